@@ -1,0 +1,17 @@
+// Whole-file reads and safe whole-file writes. A write goes to a temporary file
+// in the target's folder, is flushed to disk and then renamed over the target,
+// so a failure at any point leaves the previous file whole.
+#pragma once
+
+#include <string>
+
+namespace taleron {
+
+// Reads the whole file. On failure returns false and a description in error.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Replaces the file at path with bytes. On failure returns false and a
+// description in error; the file at path is then unchanged.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace taleron

@@ -1,0 +1,75 @@
+#include "base/StringTable.h"
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/Language.h"
+
+extern const unsigned char StringTableData[];
+extern const std::size_t StringTableDataSize;
+
+namespace taleron {
+namespace {
+
+// One entry a line: the id, a tab, the text. "\n", "\t" and "\\" stand for a
+// line break, a tab and a backslash. Lines starting with "#" are comments.
+std::unordered_map<int, std::string> ParseTable() {
+    std::unordered_map<int, std::string> table;
+    std::string_view data(reinterpret_cast<const char*>(StringTableData), StringTableDataSize);
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = data.find('\n', pos);
+        if (end == std::string_view::npos) end = data.size();
+        std::string_view line = data.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || tab == 0) continue;
+        int id = 0;
+        bool ok = true;
+        for (char c : line.substr(0, tab)) {
+            if (c < '0' || c > '9') { ok = false; break; }
+            id = id * 10 + (c - '0');
+        }
+        if (!ok) continue;
+        std::string text;
+        std::string_view raw = line.substr(tab + 1);
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                char e = raw[++i];
+                text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+            } else {
+                text += raw[i];
+            }
+        }
+        table[id] = std::move(text);
+    }
+    return table;
+}
+
+const std::unordered_map<int, std::string>& Table() {
+    static const std::unordered_map<int, std::string> table = ParseTable();
+    return table;
+}
+
+}  // namespace
+
+std::optional<std::string> StringTableEntry(int id) {
+    const auto& table = Table();
+    auto it = table.find(id);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string ResText(int id) {
+    const int offset = Language().LanguageOffset;
+    if (offset == 900 || offset == 1800) {
+        if (auto text = StringTableEntry(id + offset)) return *text;
+    }
+    if (auto text = StringTableEntry(id)) return *text;
+    return std::string();
+}
+
+}  // namespace taleron

@@ -1,0 +1,53 @@
+// The program text file: one line-oriented format for program files (.q53 and
+// the older .w53), the autosave def.txt, the mail attachment and the undo and
+// redo snapshots. The current layout has 813 lines; older files (without a
+// version line, or without the compare blocks) are read and converted.
+#pragma once
+
+#include <string>
+
+#include "base/CodePage.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+// Version of this program as it is written into the first line of a file.
+inline constexpr const char* kAppVersionText = "4.1.20";
+
+// The bytes of the file for a document (current layout, CR LF line ends).
+std::string ProgramFileText(const ProgramModel& doc, CodePage cp);
+
+// Outcome of reading a file's bytes into a document.
+struct ProgramFileReadResult {
+    bool ok = false;
+    std::string failure;  // what went wrong, for diagnostics
+};
+
+// Reads file bytes into doc, item by item. On failure the fields read before
+// it keep the values read and all others keep their previous values. The title
+// and path are taken from the file only when restoreTitleAndPath is set.
+ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& bytes, CodePage cp,
+                                       bool restoreTitleAndPath);
+
+// Writes doc to path in the current layout, through a temporary file renamed
+// over the target. A failure shows its description and returns false; the
+// previous file at path is then unchanged.
+bool SaveProgramFile(const ProgramModel& doc, const std::string& path);
+
+// Reads the file at path into doc. A failure shows "Unable to open file."
+// followed by the path and returns false. The title and path are restored only
+// from the autosave file def.txt of the data folder. On success the toolbox is
+// fitted to the model.
+bool LoadProgramFile(ProgramModel& doc, const std::string& path);
+
+// False when the file's first line names a version this program cannot read,
+// or when the file cannot be read at all.
+bool IsFileVersionCompatible(const std::string& path);
+
+// Converts element numbers of very old files: 49..64 -> 210..225, 10..24 -> 170..184.
+void ConvertOldElementNumbers(ProgramModel& doc);
+
+// The autosave file in the data folder.
+std::string AutosaveFilePath();
+
+}  // namespace taleron

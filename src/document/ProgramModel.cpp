@@ -1,0 +1,216 @@
+#include "document/ProgramModel.h"
+
+#include "sim/SimulationState.h"
+
+namespace taleron {
+
+namespace {
+
+constexpr std::array<FamilyInfo, kFamilyCount> kFamilies = {{
+    {Family::Analog, 'A', 65, 91, 12},
+    {Family::Counter, 'C', 67, 93, 16},
+    {Family::BaseInput, 'I', 73, 99, 8},
+    {Family::ExtAInput, 'J', 74, 100, 8},
+    {Family::ExtBInput, 'K', 75, 101, 8},
+    {Family::ExtCInput, 'L', 76, 102, 8},
+    {Family::AuxRelay, 'M', 77, 103, 64},
+    {Family::Compare, 'P', 80, 106, 16},
+    {Family::BaseOutput, 'Q', 81, 107, 4},
+    {Family::Timer, 'T', 84, 110, 16},
+    {Family::ExtAOutput, 'U', 85, 111, 4},
+    {Family::ExtBOutput, 'V', 86, 112, 4},
+    {Family::ExtCOutput, 'W', 87, 113, 4},
+    {Family::SoftText, 'X', 88, 114, 16},
+    {Family::ZKey, 'Z', 90, 116, 4},
+    {Family::TimeSwitch, 0, kTimeSwitchOpenCode, kTimeSwitchClosedCode, 16},
+}};
+
+template <std::size_t N>
+void ClearAll(std::array<std::string, N>& a) {
+    for (auto& s : a) s.clear();
+}
+
+void ClearComments(ElementComments& c) {
+    for (const auto& f : kFamilies) {
+        for (auto& s : c.Of(f.family)) s.clear();
+    }
+}
+
+void CallHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+}  // namespace
+
+const std::array<FamilyInfo, kFamilyCount>& Families() { return kFamilies; }
+
+const FamilyInfo& InfoOf(Family family) { return kFamilies[static_cast<std::size_t>(family)]; }
+
+std::optional<Family> FamilyOfCode(int code) {
+    for (const auto& f : kFamilies) {
+        if (code == f.openCode || code == f.closedCode) return f.family;
+    }
+    return std::nullopt;
+}
+
+bool IsClosedCode(int code) {
+    for (const auto& f : kFamilies) {
+        if (code == f.closedCode) return true;
+    }
+    return false;
+}
+
+std::span<std::string> ElementComments::Of(Family family) {
+    switch (family) {
+    case Family::Analog: return AnalogComments;
+    case Family::Counter: return CounterComments;
+    case Family::BaseInput: return BaseInputComments;
+    case Family::ExtAInput: return ExtAInputComments;
+    case Family::ExtBInput: return ExtBInputComments;
+    case Family::ExtCInput: return ExtCInputComments;
+    case Family::AuxRelay: return AuxRelayComments;
+    case Family::Compare: return CompareComments;
+    case Family::BaseOutput: return BaseOutputComments;
+    case Family::Timer: return TimerComments;
+    case Family::ExtAOutput: return ExtAOutputComments;
+    case Family::ExtBOutput: return ExtBOutputComments;
+    case Family::ExtCOutput: return ExtCOutputComments;
+    case Family::SoftText: return TextComments;
+    case Family::ZKey: return ZKeyComments;
+    case Family::TimeSwitch: return ClockComments;
+    }
+    return {};
+}
+
+std::span<const std::string> ElementComments::Of(Family family) const {
+    return const_cast<ElementComments*>(this)->Of(family);
+}
+
+std::string* ElementComments::Find(int code, int number) {
+    auto family = FamilyOfCode(code);
+    if (!family) return nullptr;
+    auto comments = Of(*family);
+    int index = number - kFirstElementNumber;
+    if (index < 0 || index >= static_cast<int>(comments.size())) return nullptr;
+    return &comments[static_cast<std::size_t>(index)];
+}
+
+ProgramModel::ProgramModel() {
+    Ladder.LadderCells.fill(kEmptyCell);
+    for (auto& a : Ladder.Blocks.AnalogParams) {
+        a[2] = 128;
+        a[3] = 128;
+    }
+    for (auto& p : Ladder.Blocks.CompareParams) p[0] = 128;
+}
+
+ProgramModel& Program() {
+    static ProgramModel doc;
+    return doc;
+}
+
+DocumentHooks& Hooks() {
+    static DocumentHooks hooks;
+    return hooks;
+}
+
+FileCommandState& FileCommands() {
+    static FileCommandState state;
+    return state;
+}
+
+std::string TitleOfPath(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ResetProgram(ProgramModel& doc) {
+    doc.ModelIndex = 1;
+    doc.ExtModulePresent = {0, 0, 0};
+    doc.ProgramTitle = kUntitledTitle;
+    doc.ProgramPath.clear();
+    doc.Ladder.LadderCells.fill(kEmptyCell);
+    auto& b = doc.Ladder.Blocks;
+    for (auto& t : b.TimerParams) t.fill(0);
+    for (auto& c : b.CounterParams) c.fill(0);
+    for (auto& k : b.ClockParams) k.fill(0);
+    // Analog bytes 4 and 5 keep their values on purpose.
+    for (auto& a : b.AnalogParams) {
+        a[0] = 0;
+        a[1] = 0;
+        a[2] = 128;
+        a[3] = 128;
+    }
+    for (auto& p : b.CompareParams) {
+        p.fill(0);
+        p[0] = 128;
+    }
+    // Messages 8..15 keep their characters; 2 and 7 end in 19 blanks.
+    for (int m : {0, 1, 3, 4, 5, 6}) doc.Ladder.SoftText[m].fill(0);
+    for (int m : {2, 7}) {
+        for (int i = 0; i < kSoftTextChars; ++i) doc.Ladder.SoftText[m][i] = i <= 16 ? 0 : 32;
+    }
+    ClearComments(doc.Comments);
+    ClearAll(doc.LineComments);
+    ClearAll(doc.FooterInfo);
+    CallHook(Hooks().ApplyModelToSelector);
+}
+
+void ClearProgram(ProgramModel& doc) {
+    doc.Ladder.LadderCells.fill(kEmptyCell);
+    auto& b = doc.Ladder.Blocks;
+    for (auto& t : b.TimerParams) t.fill(0);
+    for (auto& c : b.CounterParams) c.fill(0);
+    for (auto& k : b.ClockParams) k.fill(0);
+    // Analog byte 5 is spare and keeps its value.
+    for (auto& a : b.AnalogParams) {
+        a[0] = 0;
+        a[1] = 0;
+        a[2] = 128;
+        a[3] = 128;
+        a[4] = 0;
+    }
+    for (auto& p : b.CompareParams) {
+        p.fill(0);
+        p[0] = 128;
+    }
+    auto& sim = Simulation();
+    sim.CounterValue.fill(0.0f);
+    sim.CounterPresetValue.fill(0.0f);
+    for (auto& m : doc.Ladder.SoftText) m.fill(0);
+    doc.Ladder.SoftTextUsed.fill(0);
+    ClearComments(doc.Comments);
+    ClearAll(doc.LineComments);
+    ClearAll(doc.FooterInfo);
+    CallHook(Hooks().ClearSelectorCommentBoxes);
+    CallHook(Hooks().ScrollEditorToTop);
+}
+
+void NewProgram(ProgramModel& doc) {
+    doc.ProgramModified = false;
+    doc.ModelIndex = 1;
+    doc.ExtModulePresent = {0, 0, 0};
+    CallHook(Hooks().SetSelectorModuleBase);
+    ClearProgram(doc);
+    CallHook(Hooks().RefreshLadderViewWithChecks);
+    CallHook(Hooks().ScrollEditorToTop);
+    CallHook(Hooks().RunProgramChecks);
+    doc.ProgramTitle = kUntitledTitle;
+    auto& files = FileCommands();
+    if (Hooks().ReleaseProgramFile) {
+        if (!doc.ProgramPath.empty()) Hooks().ReleaseProgramFile(doc.ProgramPath);
+        else if (!files.CommandLineFile.empty()) Hooks().ReleaseProgramFile(files.CommandLineFile);
+    }
+    if (files.CommandLineFile == doc.ProgramPath) files.CommandLineFile.clear();
+    doc.ProgramPath.clear();
+    CallHook(Hooks().SetTitleBar);
+    CallHook(Hooks().ClearUndoHistory);
+    CallHook(Hooks().DiselectNumberBar);
+}
+
+void ResetRunFlags(ProgramModel& doc) {
+    Simulation().RunMode = false;
+    doc.ProgramModified = false;
+}
+
+}  // namespace taleron

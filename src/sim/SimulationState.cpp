@@ -1,0 +1,10 @@
+#include "sim/SimulationState.h"
+
+namespace taleron {
+
+SimulationState& Simulation() {
+    static SimulationState state;
+    return state;
+}
+
+}  // namespace taleron

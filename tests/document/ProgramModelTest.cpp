@@ -1,0 +1,177 @@
+// The program document: codes of the grid and the four resets with their
+// deliberately different defaults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/ProgramModel.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+// A document with every field away from its defaults.
+ProgramModel Filled() {
+    ProgramModel doc;
+    doc.ModelIndex = 3;
+    doc.ExtModulePresent = {1, 1, 1};
+    doc.ProgramTitle = "a.q53";
+    doc.ProgramPath = "/x/a.q53";
+    doc.ProgramModified = true;
+    doc.Ladder.LadderCells.fill(77);
+    auto& b = doc.Ladder.Blocks;
+    for (auto& t : b.TimerParams) t.fill(5);
+    for (auto& t : b.CounterParams) t.fill(5);
+    for (auto& t : b.ClockParams) t.fill(5);
+    for (auto& t : b.AnalogParams) t.fill(5);
+    for (auto& t : b.CompareParams) t.fill(5);
+    for (auto& m : doc.Ladder.SoftText) m.fill(65);
+    doc.Ladder.SoftTextUsed.fill(1);
+    for (const auto& f : Families())
+        for (auto& c : doc.Comments.Of(f.family)) c = "c";
+    doc.LineComments.fill("l");
+    doc.FooterInfo.fill("f");
+    return doc;
+}
+
+struct HookLog {
+    std::vector<std::string> calls;
+    HookLog() {
+        auto log = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
+        Hooks().ApplyModelToSelector = log("ApplyModelToSelector");
+        Hooks().SetSelectorModuleBase = log("SetSelectorModuleBase");
+        Hooks().ClearSelectorCommentBoxes = log("ClearSelectorCommentBoxes");
+        Hooks().ScrollEditorToTop = log("ScrollEditorToTop");
+        Hooks().RefreshLadderViewWithChecks = log("RefreshLadderViewWithChecks");
+        Hooks().RunProgramChecks = log("RunProgramChecks");
+        Hooks().SetTitleBar = log("SetTitleBar");
+        Hooks().ClearUndoHistory = log("ClearUndoHistory");
+        Hooks().DiselectNumberBar = log("DiselectNumberBar");
+        Hooks().ReleaseProgramFile = [this](const std::string& p) { calls.push_back("Release " + p); };
+    }
+    ~HookLog() { Hooks() = DocumentHooks{}; }
+};
+
+TEST(ProgramModelTest, FamiliesAndCodes) {
+    int total = 0;
+    for (const auto& f : Families()) {
+        total += f.count;
+        EXPECT_EQ(FamilyOfCode(f.openCode), f.family);
+        EXPECT_EQ(FamilyOfCode(f.closedCode), f.family);
+        EXPECT_TRUE(IsClosedCode(f.closedCode));
+        EXPECT_FALSE(IsClosedCode(f.openCode));
+        if (f.letter) {
+            EXPECT_EQ(f.openCode, f.letter);
+            EXPECT_EQ(f.closedCode, f.letter + kClosedCodeShift);
+        }
+        ProgramModel doc;
+        EXPECT_EQ(static_cast<int>(doc.Comments.Of(f.family).size()), f.count);
+    }
+    EXPECT_EQ(total, 208);
+    EXPECT_FALSE(FamilyOfCode(kEmptyCell));
+    EXPECT_FALSE(FamilyOfCode(kWireCell));
+
+    ProgramModel doc;
+    EXPECT_EQ(doc.Comments.Find('M', 210 + 63), &doc.Comments.AuxRelayComments[63]);
+    EXPECT_EQ(doc.Comments.Find('M' + 26, 210), &doc.Comments.AuxRelayComments[0]);
+    EXPECT_EQ(doc.Comments.Find(kTimeSwitchClosedCode, 225), &doc.Comments.ClockComments[15]);
+    EXPECT_EQ(doc.Comments.Find('M', 210 + 64), nullptr);
+    EXPECT_EQ(doc.Comments.Find('Q', 209), nullptr);
+    EXPECT_EQ(doc.Comments.Find(128, 210), nullptr);
+}
+
+TEST(ProgramModelTest, ResetProgramSetsItsDefaultsAndKeepsTheRest) {
+    HookLog log;
+    ProgramModel doc = Filled();
+    ResetProgram(doc);
+    EXPECT_EQ(doc.ModelIndex, 1);
+    EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 0, 0}));
+    EXPECT_EQ(doc.ProgramTitle, "Untitled.q53");
+    EXPECT_EQ(doc.ProgramPath, "");
+    EXPECT_TRUE(doc.ProgramModified);  // left alone
+    for (auto c : doc.Ladder.LadderCells) ASSERT_EQ(c, 128);
+    for (const auto& a : doc.Ladder.Blocks.AnalogParams) {
+        EXPECT_EQ(std::vector<int>(a.begin(), a.end()), (std::vector<int>{0, 0, 128, 128, 5, 5}));
+    }
+    for (const auto& p : doc.Ladder.Blocks.CompareParams) {
+        EXPECT_EQ(std::vector<int>(p.begin(), p.end()), (std::vector<int>{128, 0, 0, 0, 0, 0, 0}));
+    }
+    EXPECT_EQ(doc.Ladder.Blocks.TimerParams[15][10], 0);
+    for (int m : {0, 1, 3, 4, 5, 6})
+        for (auto ch : doc.Ladder.SoftText[m]) EXPECT_EQ(ch, 0);
+    for (int m : {2, 7}) {
+        EXPECT_EQ(doc.Ladder.SoftText[m][16], 0);
+        EXPECT_EQ(doc.Ladder.SoftText[m][17], 32);
+        EXPECT_EQ(doc.Ladder.SoftText[m][35], 32);
+    }
+    for (int m = 8; m < 16; ++m) EXPECT_EQ(doc.Ladder.SoftText[m][0], 65);
+    EXPECT_EQ(doc.Ladder.SoftTextUsed[0], 1);  // left alone
+    EXPECT_EQ(doc.Comments.ZKeyComments[3], "");
+    EXPECT_EQ(doc.LineComments[249], "");
+    EXPECT_EQ(doc.FooterInfo[8], "");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"ApplyModelToSelector"}));
+}
+
+TEST(ProgramModelTest, ClearProgramKeepsModelTitlePathAndModifiedMark) {
+    HookLog log;
+    ProgramModel doc = Filled();
+    Simulation().CounterValue.fill(3);
+    Simulation().CounterPresetValue.fill(4);
+    ClearProgram(doc);
+    EXPECT_EQ(doc.ModelIndex, 3);
+    EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{1, 1, 1}));
+    EXPECT_EQ(doc.ProgramTitle, "a.q53");
+    EXPECT_EQ(doc.ProgramPath, "/x/a.q53");
+    EXPECT_TRUE(doc.ProgramModified);
+    for (const auto& a : doc.Ladder.Blocks.AnalogParams) {
+        EXPECT_EQ(std::vector<int>(a.begin(), a.end()), (std::vector<int>{0, 0, 128, 128, 0, 5}));
+    }
+    for (const auto& m : doc.Ladder.SoftText)
+        for (auto ch : m) ASSERT_EQ(ch, 0);
+    for (auto u : doc.Ladder.SoftTextUsed) EXPECT_EQ(u, 0);
+    EXPECT_EQ(Simulation().CounterValue[15], 0.0f);
+    EXPECT_EQ(Simulation().CounterPresetValue[0], 0.0f);
+    EXPECT_EQ(doc.Comments.TextComments[0], "");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"ClearSelectorCommentBoxes", "ScrollEditorToTop"}));
+}
+
+TEST(ProgramModelTest, NewProgramMakesAnUntitledModelOneDocument) {
+    HookLog log;
+    ProgramModel doc = Filled();
+    FileCommands().CommandLineFile = "/x/a.q53";
+    NewProgram(doc);
+    EXPECT_EQ(doc.ModelIndex, 1);
+    EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 0, 0}));
+    EXPECT_FALSE(doc.ProgramModified);
+    EXPECT_EQ(doc.ProgramTitle, "Untitled.q53");
+    EXPECT_EQ(doc.ProgramPath, "");
+    EXPECT_EQ(FileCommands().CommandLineFile, "");
+    for (const auto& m : doc.Ladder.SoftText)
+        for (auto ch : m) ASSERT_EQ(ch, 0);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{
+                             "SetSelectorModuleBase", "ClearSelectorCommentBoxes", "ScrollEditorToTop",
+                             "RefreshLadderViewWithChecks", "ScrollEditorToTop", "RunProgramChecks",
+                             "Release /x/a.q53", "SetTitleBar", "ClearUndoHistory", "DiselectNumberBar"}));
+
+    // Without a file of its own, the command-line file's lock is released, and
+    // the name is kept when it is not the program's path.
+    log.calls.clear();
+    FileCommands().CommandLineFile = "/y/b.q53";
+    NewProgram(doc);
+    EXPECT_EQ(FileCommands().CommandLineFile, "/y/b.q53");
+    EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "Release /y/b.q53"), log.calls.end());
+    FileCommands().CommandLineFile.clear();
+}
+
+TEST(ProgramModelTest, ResetRunFlags) {
+    ProgramModel doc;
+    doc.ProgramModified = true;
+    Simulation().RunMode = true;
+    ResetRunFlags(doc);
+    EXPECT_FALSE(doc.ProgramModified);
+    EXPECT_FALSE(Simulation().RunMode);
+}
+
+}  // namespace
+}  // namespace taleron

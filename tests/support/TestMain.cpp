@@ -1,0 +1,18 @@
+// Common main of the test binaries: a QApplication on the offscreen platform
+// (so window tests can run) and a private data folder per run.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "base/AppPaths.h"
+
+int main(int argc, char* argv[]) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QTemporaryDir dataDir;
+    setenv("TALERON_DATA_DIR", dataDir.path().toLocal8Bit().constData(), 1);
+    taleron::ResetAppPathsForTesting();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
