@@ -42,6 +42,18 @@ void BM_ProgramFileRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramFileRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The same without the disk: building the file text and parsing it.
+void BM_ProgramFileTextRoundTrip(benchmark::State& state) {
+    ProgramModel doc = FullProgram();
+    ProgramModel back;
+    for (auto _ : state) {
+        std::string text = ProgramFileText(doc, CodePage::Windows1252);
+        ParseProgramFile(back, text, CodePage::Windows1252, false);
+        benchmark::DoNotOptimize(back.Ladder.LadderCells[0]);
+    }
+}
+BENCHMARK(BM_ProgramFileTextRoundTrip)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace taleron
 

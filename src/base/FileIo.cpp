@@ -95,7 +95,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         done += static_cast<std::size_t>(n);
     }
     if (::fchmod(fd, mode) != 0) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmpl.c_str());

@@ -1,6 +1,7 @@
 // Whole-file reads and safe whole-file writes. A write goes to a temporary file
-// in the target's folder, is flushed to disk and then renamed over the target,
-// so a failure at any point leaves the previous file whole.
+// in the target's folder and is then renamed over the target, so a failure at
+// any point leaves the previous file whole. (No fsync: every edit writes an undo
+// snapshot through here, and the rename already replaces the file atomically.)
 #pragma once
 
 #include <string>

@@ -172,6 +172,16 @@ private:
 // The value of a number item; text that is not a number reads as 0. A
 // fraction rounds to the nearest whole number, halves to even.
 double NumberValue(std::string_view token) {
+    // Plain whole numbers, as the writer writes them, take the short way.
+    if (!token.empty() && token.size() <= 9) {
+        std::size_t k = token[0] == '-' || token[0] == '+' ? 1 : 0;
+        if (k < token.size()) {
+            long v = 0;
+            std::size_t j = k;
+            for (; j < token.size() && token[j] >= '0' && token[j] <= '9'; ++j) v = v * 10 + (token[j] - '0');
+            if (j == token.size()) return token[0] == '-' ? -v : v;
+        }
+    }
     std::size_t i = 0;
     auto digits = [&] {
         std::size_t from = i;
