@@ -191,6 +191,13 @@ struct DocumentHooks {
     std::function<void()> SetTitleBar;
     std::function<void()> ClearUndoHistory;
     std::function<void()> DiselectNumberBar;
+    // Used by the model dialog and the file commands.
+    std::function<void()> RememberSelectedCell;
+    std::function<void()> RestoreSelectedCell;
+    std::function<void()> RefillSelectorRows;          // SetSelectorCategory(current)
+    std::function<void()> OpenToolBar;                 // toolbox: press the Inputs category
+    std::function<void()> ShowBaseModule;              // module buttons white, show the base unit
+    std::function<void()> UpdateModuleButtons;         // module buttons follow ExtModulePresent
 };
 DocumentHooks& Hooks();
 

@@ -1,5 +1,6 @@
 // Common main of the test binaries: a QApplication on the offscreen platform
-// (so window tests can run) and a private data folder per run.
+// (so window tests can run), with a private data folder and per-user settings
+// folder for the run.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -9,10 +10,11 @@
 
 int main(int argc, char* argv[]) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     QTemporaryDir dataDir;
     setenv("TALERON_DATA_DIR", dataDir.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", dataDir.path().toLocal8Bit().constData(), 1);
     taleron::ResetAppPathsForTesting();
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

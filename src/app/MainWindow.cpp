@@ -1,0 +1,620 @@
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/ModelDialog.h"
+#include "app/SplashWindows.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "document/ProgramModel.h"
+#include "document/Shell.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+frmMain* gMainForm = nullptr;
+
+constexpr int kTwipsPerPixel = 15;
+
+QString Text(int id) { return QString::fromStdString(ResText(id)); }
+
+QSettings UserSettings(const QString& application) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Taleron", application);
+}
+
+// A small picture for a toolbar button: a coloured tile with a short mark.
+QIcon TileIcon(const QString& mark, QColor colour) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(150));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    p.setPen(Qt::white);
+    QFont f("Liberation Sans");
+    f.setPixelSize(mark.size() > 2 ? 8 : 11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+frmMain* MainForm() { return gMainForm; }
+
+frmMain::frmMain() {
+    gMainForm = this;
+    setObjectName("frmMain");
+    setWindowTitle("Taleron");
+    setWindowIcon(TileIcon("T", QColor(0x30, 0x60, 0xA0)));
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName("MDIClient");
+    setCentralWidget(mdiArea);
+    BuildMenus();
+    BuildToolbar();
+    BuildStatusBar();
+    tmrPrint = new QTimer(this);
+    tmrPrint->setObjectName("tmrPrint");
+    tmrPrint->setSingleShot(true);
+    connect(tmrPrint, &QTimer::timeout, this, [] { Shell().DelayPending = false; });
+    ResetDstSettings();
+    Shell().StatusBarHeight = statusBar()->sizeHint().height() * kTwipsPerPixel + 100;
+}
+
+frmMain::~frmMain() {
+    if (gMainForm == this) gMainForm = nullptr;
+}
+
+QAction* frmMain::Item(const QString& name) const { return items.value(name, nullptr); }
+
+QToolButton* frmMain::Button(const QString& key) const { return buttons.value(key, nullptr); }
+
+QAction* frmMain::AddItem(QMenu* menu, const char* name, int textId, const QKeySequence& shortcut) {
+    auto* action = menu->addAction(textId ? Text(textId) : QString());
+    action->setObjectName(name);
+    action->setProperty("textId", textId);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    items.insert(name, action);
+    QString itemName = name;
+    // Check marks are kept by the commands themselves: a click's own toggle is undone first.
+    connect(action, &QAction::triggered, this, [this, action, itemName] {
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        RunCommand(itemName);
+    });
+    return action;
+}
+
+void frmMain::BuildMenus() {
+    auto* bar = menuBar();
+    auto menu = [&](const char* name, int textId) {
+        QMenu* m = bar->addMenu(Text(textId));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        m->menuAction()->setProperty("textId", textId);
+        items.insert(name, m->menuAction());
+        return m;
+    };
+
+    QMenu* file = menu("mnuFile", 101);
+    AddItem(file, "mnuFileNew", 102, QKeySequence("Ctrl+N"));
+    AddItem(file, "mnuFileOpen", 103, QKeySequence("Ctrl+O"));
+    file->addSeparator();
+    AddItem(file, "mnuFileSave", 104, QKeySequence("Ctrl+S"));
+    AddItem(file, "mnuFileSaveAs", 105);
+    file->addSeparator();
+    AddItem(file, "mnuEditPrintFooter", 107)->setCheckable(true);
+    QMenu* print = file->addMenu(Text(4200));
+    print->setObjectName("mnuPrint");
+    print->menuAction()->setObjectName("mnuPrint");
+    print->menuAction()->setProperty("textId", 4200);
+    items.insert("mnuPrint", print->menuAction());
+    AddItem(print, "mnuFilePrintShort", 4201);
+    AddItem(print, "mnuFilePrintDetail", 4202);
+    AddItem(print, "mnuPrintParameters", 4203);
+    AddItem(print, "mnuPrintComments", 4204);
+    file->addSeparator();
+    AddItem(file, "mnuFileSend", 110);
+    file->addSeparator();
+    AddItem(file, "mnuFileUpdateFirware", 4199);
+    file->addSeparator();
+    AddItem(file, "mnuFileExit", 114, QKeySequence("Ctrl+Q"));
+
+    mnuEdit = menu("mnuEdit", 121);
+    AddItem(mnuEdit, "mnuEditCut", 122, QKeySequence("Ctrl+X"));
+    AddItem(mnuEdit, "mnuEditCopy", 123, QKeySequence("Ctrl+C"));
+    AddItem(mnuEdit, "mnuEditPaste", 124, QKeySequence("Ctrl+V"));
+    mnuEdit->addSeparator();
+    AddItem(mnuEdit, "mnuEditUndo", 125, QKeySequence("Ctrl+Z"));
+    AddItem(mnuEdit, "mnuEditRedo", 126, QKeySequence("Ctrl+Y"));
+    mnuEdit->addSeparator();
+    AddItem(mnuEdit, "mnuEditFind", 127, QKeySequence("Ctrl+F"));
+    QAction* bar3 = mnuEdit->addSeparator();
+    bar3->setObjectName("mnuEditBar3");
+    items.insert("mnuEditBar3", bar3);
+    for (int i = 0; i < 10; ++i) {
+        QByteArray name = "mnuEditProperties" + QByteArray::number(i);
+        AddItem(mnuEdit, name.constData(), 0)->setVisible(false);
+    }
+
+    QMenu* view = menu("mnuView", 141);
+    QAction* errors = AddItem(view, "mnuViewErrors", 144);
+    errors->setCheckable(true);
+    errors->setChecked(true);
+    QAction* selector = AddItem(view, "mnuViewFuncSelector", 145);
+    selector->setCheckable(true);
+    selector->setChecked(true);
+    view->addSeparator();
+    QAction* screen = AddItem(view, "mnuViewTextDisplay", 325);
+    screen->setCheckable(true);
+    screen->setEnabled(false);
+    QAction* viewBar3 = view->addSeparator();
+    viewBar3->setObjectName("mnuViewBar3");
+    items.insert("mnuViewBar3", viewBar3);
+    QMenu* mode = view->addMenu(Text(149));
+    mode->setObjectName("mnuViewRefresh");
+    mode->menuAction()->setObjectName("mnuViewRefresh");
+    mode->menuAction()->setProperty("textId", 149);
+    items.insert("mnuViewRefresh", mode->menuAction());
+    for (int i = 0; i < 3; ++i) {
+        QByteArray name = "mnuViewEditModeMode" + QByteArray::number(i);
+        AddItem(mode, name.constData(), 150 + i)->setCheckable(true);
+    }
+    view->addSeparator();
+    AddItem(view, "mnuViewParameters", 154)->setCheckable(true);
+    AddItem(view, "mnuViewComments", 155);
+    view->addSeparator();
+    QAction* toolbarItem = AddItem(view, "mnuViewToolbar", 156);
+    toolbarItem->setCheckable(true);
+    toolbarItem->setChecked(true);
+
+    QMenu* config = menu("mnuConfig", 161);
+    AddItem(config, "mnuConfigModel", 162);
+    AddItem(config, "mnuConfigDeviceUtilities", 163);
+
+    QMenu* sim = menu("mnuSimulation", 181);
+    AddItem(sim, "mnuSimulateWithPLC", 182, QKeySequence("Ctrl+F5"));
+    AddItem(sim, "mnuSimulateWithPC", 183, QKeySequence("F5"));
+    AddItem(sim, "mnuSimulationEnd", 184, QKeySequence("Shift+F5"))->setEnabled(false);
+
+    QMenu* transfer = menu("mnuTransfer", 201);
+    AddItem(transfer, "mnuTransferProg", 202);
+    AddItem(transfer, "mnuTransferDeviceClock", 203);
+
+    QMenu* options = menu("mnuOptionS", 261);
+    AddItem(options, "mnuOptionCommPort", 265);
+    AddItem(options, "mnuOptionUSBDrv", 268);
+    options->addSeparator();
+    AddItem(options, "mnuOptionDevSim", 266);
+
+    QMenu* help = menu("mnuHelp", 241);
+    AddItem(help, "mnuHelpContents", 242);
+    help->addSeparator();
+    AddItem(help, "mnuHelpAbout", 243);
+
+    // Help context numbers of the window and of some items.
+    setProperty("helpContext", 10);
+    for (auto [name, id] : {std::pair{"mnuSimulateWithPC", 250}, {"mnuSimulateWithPLC", 260},
+                            {"mnuTransfer", 280}, {"mnuTransferProg", 280}, {"mnuConfig", 290},
+                            {"mnuConfigModel", 290}, {"mnuFilePrintShort", 310},
+                            {"mnuFilePrintDetail", 310}}) {
+        items.value(name)->setProperty("helpContext", id);
+    }
+
+    // Commands the shell carries out itself.
+    commands.insert("mnuFileExit", [this] { close(); });
+    commands.insert("mnuViewToolbar", [this] { mnuViewToolbar_Click(); });
+    commands.insert("mnuViewFuncSelector", [this] { mnuViewFuncSelector_Click(); });
+    commands.insert("mnuViewTextDisplay", [this] { mnuViewTextDisplay_Click(); });
+    commands.insert("mnuViewParameters", [this] { mnuViewParameters_Click(); });
+    for (int i = 0; i < 3; ++i)
+        commands.insert("mnuViewEditModeMode" + QString::number(i), [this, i] { mnuViewEditModeMode_Click(i); });
+    commands.insert("mnuSimulateWithPC", [this] { mnuSimulateWithPC_Click(); });
+    commands.insert("mnuSimulateWithPLC", [this] { mnuSimulateWithPLC_Click(); });
+    commands.insert("mnuSimulationEnd", [this] { mnuSimulationEnd_Click(); });
+    commands.insert("mnuOptionDevSim", [this] { mnuOptionDevSim_Click(); });
+    commands.insert("mnuOptionUSBDrv", [this] { mnuOptionUSBDrv_Click(); });
+    commands.insert("mnuFileUpdateFirware", [this] { mnuFileUpdateFirware_Click(); });
+    commands.insert("mnuConfigModel", [this] { mnuConfigModel_Click(); });
+    commands.insert("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
+    commands.insert("mnuHelpContents", [this] {
+        if (ShowHelp) ShowHelp();
+    });
+}
+
+void frmMain::BuildToolbar() {
+    toolbarMain = addToolBar("toolbarMain");
+    toolbarMain->setObjectName("toolbarMain");
+    toolbarMain->setMovable(false);
+    toolbarMain->setIconSize(QSize(24, 24));
+    struct ButtonSpec {
+        const char* key;
+        int tipId;
+        const char* item;  // the menu item it mirrors
+        const char* mark;
+        QColor colour;
+    };
+    const ButtonSpec specs[] = {
+        {"New", 2000, "mnuFileNew", "N", QColor(0x4A, 0x7A, 0xB8)},
+        {"Open", 2001, "mnuFileOpen", "O", QColor(0xC8, 0x96, 0x2E)},
+        {"Save", 2002, "mnuFileSave", "S", QColor(0x3E, 0x6E, 0x9E)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Print", 4200, nullptr, "P", QColor(0x60, 0x60, 0x60)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Cut", 2004, "mnuEditCut", "X", QColor(0xA0, 0x40, 0x40)},
+        {"Copy", 2005, "mnuEditCopy", "C", QColor(0x40, 0x80, 0x40)},
+        {"Paste", 2006, "mnuEditPaste", "V", QColor(0x80, 0x60, 0x30)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Undo", 2007, "mnuEditUndo", "\u21B6", QColor(0x50, 0x50, 0x90)},
+        {"Redo", 2008, "mnuEditRedo", "\u21B7", QColor(0x50, 0x50, 0x90)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Find", 2009, "mnuEditFind", "F", QColor(0x30, 0x80, 0x90)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"SimulationWithPC", 2010, "mnuSimulateWithPC", "PC", QColor(0x20, 0x90, 0x40)},
+        {"SimulationWithPLC", 2011, "mnuSimulateWithPLC", "DEV", QColor(0x20, 0x70, 0x90)},
+        {"SimulationEnd", 2012, "mnuSimulationEnd", "\u25A0", QColor(0xB0, 0x20, 0x20)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Parameters", 2013, "mnuViewParameters", "T", QColor(0x70, 0x50, 0x90)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Transfer", 2014, "mnuTransferProg", "\u21C4", QColor(0x20, 0x60, 0xA0)},
+        {"ClockTransfer", 2015, "mnuTransferDeviceClock", "\u23F1", QColor(0x20, 0x60, 0xA0)},
+        {nullptr, 0, nullptr, nullptr, {}},
+        {"Help", 241, "mnuHelpContents", "?", QColor(0x30, 0x50, 0x80)},
+    };
+    for (const auto& spec : specs) {
+        if (!spec.key) {
+            toolbarMain->addSeparator();
+            continue;
+        }
+        auto* button = new QToolButton(toolbarMain);
+        button->setObjectName(spec.key);
+        button->setIcon(TileIcon(QString::fromUtf8(spec.mark), spec.colour));
+        button->setToolTip(Text(spec.tipId));
+        button->setProperty("tipId", spec.tipId);
+        button->setAutoRaise(true);
+        toolbarMain->addWidget(button);
+        buttons.insert(spec.key, button);
+        if (spec.item) {
+            QString item = spec.item;
+            buttonItem.insert(spec.key, item);
+            connect(button, &QToolButton::clicked, this, [this, item] { RunCommand(item); });
+        }
+    }
+    // The Print button's own click does nothing; its menu runs the four prints.
+    auto* printMenu = new QMenu(this);
+    for (auto [key, id, item] : {std::tuple{"Program In Short", 4201, "mnuFilePrintShort"},
+                                 {"Program In Detail", 4202, "mnuFilePrintDetail"},
+                                 {"Parameters", 4144, "mnuPrintParameters"},
+                                 {"Comments", 4152, "mnuPrintComments"}}) {
+        QAction* a = printMenu->addAction(Text(id));
+        a->setObjectName(key);
+        a->setProperty("textId", id);
+        QString target = item;
+        connect(a, &QAction::triggered, this, [this, target] { RunCommand(target); });
+    }
+    buttons.value("Print")->setMenu(printMenu);
+    buttons.value("Print")->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void frmMain::BuildStatusBar() {
+    auto* bar = statusBar();
+    bar->setObjectName("sbStatusBar");
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel(bar);
+        statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusPanels[i]->setMargin(2);
+    }
+    statusPanels[0]->setObjectName("Status");
+    bar->addWidget(statusPanels[0], 1);
+    bar->addPermanentWidget(statusPanels[1]);
+    bar->addPermanentWidget(statusPanels[2]);
+    clockTimer = new QTimer(this);
+    auto tick = [this] {
+        QLocale locale;
+        statusPanels[1]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+        statusPanels[2]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    };
+    connect(clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    clockTimer->start(1000);
+}
+
+void frmMain::SetStatusText(const QString& text) { statusPanels[0]->setText(text); }
+
+void frmMain::SetTitleBar() {
+    const auto& doc = Program();
+    setWindowTitle(QString("Taleron      ( %1 )  ( %2 )")
+                       .arg(QString::fromStdString(doc.ProgramTitle), QString::fromStdString(doc.ProgramPath)));
+}
+
+void frmMain::SetCommand(const QString& itemName, std::function<void()> command) {
+    commands.insert(itemName, std::move(command));
+}
+
+void frmMain::RunCommand(const QString& itemName) {
+    auto it = commands.find(itemName);
+    if (it != commands.end() && *it) (*it)();
+}
+
+QMdiSubWindow* frmMain::AddChildWindow(QWidget* window) {
+    QMdiSubWindow* sub = mdiArea->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                           Qt::WindowTitleHint);
+    return sub;
+}
+
+void frmMain::EnableEditingCommands(bool enabled) {
+    for (const char* name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuPrint",
+                             "mnuFilePrintShort", "mnuFilePrintDetail", "mnuPrintParameters",
+                             "mnuPrintComments", "mnuFileSend", "mnuFileUpdateFirware"})
+        items.value(name)->setEnabled(enabled);
+    for (const char* key : {"New", "Open", "Save", "Print"}) buttons.value(key)->setEnabled(enabled);
+    if (EnableClipboardCommands) {
+        EnableClipboardCommands(enabled);
+    } else {
+        for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+            items.value(name)->setEnabled(enabled);
+        for (const char* key : {"Cut", "Copy", "Paste"}) buttons.value(key)->setEnabled(enabled);
+    }
+    items.value("mnuEditPrintFooter")->setEnabled(enabled);
+    items.value("mnuViewFuncSelector")->setEnabled(enabled);
+    items.value("mnuViewErrors")->setEnabled(enabled);
+    items.value("mnuViewTextDisplay")->setEnabled(!enabled);
+    items.value("mnuViewToolbar")->setEnabled(enabled);
+    items.value("mnuConfigModel")->setEnabled(enabled);
+    items.value("mnuConfigDeviceUtilities")->setEnabled(enabled);
+    items.value("mnuSimulateWithPC")->setEnabled(enabled);
+    items.value("mnuSimulateWithPLC")->setEnabled(enabled);
+    buttons.value("SimulationWithPC")->setEnabled(enabled);
+    buttons.value("SimulationWithPLC")->setEnabled(enabled);
+    items.value("mnuSimulationEnd")->setEnabled(!enabled);
+    buttons.value("SimulationEnd")->setEnabled(!enabled);
+    items.value("mnuTransferProg")->setEnabled(enabled);
+    items.value("mnuTransferDeviceClock")->setEnabled(enabled);
+    buttons.value("Transfer")->setEnabled(enabled);
+    buttons.value("ClockTransfer")->setEnabled(enabled);
+    items.value("mnuOptionCommPort")->setEnabled(enabled);
+    items.value("mnuOptionDevSim")->setEnabled(enabled);
+    items.value("mnuOptionUSBDrv")->setEnabled(enabled);
+    if (!items.value("mnuEditPrintFooter")->isChecked() && EnableLineButtons) EnableLineButtons(enabled);
+}
+
+void frmMain::ArrangeMainWindows() {
+    showMaximized();
+    if (!editorWindow) return;
+    auto frameOf = [](QWidget* w) -> QWidget* {
+        if (!w) return nullptr;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+        return w;
+    };
+    const int mainW = width() * kTwipsPerPixel;
+    const int mainH = height() * kTwipsPerPixel;
+    const int statusH = statusBar()->height() * kTwipsPerPixel;
+    QWidget* editor = frameOf(editorWindow);
+    const int editorW = mainW - 730;
+    const int editorH = mainH - statusH - 3070;
+    editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
+    if (QWidget* toolbox = frameOf(toolboxWindow)) {
+        int left = editorW >= 15250 ? mdiArea->width() * kTwipsPerPixel - toolboxToolbarTwips : editorW;
+        toolbox->setGeometry(left / kTwipsPerPixel, 0, toolbox->width(),
+                             std::max(1, (editorH + 3070) / kTwipsPerPixel));
+    }
+    if (QWidget* errors = frameOf(errorWindow)) errors->move(0, editor->height());
+}
+
+int frmMain::SymbolStyle() const {
+    if (items.value("mnuViewEditModeMode0")->isChecked()) return 0;
+    if (items.value("mnuViewEditModeMode1")->isChecked()) return 1;
+    return 2;
+}
+
+void frmMain::LoadViewMode() {
+    auto settings = UserSettings("Taleron");
+    int mode = ParseViewMode(settings.value("Startup/ViewMode", "0").toString().toStdString());
+    for (int i = 0; i < 3; ++i) items.value("mnuViewEditModeMode" + QString::number(i))->setChecked(i == mode);
+}
+
+void frmMain::SaveViewMode() {
+    int mode = items.value("mnuViewEditModeMode1")->isChecked()   ? 1
+               : items.value("mnuViewEditModeMode2")->isChecked() ? 2
+                                                                  : 0;
+    auto settings = UserSettings("Taleron");
+    settings.setValue("Startup/ViewMode", QString::number(mode));
+}
+
+void frmMain::RestoreGeometrySettings() {
+    auto settings = UserSettings("Ladrix II");
+    auto number = [&](const char* key, double fallback) {
+        bool ok = false;
+        double v = settings.value(QString("Settings/") + key).toString().toDouble(&ok);
+        return ok ? v : fallback;
+    };
+    double left = number("MainLeft", 1000), top = number("MainTop", 1000);
+    double w = number("MainWidth", 6500), h = number("MainHeight", 6500);
+    // A stored size that is not a usable window falls back to the defaults.
+    if (w < 1500 || h < 1500 || w > 1e6 || h > 1e6) {
+        w = 6500;
+        h = 6500;
+    }
+    if (std::abs(left) > 1e6 || std::abs(top) > 1e6) left = top = 1000;
+    setGeometry(int(left / kTwipsPerPixel), int(top / kTwipsPerPixel), int(w / kTwipsPerPixel),
+                int(h / kTwipsPerPixel));
+}
+
+void frmMain::StoreGeometrySettings() {
+    if (isMinimized()) return;
+    QRect g = isMaximized() ? normalGeometry() : geometry();
+    auto settings = UserSettings("Ladrix II");
+    settings.setValue("Settings/MainLeft", QString::number(g.x() * kTwipsPerPixel));
+    settings.setValue("Settings/MainTop", QString::number(g.y() * kTwipsPerPixel));
+    settings.setValue("Settings/MainWidth", QString::number(g.width() * kTwipsPerPixel));
+    settings.setValue("Settings/MainHeight", QString::number(g.height() * kTwipsPerPixel));
+}
+
+void frmMain::WaitDelay(int milliseconds) {
+    auto& shell = Shell();
+    tmrPrint->start(milliseconds);
+    shell.DelayPending = true;
+    while (shell.DelayPending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void frmMain::mnuViewToolbar_Click() {
+    QAction* item = items.value("mnuViewToolbar");
+    item->setChecked(!item->isChecked());
+    toolbarMain->setVisible(item->isChecked());
+}
+
+void frmMain::mnuViewFuncSelector_Click() {
+    QAction* item = items.value("mnuViewFuncSelector");
+    auto frameOf = [](QWidget* w) -> QWidget* {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+        return w;
+    };
+    if (item->isChecked()) {
+        item->setChecked(false);
+        if (toolboxWindow) {
+            QWidget* toolbox = frameOf(toolboxWindow);
+            toolbox->hide();
+            if (Shell().DockedLayout && editorWindow) {
+                QWidget* editor = frameOf(editorWindow);
+                editor->resize(editor->width() + toolbox->width() - 120 / kTwipsPerPixel, editor->height());
+            }
+        }
+    } else {
+        item->setChecked(true);
+        if (toolboxWindow) {
+            frameOf(toolboxWindow)->show();
+            ArrangeMainWindows();
+        }
+    }
+}
+
+void frmMain::mnuViewTextDisplay_Click() {
+    QAction* item = items.value("mnuViewTextDisplay");
+    if (item->isChecked()) {
+        if (HideDeviceScreen) HideDeviceScreen();
+        item->setChecked(false);
+    } else if (Simulation().RunMode) {
+        if (ShowDeviceScreen) ShowDeviceScreen();
+        item->setChecked(true);
+    }
+}
+
+void frmMain::mnuViewParameters_Click() {
+    // The Parameters window keeps the check mark itself.
+    if (items.value("mnuViewParameters")->isChecked()) {
+        if (CloseParameters) CloseParameters();
+    } else if (ShowParameters) {
+        ShowParameters();
+    }
+}
+
+void frmMain::mnuViewEditModeMode_Click(int index) {
+    for (int i = 0; i < 3; ++i) items.value("mnuViewEditModeMode" + QString::number(i))->setChecked(i == index);
+    if (RefreshLadderViewNoChecks) RefreshLadderViewNoChecks();
+    SaveViewMode();
+}
+
+void frmMain::mnuSimulateWithPC_Click() {
+    if (CloseFindDialog) CloseFindDialog();
+    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(false);
+    EnableEditingCommands(false);
+    if (RunPcSimulation) RunPcSimulation();
+    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
+    EnableEditingCommands(true);
+}
+
+void frmMain::mnuSimulateWithPLC_Click() {
+    if (CloseFindDialog) CloseFindDialog();
+    if (!RunDeviceSimulation) return;
+    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(false);
+    EnableEditingCommands(false);
+    RunDeviceSimulation();
+    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
+    EnableEditingCommands(true);
+}
+
+void frmMain::mnuSimulationEnd_Click() {
+    Simulation().AbortFlag = true;
+    Simulation().RunMode = false;
+}
+
+void frmMain::mnuOptionDevSim_Click() {
+    bool found = FindRungs ? FindRungs() : false;
+    if (found && CompileAndVerify && CompileAndVerify()) return;
+    if (!found && DumpCompiledNetwork) DumpCompiledNetwork();
+    if (ShowDeviceSimulator) ShowDeviceSimulator();
+}
+
+void frmMain::mnuOptionUSBDrv_Click() {
+    // The kernel carries the driver of the cable's USB-to-serial bridge: nothing
+    // is installed, the user is told what the cable needs.
+    ShowMessage(
+        "The USB cable needs no driver installation on this system: the kernel carries the "
+        "driver of its USB-to-serial bridge, and the cable appears as /dev/ttyUSB0 (or the next "
+        "free number) when it is plugged in.\n\nTo use it, your user must be allowed to open "
+        "serial devices (on most systems: membership of the group \"dialout\").",
+        MsgButtons::OK, MsgIcon::Information, kAppTitle);
+    if (UsbDriverStored) UsbDriverStored();
+}
+
+void frmMain::mnuFileUpdateFirware_Click() {
+    std::string question = ResText(4286) + "\"Orvex Smart Programmable Relay\"";
+    if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::None, kAppTitle) == MsgResult::Yes &&
+        ShowFirmwareUpdate)
+        ShowFirmwareUpdate();
+}
+
+void frmMain::mnuConfigModel_Click() {
+    config_form dialog(this);
+    dialog.exec();
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    about_form dialog(this);
+    dialog.exec();
+}
+
+void frmMain::ShowDeviceScreenItem(bool visible) {
+    items.value("mnuViewTextDisplay")->setVisible(visible);
+    items.value("mnuViewBar3")->setVisible(visible);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (closing) {
+        event->accept();
+        return;
+    }
+    CloseServices services;
+    services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
+    services.SaveProgram = [this] { return SaveProgram ? SaveProgram() : false; };
+    if (!QueryUnload(Program(), services)) {
+        event->ignore();
+        return;
+    }
+    closing = true;
+    // Unload: the position (unless minimised), then the program's lock and side files.
+    StoreGeometrySettings();
+    if (ReleaseProgram) ReleaseProgram();
+    event->accept();
+}
+
+}  // namespace taleron

@@ -1,0 +1,142 @@
+// The main window: menu bar, toolbar, status bar and the frame that holds the
+// ladder editor, the Program Errors list and the function toolbox. Commands
+// that belong to other subsystems are connected through SetCommand; the ones
+// that the shell decides itself (view toggles, symbol style, simulation
+// commands, the Device Simulator gate, the USB cable driver, the firmware
+// question) live here.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace taleron {
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // A menu item by its control name ("mnuFileNew", "mnuEditProperties3",
+    // "mnuViewEditModeMode1"), or nullptr.
+    QAction* Item(const QString& name) const;
+    // A toolbar button by its key ("New", "Print", ...), or nullptr.
+    QToolButton* Button(const QString& key) const;
+    QToolBar* Toolbar() const { return toolbarMain; }
+    QMenu* EditMenu() const { return mnuEdit; }
+    QMdiArea* Frame() const { return mdiArea; }
+
+    // Connects a command of another subsystem to a menu item (by control
+    // name) and to the toolbar button that mirrors it.
+    void SetCommand(const QString& itemName, std::function<void()> command);
+
+    // Places a child window into the frame. Returns its frame window.
+    QMdiSubWindow* AddChildWindow(QWidget* window);
+    void SetEditorWindow(QWidget* w) { editorWindow = w; }
+    void SetErrorWindow(QWidget* w) { errorWindow = w; }
+    void SetToolboxWindow(QWidget* w, int categoryToolbarWidthTwips) {
+        toolboxWindow = w;
+        toolboxToolbarTwips = categoryToolbarWidthTwips;
+    }
+
+    // Edit mode (true) or run mode (false) for the commands of the table.
+    void EnableEditingCommands(bool enabled);
+    // Maximises the window and docks the three child windows.
+    void ArrangeMainWindows();
+    // The symbol style: the checked Edit Mode item (0 device, 1 PLC, 2 electrical).
+    int SymbolStyle() const;
+    void LoadViewMode();
+    void SaveViewMode();
+    // Waits the given time on the delay timer while window messages are handled.
+    void WaitDelay(int milliseconds);
+    // The model caption in the first status bar panel.
+    void SetStatusText(const QString& text);
+    // "Taleron      ( title )  ( path )".
+    void SetTitleBar();
+    // Restores the window position of the per-user settings.
+    void RestoreGeometrySettings();
+
+    // Hooks of the editor: repaint without checks, the line-number buttons'
+    // enabling and the print-footer check.
+    std::function<void()> RefreshLadderViewNoChecks;
+    std::function<void(bool)> EnableLineButtons;
+    std::function<void(bool)> EnableClipboardCommands;
+    std::function<void(bool)> RefreshUndoRedoCommands;
+    std::function<void()> CloseFindDialog;
+    // The Device Simulator gate: true when the program has errors.
+    std::function<bool()> CompileAndVerify;
+    std::function<bool()> FindRungs;  // the rung finder; true when a rung was found
+    std::function<void()> DumpCompiledNetwork;
+    std::function<void()> ShowDeviceSimulator;
+    std::function<void()> ShowFirmwareUpdate;
+    std::function<void()> RunPcSimulation;
+    std::function<void()> RunDeviceSimulation;
+    std::function<void()> ShowDeviceScreen;
+    std::function<void()> HideDeviceScreen;
+    std::function<void()> ShowParameters;
+    std::function<void()> CloseParameters;
+    std::function<void()> ShowHelp;  // help contents
+    std::function<bool()> SaveProgram;  // File > Save; true when saved
+    std::function<void()> ReleaseProgram;  // lock and side files at the end
+    std::function<void()> UsbDriverStored;  // UsbDriverInstalled = 1 and Config.ini written
+
+    // Menu handlers that the shell implements.
+    void mnuViewToolbar_Click();
+    void mnuViewFuncSelector_Click();
+    void mnuViewTextDisplay_Click();
+    void mnuViewParameters_Click();
+    void mnuViewEditModeMode_Click(int index);
+    void mnuSimulateWithPC_Click();
+    void mnuSimulateWithPLC_Click();
+    void mnuSimulationEnd_Click();
+    void mnuOptionDevSim_Click();
+    void mnuOptionUSBDrv_Click();
+    void mnuFileUpdateFirware_Click();
+    void mnuConfigModel_Click();
+    void mnuHelpAbout_Click();
+
+    // Shows or hides View > Device Screen with its separator (display models only).
+    void ShowDeviceScreenItem(bool visible);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* AddItem(QMenu* menu, const char* name, int textId, const QKeySequence& shortcut = {});
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    void RunCommand(const QString& itemName);
+    void StoreGeometrySettings();
+
+    QHash<QString, QAction*> items;
+    QHash<QString, QToolButton*> buttons;
+    QHash<QString, QString> buttonItem;  // toolbar key -> menu item it mirrors
+    QHash<QString, std::function<void()>> commands;
+    QMenu* mnuEdit = nullptr;
+    QToolBar* toolbarMain = nullptr;
+    QMdiArea* mdiArea = nullptr;
+    QLabel* statusPanels[3] = {};
+    QTimer* clockTimer = nullptr;
+    QTimer* tmrPrint = nullptr;
+    QWidget* editorWindow = nullptr;
+    QWidget* errorWindow = nullptr;
+    QWidget* toolboxWindow = nullptr;
+    int toolboxToolbarTwips = 0;
+    bool closing = false;
+};
+
+// The main window of the running application, or nullptr before start-up made it.
+frmMain* MainForm();
+
+}  // namespace taleron

@@ -1,0 +1,147 @@
+#include "app/ModelDialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/MainWindow.h"
+#include "base/StringTable.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+                   height / kTwipsPerPixel);
+}
+
+QString Text(int id) { return QString::fromStdString(ResText(id)); }
+
+void CallHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+}  // namespace
+
+config_form::config_form(QWidget* parent) : QDialog(parent) {
+    setObjectName("config_form");
+    setWindowTitle(Text(4043));
+    setProperty("textId", 4043);
+    setProperty("helpContext", 390);
+    setFixedSize(11970 / kTwipsPerPixel, 3345 / kTwipsPerPixel);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName("Frame1");
+    PlaceTwips(Frame1, 120, 120, 11745, 2055);
+    gd1 = new QTableWidget(5, 5, Frame1);
+    gd1->setObjectName("gd1");
+    PlaceTwips(gd1, 120, 240, 11475, 1455);
+    gd1->horizontalHeader()->hide();
+    gd1->verticalHeader()->hide();
+    gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gd1->setSelectionMode(QAbstractItemView::SingleSelection);
+    gd1->setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    // Designed widths times 2, 1.9, 2.2, 3 and 1.5; the header row 1.4 times its height.
+    const int designWidth = 1110;  // twips, the grid's default column width
+    const double factors[5] = {2, 1.9, 2.2, 3, 1.5};
+    for (int c = 0; c < 5; ++c) gd1->setColumnWidth(c, int(designWidth * factors[c] + 0.5) / kTwipsPerPixel);
+    const int rowHeight = 255;
+    gd1->setRowHeight(0, int(rowHeight * 1.4 + 0.5) / kTwipsPerPixel);
+    for (int r = 1; r < 5; ++r) gd1->setRowHeight(r, rowHeight / kTwipsPerPixel + 1);
+
+    auto cell = [&](int r, int c, const QString& text, bool bold, bool fixed) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (bold) {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+        if (fixed) {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setBackground(palette().button());
+        }
+        gd1->setItem(r, c, item);
+    };
+    cell(0, 0, QString(), false, true);
+    const int headers[4] = {4106, 4107, 4108, 4109};
+    for (int c = 1; c < 5; ++c) cell(0, c, Text(headers[c - 1]), false, true);
+    const int names[4] = {4110, 4111, 4310, 4311};
+    for (int r = 1; r < 5; ++r) cell(r, 0, Text(names[r - 1]), true, true);
+    const char* rows[4][4] = {
+        {"110-240 V AC", "8 : 110-240 V AC", "None", "250"},
+        {" 12-24  V DC", "6 :  12-24  V DC", "2 : 0-10 V DC", "250"},
+        {"110-240 V AC", "8 : 110-240 V AC", "None", "250"},
+        {" 12-24  V DC", "6 :  12-24  V DC", "2 : 0-10 V DC", "250"},
+    };
+    for (int r = 1; r < 5; ++r)
+        for (int c = 1; c < 5; ++c) cell(r, c, rows[r - 1][c - 1], c == 1, false);
+
+    // All four models are offered: row r is model r - 1. A model outside the
+    // table selects no row.
+    const auto& doc = Program();
+    if (doc.ModelIndex >= 0 && doc.ModelIndex <= 3) gd1->setCurrentCell(doc.ModelIndex + 1, 1);
+
+    Frame2 = new QGroupBox(Text(4044), this);
+    Frame2->setObjectName("Frame2");
+    Frame2->setProperty("textId", 4044);
+    PlaceTwips(Frame2, 2105, 2280, 3060, 795);
+    const char* letters[3] = {"A", "B", "C"};
+    const int lefts[3] = {240, 1275, 2310};
+    for (int i = 0; i < 3; ++i) {
+        Check1[i] = new QCheckBox(letters[i], Frame2);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        PlaceTwips(Check1[i], lefts[i], 360, 555, 255);
+        Check1[i]->setChecked(doc.ExtModulePresent[i] == 1);
+    }
+
+    Command1 = new QPushButton(Text(4084), this);
+    Command1->setObjectName("Command1");
+    Command1->setProperty("textId", 4084);
+    PlaceTwips(Command1, 6240, 2520, 1275, 495);
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &config_form::Command1_Click);
+    Command2 = new QPushButton(Text(4085), this);
+    Command2->setObjectName("Command2");
+    Command2->setProperty("textId", 4085);
+    PlaceTwips(Command2, 8580, 2520, 1275, 495);
+    connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    gd1->setFocus();
+}
+
+void config_form::reject() { Command1_Click(); }
+
+void config_form::Command1_Click() {
+    auto& doc = Program();
+    auto& hooks = Hooks();
+    CallHook(hooks.RememberSelectedCell);
+    const int row = gd1->currentRow();
+    if (row < 1 || row > 4) {
+        // No model chosen (a program of an unknown model): nothing to apply.
+        QDialog::reject();
+        return;
+    }
+    bool changed = row != doc.ModelIndex + 1;
+    for (int i = 0; i < 3; ++i) changed |= (Check1[i]->isChecked() ? 1 : 0) != doc.ExtModulePresent[i];
+    if (changed) doc.ProgramModified = true;
+    doc.ModelIndex = static_cast<int16_t>(row - 1);
+    for (int i = 0; i < 3; ++i) doc.ExtModulePresent[i] = Check1[i]->isChecked() ? 1 : 0;
+    CallHook(hooks.UpdateModuleButtons);
+    CallHook(hooks.RunProgramChecks);
+    CallHook(hooks.RefillSelectorRows);
+    CallHook(hooks.OpenToolBar);
+    CallHook(hooks.ShowBaseModule);
+    CallHook(hooks.ApplyModelToSelector);
+    CallHook(hooks.DiselectNumberBar);
+    CallHook(hooks.RestoreSelectedCell);
+    if (frmMain* main = MainForm()) main->ShowDeviceScreenItem(doc.ModelIndex == 0 || doc.ModelIndex == 1);
+    accept();
+}
+
+}  // namespace taleron

@@ -1,0 +1,270 @@
+// The main window's commands: the close question, the edit/run table, the
+// symbol style, the model dialog and the toggles.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <fstream>
+
+#include "app/MainWindow.h"
+#include "app/ModelDialog.h"
+#include "base/AppPaths.h"
+#include "document/ProgramFile.h"
+#include "document/Shell.h"
+#include "sim/SimulationState.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::remove(AutosaveFilePath().c_str());
+        Program() = ProgramModel();
+        Simulation().RunMode = false;
+    }
+    testing::FakeMessages messages;
+};
+
+bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+TEST_F(MainWindowTest, CloseQuestion) {
+    struct Case {
+        const char* name;
+        bool running, modified;
+        std::vector<MsgResult> answers;
+        bool saveSucceeds;
+        bool closes, autosaved, stillRunning, saved;
+    } cases[] = {
+        {"clean", false, false, {}, true, true, true, false, false},
+        {"simulation, No", true, false, {MsgResult::No}, true, false, false, true, false},
+        {"simulation, Yes", true, false, {MsgResult::Yes}, true, true, true, false, false},
+        {"modified, Cancel", false, true, {MsgResult::Cancel}, true, false, false, false, false},
+        {"modified, No", false, true, {MsgResult::No}, true, true, false, false, false},
+        {"modified, Yes", false, true, {MsgResult::Yes}, true, true, true, false, true},
+        {"modified, Yes, save fails", false, true, {MsgResult::Yes}, false, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Simulation().RunMode = c.running;
+        Program().ProgramModified = c.modified;
+        messages.answers.assign(c.answers.begin(), c.answers.end());
+        messages.shown.clear();
+        bool saved = false;
+        CloseServices services;
+        services.SaveProgram = [&] {
+            saved = true;
+            return c.saveSucceeds;
+        };
+        EXPECT_EQ(QueryUnload(Program(), services), c.closes) << c.name;
+        EXPECT_EQ(FileExists(AutosaveFilePath()), c.autosaved) << c.name;
+        EXPECT_EQ(Simulation().RunMode, c.stillRunning) << c.name;
+        EXPECT_EQ(saved, c.saved) << c.name;
+    }
+    // The texts of the two questions.
+    SetUp();
+    Simulation().RunMode = true;
+    Program().ProgramModified = true;
+    messages.shown.clear();
+    messages.answers = {MsgResult::Yes, MsgResult::Cancel};
+    QueryUnload(Program(), {});
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Do you want to end simulation before exit? ");
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages.shown[1].text, "Do you want to save the changes you made?");
+    EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(messages.shown[1].title, "Taleron");
+}
+
+TEST_F(MainWindowTest, AutosaveHoldsTheDocument) {
+    Program().ProgramTitle = "pump.q53";
+    Program().ProgramPath = "/home/tech/pump.q53";
+    Program().FooterInfo[0] = "Pump station";
+    ASSERT_TRUE(QueryUnload(Program(), {}));
+    ProgramModel back;
+    ASSERT_TRUE(LoadProgramFile(back, AutosaveFilePath()));
+    EXPECT_EQ(back.ProgramPath, "/home/tech/pump.q53");
+    EXPECT_EQ(back.FooterInfo[0], "Pump station");
+}
+
+TEST_F(MainWindowTest, ViewModeParsing) {
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0},
+                                                 {"-1", 0}, {"abc", 0}, {"", 0}, {" 2 ", 2}};
+    for (auto [text, mode] : cases) EXPECT_EQ(ParseViewMode(text), mode) << text;
+
+    frmMain main;
+    main.Item("mnuViewEditModeMode2")->trigger();
+    EXPECT_EQ(main.SymbolStyle(), 2);
+    EXPECT_TRUE(main.Item("mnuViewEditModeMode2")->isChecked());
+    EXPECT_FALSE(main.Item("mnuViewEditModeMode0")->isChecked());
+    frmMain again;
+    again.LoadViewMode();
+    EXPECT_EQ(again.SymbolStyle(), 2);
+    again.mnuViewEditModeMode_Click(0);
+}
+
+TEST_F(MainWindowTest, EditAndRunModeTable) {
+    frmMain main;
+    main.EnableEditingCommands(false);
+    for (const char* name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuPrint",
+                             "mnuFilePrintShort", "mnuFileSend", "mnuFileUpdateFirware", "mnuEditCut",
+                             "mnuEditPrintFooter", "mnuViewFuncSelector", "mnuViewErrors", "mnuViewToolbar",
+                             "mnuConfigModel", "mnuConfigDeviceUtilities", "mnuSimulateWithPC",
+                             "mnuSimulateWithPLC", "mnuTransferProg", "mnuTransferDeviceClock",
+                             "mnuOptionCommPort", "mnuOptionDevSim", "mnuOptionUSBDrv"})
+        EXPECT_FALSE(main.Item(name)->isEnabled()) << name;
+    for (const char* name : {"mnuSimulationEnd", "mnuViewTextDisplay", "mnuFileExit", "mnuEditFind",
+                             "mnuViewParameters", "mnuViewComments", "mnuHelpContents"})
+        EXPECT_TRUE(main.Item(name)->isEnabled()) << name;
+    for (const char* key : {"New", "Open", "Save", "Print", "SimulationWithPC", "Transfer"})
+        EXPECT_FALSE(main.Button(key)->isEnabled()) << key;
+    EXPECT_TRUE(main.Button("SimulationEnd")->isEnabled());
+    EXPECT_TRUE(main.Button("Find")->isEnabled());
+    main.EnableEditingCommands(true);
+    EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isEnabled());
+
+    // The line-number buttons follow, except while the print footer is edited.
+    int lineButtons = -1;
+    main.EnableLineButtons = [&](bool on) { lineButtons = on; };
+    main.EnableEditingCommands(false);
+    EXPECT_EQ(lineButtons, 0);
+    main.Item("mnuEditPrintFooter")->setChecked(true);
+    main.EnableEditingCommands(true);
+    EXPECT_EQ(lineButtons, 0);
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirTextsShortcutsAndHelpContexts) {
+    frmMain main;
+    EXPECT_EQ(main.Item("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(main.Item("mnuSimulationEnd")->shortcut(), QKeySequence("Shift+F5"));
+    EXPECT_EQ(main.Item("mnuSimulateWithPC")->property("helpContext").toInt(), 250);
+    EXPECT_EQ(main.Item("mnuFilePrintDetail")->property("helpContext").toInt(), 310);
+    EXPECT_FALSE(main.Item("mnuEditProperties0")->isVisible());
+    EXPECT_TRUE(main.Item("mnuViewErrors")->isChecked());
+    EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isEnabled());
+    EXPECT_EQ(main.Button("Print")->menu()->actions().size(), 4);
+    main.SetTitleBar();
+    EXPECT_EQ(main.windowTitle(), "Taleron      ( Untitled.q53 )  (  )");
+}
+
+TEST_F(MainWindowTest, ToolbarAndDeviceScreenToggles) {
+    frmMain main;
+    main.show();
+    main.Item("mnuViewToolbar")->trigger();
+    EXPECT_FALSE(main.Item("mnuViewToolbar")->isChecked());
+    EXPECT_FALSE(main.Toolbar()->isVisible());
+    main.Item("mnuViewToolbar")->trigger();
+    EXPECT_TRUE(main.Toolbar()->isVisible());
+
+    int shown = 0;
+    main.ShowDeviceScreen = [&] { ++shown; };
+    main.Item("mnuViewTextDisplay")->setEnabled(true);
+    main.Item("mnuViewTextDisplay")->trigger();  // no simulation: nothing happens
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());
+    Simulation().RunMode = true;
+    main.Item("mnuViewTextDisplay")->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(main.Item("mnuViewTextDisplay")->isChecked());
+    Simulation().RunMode = false;
+}
+
+TEST_F(MainWindowTest, DeviceSimulatorGate) {
+    frmMain main;
+    bool rungs = false, errors = false;
+    int compiled = 0, dumped = 0, opened = 0;
+    main.FindRungs = [&] { return rungs; };
+    main.CompileAndVerify = [&] { ++compiled; return errors; };
+    main.DumpCompiledNetwork = [&] { ++dumped; };
+    main.ShowDeviceSimulator = [&] { ++opened; };
+    main.mnuOptionDevSim_Click();  // empty program: opens without compiling
+    EXPECT_EQ(compiled, 0);
+    EXPECT_EQ(dumped, 1);
+    EXPECT_EQ(opened, 1);
+    rungs = true;
+    errors = true;
+    main.mnuOptionDevSim_Click();
+    EXPECT_EQ(compiled, 1);
+    EXPECT_EQ(opened, 1);
+    errors = false;
+    main.mnuOptionDevSim_Click();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MainWindowTest, FirmwareQuestion) {
+    frmMain main;
+    int shown = 0;
+    main.ShowFirmwareUpdate = [&] { ++shown; };
+    messages.answers = {MsgResult::No, MsgResult::Yes};
+    main.mnuFileUpdateFirware_Click();
+    main.mnuFileUpdateFirware_Click();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Do you want to update the firmware of your \"Orvex Smart Programmable Relay\"");
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+}
+
+TEST_F(MainWindowTest, ModelDialog) {
+    frmMain main;
+    auto& doc = Program();
+    doc.ModelIndex = 1;
+    int checks = 0;
+    Hooks().RunProgramChecks = [&] { ++checks; };
+    {
+        config_form dialog;
+        EXPECT_EQ(dialog.gd1->currentRow(), 2);
+        dialog.Command1_Click();  // nothing changed
+        EXPECT_FALSE(doc.ProgramModified);
+        EXPECT_EQ(checks, 1);
+    }
+    {
+        config_form dialog;
+        dialog.Check1[1]->setChecked(true);  // only a module tick
+        dialog.Command1_Click();
+        EXPECT_TRUE(doc.ProgramModified);
+        EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 1, 0}));
+    }
+    doc.ProgramModified = false;
+    {
+        config_form dialog;
+        dialog.gd1->setCurrentCell(4, 1);  // DC LED model
+        dialog.reject();                   // Esc presses OK
+        EXPECT_EQ(doc.ModelIndex, 3);
+        EXPECT_TRUE(doc.ProgramModified);
+        EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isVisible());
+    }
+    {
+        config_form dialog;
+        EXPECT_EQ(dialog.gd1->currentRow(), 4);
+        dialog.gd1->setCurrentCell(1, 1);
+        dialog.Command2->click();  // Cancel changes nothing
+        EXPECT_EQ(doc.ModelIndex, 3);
+    }
+    {
+        config_form dialog;
+        dialog.gd1->setCurrentCell(1, 1);
+        dialog.Command1->click();
+        EXPECT_EQ(doc.ModelIndex, 0);
+        EXPECT_TRUE(main.Item("mnuViewTextDisplay")->isVisible());
+    }
+    doc.ModelIndex = 7;  // a damaged file: the dialog still opens
+    {
+        config_form dialog;
+        EXPECT_EQ(dialog.gd1->currentRow(), -1);
+    }
+    Hooks() = DocumentHooks{};
+}
+
+}  // namespace
+}  // namespace taleron
