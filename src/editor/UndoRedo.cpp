@@ -1,0 +1,216 @@
+#include "editor/UndoRedo.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/AppPaths.h"
+#include "document/ProgramFile.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+constexpr const char* kSnapshotSuffix = ".undoredo";
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Calls fn with the path of every snapshot file in folder.
+template <typename Fn>
+void ForEachSnapshot(const std::string& folder, Fn fn) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (EndsWith(name, kSnapshotSuffix)) {
+            if (!fn(JoinPath(folder, name))) break;
+        }
+    }
+    ::closedir(dir);
+}
+
+std::unique_ptr<ClassUndoRedo> gManager;
+std::string gPrivateFolder;
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+}  // namespace
+
+ClassUndoRedo::ClassUndoRedo(ProgramModel& doc, std::string baseFolder) : doc_(doc), base_(std::move(baseFolder)) {
+    RemoveUndoRedoFolders();
+}
+
+ClassUndoRedo::~ClassUndoRedo() { RemoveUndoRedoFolders(); }
+
+std::string ClassUndoRedo::Folder(bool redo) const { return JoinPath(base_, redo ? "Redo" : "Undo"); }
+
+std::string ClassUndoRedo::SnapshotPath(bool redo, int slot) const {
+    return JoinPath(Folder(redo), "_" + std::to_string(slot) + "_" + kSnapshotSuffix);
+}
+
+void ClassUndoRedo::ClearRing(bool redo) {
+    ForEachSnapshot(Folder(redo), [](const std::string& path) {
+        ::unlink(path.c_str());
+        return true;
+    });
+    (redo ? redoIndex_ : undoIndex_) = kSlots - 1;
+}
+
+void ClassUndoRedo::ClearUndoActions() { ClearRing(false); }
+void ClassUndoRedo::ClearRedoActions() { ClearRing(true); }
+
+bool ClassUndoRedo::ClearAllUndoRedoActions() {
+    ClearUndoActions();
+    ClearRedoActions();
+    return false;
+}
+
+bool ClassUndoRedo::Add(bool redo, int16_t charPointer, bool bLine) {
+    ::mkdir(Folder(redo).c_str(), 0700);
+    int16_t& index = redo ? redoIndex_ : undoIndex_;
+    const int slot = (index + 1) % kSlots;
+    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot))) return false;
+    (redo ? redoSteps_ : undoSteps_)[slot] = {charPointer, bLine};
+    index = static_cast<int16_t>(slot);
+    return true;
+}
+
+bool ClassUndoRedo::AddUndoAction(int16_t charPointer, bool bLine) {
+    bool written = Add(false, charPointer, bLine);
+    // A new edit ends the redo history, whether or not its snapshot was written.
+    if (!inRedo_) ClearRedoActions();
+    return written;
+}
+
+bool ClassUndoRedo::AddRedoAction(int16_t charPointer, bool bLine) { return Add(true, charPointer, bLine); }
+
+bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
+    int16_t& index = redo ? redoIndex_ : undoIndex_;
+    const Step step = (redo ? redoSteps_ : undoSteps_)[index];
+    bLine = step.bLine;
+    charPointer = step.CharPointer;
+    const std::string snapshot = SnapshotPath(redo, index);
+    if (::access(snapshot.c_str(), F_OK) != 0) return false;
+    // The present document goes to the other ring first.
+    if (redo) {
+        inRedo_ = true;
+        AddUndoAction(charPointer, bLine);
+        inRedo_ = false;
+    } else {
+        AddRedoAction(charPointer, bLine);
+    }
+    // The snapshot is read into a copy and taken only when it was read whole.
+    auto scratch = std::make_unique<ProgramModel>(doc_);
+    if (!LoadProgramFile(*scratch, snapshot)) return false;
+    scratch->ProgramTitle = doc_.ProgramTitle;
+    scratch->ProgramPath = doc_.ProgramPath;
+    scratch->ProgramModified = doc_.ProgramModified;
+    doc_ = std::move(*scratch);
+    ::unlink(snapshot.c_str());
+    index = static_cast<int16_t>(index == 0 ? kSlots - 1 : index - 1);
+    return true;
+}
+
+bool ClassUndoRedo::PerformUndoAction(int16_t& charPointer, bool& bLine) { return Perform(false, charPointer, bLine); }
+
+bool ClassUndoRedo::PerformRedoAction(int16_t& charPointer, bool& bLine) { return Perform(true, charPointer, bLine); }
+
+bool ClassUndoRedo::CanUndoMore() const {
+    bool found = false;
+    ForEachSnapshot(Folder(false), [&](const std::string&) { return !(found = true); });
+    return found;
+}
+
+bool ClassUndoRedo::CanRedoMore() const {
+    bool found = false;
+    ForEachSnapshot(Folder(true), [&](const std::string&) { return !(found = true); });
+    return found;
+}
+
+void ClassUndoRedo::RemoveUndoRedoFolders() {
+    for (bool redo : {false, true}) {
+        ForEachSnapshot(Folder(redo), [](const std::string& path) {
+            ::unlink(path.c_str());
+            return true;
+        });
+        ::rmdir(Folder(redo).c_str());
+    }
+}
+
+UndoRedoHooks& UndoHooks() {
+    static UndoRedoHooks hooks;
+    return hooks;
+}
+
+ClassUndoRedo& UndoManager() {
+    if (!gManager) {
+        std::string tmpl = JoinPath(DataFolder(), "history-XXXXXX");
+        if (char* made = ::mkdtemp(tmpl.data())) gPrivateFolder = made;
+        else gPrivateFolder = JoinPath(DataFolder(), "history-" + std::to_string(::getpid()));
+        ::mkdir(gPrivateFolder.c_str(), 0700);
+        gManager = std::make_unique<ClassUndoRedo>(Program(), gPrivateFolder);
+        std::atexit(EndUndoManager);
+    }
+    return *gManager;
+}
+
+void EndUndoManager() {
+    if (!gManager) return;
+    gManager.reset();
+    ::rmdir(gPrivateFolder.c_str());
+}
+
+void RefreshUndoRedoCommands(bool enable) {
+    auto& hooks = UndoHooks();
+    bool undo = false, redo = false;
+    if (enable && !Simulation().RunMode) {
+        undo = UndoManager().CanUndoMore();
+        redo = UndoManager().CanRedoMore();
+    }
+    if (hooks.SetUndoRedoEnabled) hooks.SetUndoRedoEnabled(undo, redo);
+}
+
+void ClearUndoHistory() {
+    UndoManager().ClearAllUndoRedoActions();
+    RefreshUndoRedoCommands(true);
+}
+
+void RecordUndoStep() {
+    auto& hooks = UndoHooks();
+    int16_t pos = hooks.SelectedCellPos ? hooks.SelectedCellPos() : 0;
+    UndoManager().AddUndoAction(pos, false);
+    RefreshUndoRedoCommands(true);
+    Program().ProgramModified = true;
+}
+
+namespace {
+
+void UndoOrRedo(bool redo) {
+    auto& hooks = UndoHooks();
+    Call(hooks.RememberSelectedCell);
+    int button = hooks.GetSelectedFunctionButton ? hooks.GetSelectedFunctionButton() : 0;
+    RefreshUndoRedoCommands(false);
+    Call(hooks.DeselectPresentCell);
+    int16_t pos = 0;
+    bool bLine = false;
+    bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
+    Call(hooks.RefreshLadderViewWithChecks);
+    if (done && hooks.GoToCell) hooks.GoToCell(pos);
+    RefreshUndoRedoCommands(true);
+    if (hooks.PressFunctionButton) hooks.PressFunctionButton(button);
+    Call(hooks.DiselectNumberBar);
+    Call(hooks.RestoreSelectedCell);
+}
+
+}  // namespace
+
+void UndoEdit() { UndoOrRedo(false); }
+void RedoEdit() { UndoOrRedo(true); }
+
+}  // namespace taleron

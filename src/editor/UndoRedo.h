@@ -1,0 +1,92 @@
+// Undo and redo of grid edits. Before every edit the whole document is written
+// as a snapshot in the program file format; undo reads the newest snapshot back.
+// Snapshots live in two rings of 25 files ("Undo" and "Redo"), inside a private
+// folder of this process, so two running copies never share a history.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+class ClassUndoRedo {
+public:
+    static constexpr int kSlots = 25;
+
+    // baseFolder: the folder that holds "Undo" and "Redo". Snapshots left there
+    // by an earlier use are removed.
+    ClassUndoRedo(ProgramModel& doc, std::string baseFolder);
+    ~ClassUndoRedo();
+    ClassUndoRedo(const ClassUndoRedo&) = delete;
+    ClassUndoRedo& operator=(const ClassUndoRedo&) = delete;
+
+    bool ClearAllUndoRedoActions();
+    // Writes the document as the next undo snapshot. False when the snapshot
+    // could not be written; the step is then not counted.
+    bool AddUndoAction(int16_t charPointer, bool bLine);
+    // Restores the newest undo snapshot. False when it could not be read; the
+    // document and the undo ring then stay as they were.
+    bool PerformUndoAction(int16_t& charPointer, bool& bLine);
+    bool CanUndoMore() const;
+    bool PerformRedoAction(int16_t& charPointer, bool& bLine);
+    bool CanRedoMore() const;
+
+    std::string SnapshotPath(bool redo, int slot) const;
+    int16_t UndoIndex() const { return undoIndex_; }
+    int16_t RedoIndex() const { return redoIndex_; }
+
+private:
+    struct Step {
+        int16_t CharPointer = 0;
+        bool bLine = false;
+    };
+    void ClearUndoActions();
+    void ClearRedoActions();
+    bool AddRedoAction(int16_t charPointer, bool bLine);
+    bool Add(bool redo, int16_t charPointer, bool bLine);
+    bool Perform(bool redo, int16_t& charPointer, bool& bLine);
+    void ClearRing(bool redo);
+    void RemoveUndoRedoFolders();
+    std::string Folder(bool redo) const;
+
+    ProgramModel& doc_;
+    std::string base_;
+    int16_t undoIndex_ = 0;
+    int16_t redoIndex_ = 0;
+    bool inRedo_ = false;
+    std::array<Step, 26> undoSteps_{};
+    std::array<Step, 26> redoSteps_{};
+};
+
+// What the undo procedures need of the windows. Hooks not set do nothing.
+struct UndoRedoHooks {
+    std::function<int16_t()> SelectedCellPos;          // the selected slot's cell
+    std::function<void(bool undo, bool redo)> SetUndoRedoEnabled;  // menu items and buttons
+    std::function<void()> RememberSelectedCell;
+    std::function<int()> GetSelectedFunctionButton;     // pressed toolbox category
+    std::function<void()> DeselectPresentCell;
+    std::function<void()> RefreshLadderViewWithChecks;
+    std::function<void(int16_t)> GoToCell;
+    std::function<void(int)> PressFunctionButton;       // toolbox category shown again
+    std::function<void()> DiselectNumberBar;
+    std::function<void()> RestoreSelectedCell;
+};
+UndoRedoHooks& UndoHooks();
+
+// The manager of the running program, created on first use in a private
+// folder of this process under the data folder (removed at exit).
+ClassUndoRedo& UndoManager();
+// Ends the manager of the running program and removes its folder.
+void EndUndoManager();
+
+void ClearUndoHistory();
+void RecordUndoStep();
+void UndoEdit();
+void RedoEdit();
+void RefreshUndoRedoCommands(bool enable);
+
+}  // namespace taleron

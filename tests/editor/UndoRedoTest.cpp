@@ -1,0 +1,192 @@
+// Undo and redo over the snapshot rings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/AppPaths.h"
+#include "base/CodePage.h"
+#include "document/ProgramFile.h"
+#include "editor/UndoRedo.h"
+#include "sim/SimulationState.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+std::string Snapshot(const ProgramModel& doc) { return ProgramFileText(doc, CodePage::Windows1252); }
+
+class UndoRedoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = JoinPath(DataFolder(), "undo-test");
+        ::mkdir(base.c_str(), 0700);
+        doc = ProgramModel();
+    }
+    // One edit: a step is recorded, then the grid changes.
+    void Edit(ClassUndoRedo& ring, int n) {
+        ring.AddUndoAction(static_cast<int16_t>(n), false);
+        doc.Ladder.LadderCells[n] = static_cast<int16_t>(1000 + n);
+        doc.Comments.AuxRelayComments[n % 64] = "edit " + std::to_string(n);
+    }
+    std::string base;
+    ProgramModel doc;
+    testing::FakeMessages messages;
+};
+
+TEST_F(UndoRedoTest, ThirtyEditsKeepTwentyFiveStepsAndRestoreExactDocuments) {
+    ClassUndoRedo ring(doc, base);
+    ring.ClearAllUndoRedoActions();
+    std::vector<std::string> states;  // states[k]: the document after k edits
+    states.push_back(Snapshot(doc));
+    for (int n = 1; n <= 30; ++n) {
+        Edit(ring, n);
+        states.push_back(Snapshot(doc));
+    }
+    doc.ProgramTitle = "kept.q53";
+    doc.ProgramModified = true;
+    for (int k = 29; k >= 5; --k) {
+        ASSERT_TRUE(ring.CanUndoMore());
+        int16_t pos = 0;
+        bool bLine = true;
+        ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+        EXPECT_EQ(pos, k + 1);
+        EXPECT_FALSE(bLine);
+        doc.ProgramTitle = "Untitled.q53";  // snapshots carry the untitled title line
+        EXPECT_EQ(Snapshot(doc), states[k]) << "after undo to " << k;
+        doc.ProgramTitle = "kept.q53";
+        EXPECT_TRUE(doc.ProgramModified);
+    }
+    EXPECT_FALSE(ring.CanUndoMore());
+    int16_t pos;
+    bool bLine;
+    EXPECT_FALSE(ring.PerformUndoAction(pos, bLine));
+
+    // Redo walks forward again; undo and redo alternate without losing a step.
+    ASSERT_TRUE(ring.CanRedoMore());
+    ASSERT_TRUE(ring.PerformRedoAction(pos, bLine));
+    std::string six = Snapshot(doc);
+    ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+    std::string five = Snapshot(doc);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ring.PerformRedoAction(pos, bLine));
+        EXPECT_EQ(Snapshot(doc), six);
+        ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+        EXPECT_EQ(Snapshot(doc), five);
+    }
+}
+
+TEST_F(UndoRedoTest, NewEditEndsTheRedoHistory) {
+    ClassUndoRedo ring(doc, base);
+    ring.ClearAllUndoRedoActions();
+    Edit(ring, 1);
+    Edit(ring, 2);
+    int16_t pos;
+    bool bLine;
+    ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+    EXPECT_TRUE(ring.CanRedoMore());
+    Edit(ring, 3);
+    EXPECT_FALSE(ring.CanRedoMore());
+    EXPECT_TRUE(ring.CanUndoMore());
+}
+
+TEST_F(UndoRedoTest, SnapshotsOfAnEarlierUseAreDiscarded) {
+    {
+        ClassUndoRedo ring(doc, base);
+        Edit(ring, 1);
+    }
+    ::mkdir(JoinPath(base, "Undo").c_str(), 0700);
+    ProgramModel other;
+    ASSERT_TRUE(SaveProgramFile(other, JoinPath(base, "Undo/_3_.undoredo")));
+    ClassUndoRedo ring(doc, base);
+    EXPECT_FALSE(ring.CanUndoMore());
+}
+
+TEST_F(UndoRedoTest, UnwritableSnapshotIsNotCountedAndUnreadableOneChangesNothing) {
+    ClassUndoRedo ring(doc, base);
+    ring.ClearAllUndoRedoActions();
+    Edit(ring, 1);
+    // The undo folder turns into a file: the next snapshot cannot be written.
+    std::string undo = JoinPath(base, "Undo");
+    ::unlink(ring.SnapshotPath(false, 0).c_str());
+    ::rmdir(undo.c_str());
+    ASSERT_TRUE(SaveProgramFile(doc, undo));
+    EXPECT_FALSE(ring.AddUndoAction(2, false));
+    EXPECT_EQ(ring.UndoIndex(), 0);
+    ::unlink(undo.c_str());
+
+    // A damaged snapshot is not taken: the document stays as it is.
+    ::mkdir(undo.c_str(), 0700);
+    Edit(ring, 3);
+    std::string path = ring.SnapshotPath(false, ring.UndoIndex());
+    ASSERT_TRUE(SaveProgramFile(doc, path));
+    truncate(path.c_str(), 100);
+    std::string before = Snapshot(doc);
+    int16_t pos;
+    bool bLine;
+    messages.shown.clear();
+    EXPECT_FALSE(ring.PerformUndoAction(pos, bLine));
+    EXPECT_EQ(Snapshot(doc), before);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(UndoRedoTest, TwoRunningCopiesKeepSeparateHistories) {
+    EndUndoManager();
+    Program() = ProgramModel();
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    char byte = 0;
+    pid_t child = ::fork();
+    if (child == 0) {
+        // A second running copy: two edits in its own history.
+        RecordUndoStep();
+        RecordUndoStep();
+        (void)!::write(ready[1], "r", 1);
+        (void)!::read(go[0], &byte, 1);
+        bool ok = UndoManager().CanUndoMore() && UndoManager().UndoIndex() == 2;
+        EndUndoManager();
+        ::_exit(ok ? 0 : 1);
+    }
+    RecordUndoStep();
+    Program().Ladder.LadderCells[0] = 73;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(UndoManager().UndoIndex(), 1);  // a fresh manager starts at slot 0
+    UndoEdit();
+    EXPECT_EQ(Program().Ladder.LadderCells[0], 128);
+    EXPECT_TRUE(Program().ProgramModified);
+    EXPECT_FALSE(UndoManager().CanUndoMore());
+    (void)!::write(go[1], "g", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EndUndoManager();
+}
+
+TEST_F(UndoRedoTest, CommandsFollowTheFoldersAndTheRunMode) {
+    bool undo = true, redo = true;
+    UndoHooks().SetUndoRedoEnabled = [&](bool u, bool r) {
+        undo = u;
+        redo = r;
+    };
+    Program() = ProgramModel();
+    ClearUndoHistory();
+    EXPECT_FALSE(undo);
+    EXPECT_FALSE(redo);
+    RecordUndoStep();
+    EXPECT_TRUE(undo);
+    EXPECT_FALSE(redo);
+    UndoEdit();
+    EXPECT_FALSE(undo);
+    EXPECT_TRUE(redo);
+    Simulation().RunMode = true;
+    RefreshUndoRedoCommands(true);
+    EXPECT_FALSE(redo);
+    Simulation().RunMode = false;
+    UndoHooks() = UndoRedoHooks{};
+    EndUndoManager();
+}
+
+}  // namespace
+}  // namespace taleron
