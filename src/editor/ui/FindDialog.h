@@ -1,0 +1,46 @@
+// The modeless Find dialog: a family and a number, Find and Find Next.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "editor/Find.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace taleron {
+
+class frmFind : public QDialog {
+    Q_OBJECT
+public:
+    // selectedCellPos and goToCell come from the editor window; onClose runs
+    // when the dialog closes (the editor re-selects its highlighted cell).
+    frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onClose);
+
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cmbFind = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* txtFindVal = nullptr;
+    QPushButton* btnFind = nullptr;
+    QPushButton* btnClose = nullptr;
+
+    void btnFind_Click();
+    FindSeries& Series() { return series; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void RestartSearch();
+    FindSeries series;
+    std::function<void()> onClose;
+};
+
+}  // namespace taleron

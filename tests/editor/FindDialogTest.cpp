@@ -1,0 +1,42 @@
+// The Find dialog over the Find series.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/ui/FindDialog.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+TEST(FindDialogTest, FindsAndTurnsIntoFindNext) {
+    testing::FakeMessages messages;
+    auto& doc = Program();
+    doc = ProgramModel();
+    doc.Cell(4, 0) = 'I';
+    doc.Cell(4, 1) = 212;
+    int16_t selected = 0;
+    int closed = 0;
+    frmFind dialog(nullptr, {[&] { return selected; }, [&](int16_t p) { return p >= 0 && (selected = p, true); }},
+                   [&] { ++closed; });
+    dialog.show();
+    dialog.cmbFind->setCurrentText("I");
+    QTest::keyClicks(dialog.txtFindVal, "3x");
+    EXPECT_EQ(dialog.txtFindVal->text(), "3");  // only digits get in
+    dialog.txtFindVal->setText("3");
+    dialog.btnFind->click();
+    EXPECT_EQ(selected, 48);
+    EXPECT_EQ(dialog.btnFind->text(), "&Find Next");
+    dialog.txtFindVal->setText("4");  // a change starts a new search
+    EXPECT_EQ(dialog.btnFind->text(), "&Find");
+    if (const char* out = std::getenv("TALERON_SHOTS")) dialog.grab().save(QString(out) + "/find.png");
+    dialog.close();
+    EXPECT_EQ(closed, 1);
+    doc = ProgramModel();
+}
+
+}  // namespace
+}  // namespace taleron
