@@ -204,7 +204,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
 
     if (saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
         targetPath.empty()) {
-        auto chosen = FileDialogs().ShowSaveDialog(ReplaceAll(DialogFileName(), "w53", "q53"));
+        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
         if (!chosen || chosen->empty()) return kSaveCancelled;
         targetPath = *chosen;
         targetTitle = TitleOfPath(targetPath);
