@@ -41,7 +41,7 @@ inline constexpr int16_t kSaveWriteFailed = 75;    // the file could not be writ
 class ProgramFileDialogs {
 public:
     virtual ~ProgramFileDialogs() = default;
-    // Filters "q53 (*.q53)" and " w53 (*.w53)", default extension "q53"; the
+    // Filters "q53 (*.q53)" and "w53 (*.w53)", default extension "q53"; the
     // file must exist.
     virtual std::optional<std::string> ShowOpenDialog(const std::string& fileName) = 0;
     // Filter "q53", default extension "q53"; replacing an existing file asks first.

@@ -23,7 +23,7 @@ std::optional<std::string> QtFileDialogs::ShowOpenDialog(const std::string& file
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("q53 (*.q53)"), QStringLiteral(" w53 (*.w53)")});
+    dialog.setNameFilters({QStringLiteral("q53 (*.q53)"), QStringLiteral("w53 (*.w53)")});
     return Run(dialog, fileName);
 }
 
