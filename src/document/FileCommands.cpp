@@ -1,0 +1,290 @@
+#include "document/FileCommands.h"
+
+#include <filesystem>
+
+#include "base/AppPaths.h"
+#include "base/Messages.h"
+#include "document/ProgramFile.h"
+
+namespace taleron {
+namespace {
+
+// Messages of the file commands (English whatever the language).
+constexpr const char* kSaveChangesQuestion = "Do you want to save the changes you made?";
+constexpr const char* kIncompatibleMessage =
+    "Ladder incompatible error. \r\n\r\nLadder file  is created in newer version software. ";
+constexpr const char* kAlreadyOpened = "File already Opened!";
+constexpr const char* kCannotReplace = "Can not replace. File already opened!";
+constexpr const char* kOldFormatNotice =
+    "This file is in old format(.w53). The file will now be saved in new file format(.q53)\r\n"
+    "Original file will not be changed ";
+constexpr const char* kMailFailed = "Unable to complete the current operation.";
+
+constexpr const char* kMailSubject = "Your message subject";
+constexpr const char* kMailBody = "    \r\n";
+
+// Dialogs and mail until a window layer installs its own: nothing answers.
+class NoFileDialogs final : public ProgramFileDialogs {
+public:
+    std::optional<std::string> ShowOpenDialog(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ShowSaveDialog(const std::string&) override { return std::nullopt; }
+};
+class NoMail final : public MailService {
+public:
+    MailOutcome Send(const MailMessage&) override { return MailOutcome::Failed; }
+};
+
+NoFileDialogs gNoFileDialogs;
+ProgramFileDialogs* gFileDialogs = &gNoFileDialogs;
+NoMail gNoMail;
+MailService* gMail = &gNoMail;
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Replaces "w53" by "q53" in the file name of a path; the folders stay as they are.
+std::string ReplaceInFileName(const std::string& path, const std::string& from, const std::string& to) {
+    std::size_t slash = path.find_last_of('/');
+    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + ReplaceAll(path.substr(nameStart), from, to);
+}
+
+// The steps New and Open share once the document is in place.
+void SelectFirstCellAndForgetHistory() {
+    Call(Hooks().DiselectNumberBar);
+    Call(FileHooks().SelectFirstContactCell);
+    Call(Hooks().ClearUndoHistory);
+}
+
+void EnableGrid(bool enabled) {
+    if (FileHooks().SetGridEnabled) FileHooks().SetGridEnabled(enabled);
+}
+
+}  // namespace
+
+ProgramFileDialogs& FileDialogs() { return *gFileDialogs; }
+void SetFileDialogs(ProgramFileDialogs* dialogs) { gFileDialogs = dialogs ? dialogs : &gNoFileDialogs; }
+
+MailService& Mail() { return *gMail; }
+void SetMailService(MailService* service) { gMail = service ? service : &gNoMail; }
+
+FileCommandHooks& FileHooks() {
+    static FileCommandHooks hooks;
+    return hooks;
+}
+
+std::string& DialogFileName() {
+    static std::string name;
+    return name;
+}
+
+void InitFileCommands() { Hooks().ReleaseProgramFile = ReleaseProgramFile; }
+
+std::string TitleBarText(const ProgramModel& doc) {
+    return std::string(kAppTitle) + "      ( " + doc.ProgramTitle + " )  ( " + doc.ProgramPath + " )";
+}
+
+bool AskToSaveChanges(ProgramModel& doc) {
+    if (!doc.ProgramModified) return true;
+    switch (ShowMessage(kSaveChangesQuestion, MsgButtons::YesNoCancel, MsgIcon::Exclamation, kAppTitle)) {
+    case MsgResult::Yes: return SaveProgram(false, doc) == kSaveDone;
+    case MsgResult::No: return true;
+    default: return false;
+    }
+}
+
+void mnuFileNew_Click(ProgramModel& doc) {
+    if (!AskToSaveChanges(doc)) return;
+    Call(FileHooks().ResetToolboxToInputs);
+
+    auto& files = FileCommands();
+    if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
+    else if (!files.CommandLineFile.empty()) ReleaseProgramFile(files.CommandLineFile);
+
+    doc.ProgramModified = false;
+    doc.ExtModulePresent = {0, 0, 0};
+    Call(Hooks().SetSelectorModuleBase);
+
+    ClearProgram(doc);
+    Call(Hooks().RefreshLadderViewWithChecks);
+    Call(Hooks().ScrollEditorToTop);
+    Call(Hooks().RunProgramChecks);
+
+    doc.ProgramTitle = kUntitledTitle;
+    doc.ProgramPath.clear();
+    Call(Hooks().SetTitleBar);
+
+    Call(FileHooks().ShowProgramErrors);
+    Call(Hooks().DiselectNumberBar);
+    Call(FileHooks().ShowFunctionSelector);
+    Call(FileHooks().SelectFirstContactCell);
+    Call(Hooks().ClearUndoHistory);
+    Call(FileHooks().ResetDstSettings);
+}
+
+void OpenProgram(ProgramModel& doc) {
+    auto& files = FileCommands();
+    EnableGrid(false);
+
+    if (!AskToSaveChanges(doc)) {
+        // A drop that was not carried out must not make the next File > Open
+        // skip its dialog.
+        files.OpenWithoutDialog = false;
+        EnableGrid(true);
+        return;
+    }
+
+    std::string file;
+    if (files.OpenWithoutDialog) {
+        files.OpenWithoutDialog = false;
+        file = files.CommandLineFile;
+    } else {
+        auto chosen = FileDialogs().ShowOpenDialog(DialogFileName());
+        if (!chosen || chosen->empty()) {
+            Call(FileHooks().StartBlinkTimer);
+            return;
+        }
+        file = *chosen;
+        DialogFileName() = file;
+    }
+
+    if (!IsFileVersionCompatible(file)) {
+        ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+        EnableGrid(true);
+        return;
+    }
+
+    if (TryLockProgramFile(file)) {
+        if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
+        AdoptPendingLock();
+        doc.ProgramPath = file;
+        doc.ProgramTitle = TitleOfPath(file);
+        doc.ProgramModified = false;
+        ClearProgram(doc);
+        if (!LoadProgramFile(doc, doc.ProgramPath)) {
+            // The program is untitled now; the lock of the unreadable file goes
+            // back, and its side files stay (they are not ours).
+            ResetProgram(doc);
+            DropHeldLock();
+        }
+    } else {
+        ShowMessage(kAlreadyOpened);
+    }
+
+    Call(Hooks().SetTitleBar);
+    Call(Hooks().SetSelectorModuleBase);
+    ConvertOldElementNumbers(doc);
+    Call(Hooks().RefreshLadderViewWithChecks);
+    Call(FileHooks().ActivateToolbox);
+    SelectFirstCellAndForgetHistory();
+    Call(Hooks().ScrollEditorToTop);
+    Call(FileHooks().StartBlinkTimer);
+    Call(FileHooks().ResetDstSettings);
+}
+
+int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
+    std::string targetPath = doc.ProgramPath;
+    std::string targetTitle = doc.ProgramTitle;
+    if (EndsWith(doc.ProgramTitle, "w53")) {
+        ShowMessage(kOldFormatNotice, MsgButtons::OK, MsgIcon::Information);
+        targetTitle = ReplaceAll(targetTitle, "w53", "q53");
+        targetPath = ReplaceInFileName(targetPath, "w53", "q53");
+    }
+
+    if (saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
+        targetPath.empty()) {
+        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
+        if (!chosen || chosen->empty()) return kSaveCancelled;
+        targetPath = *chosen;
+        targetTitle = TitleOfPath(targetPath);
+        DialogFileName() = targetPath;
+    }
+
+    if (HoldsProgramLock(targetPath)) {
+        // Saving over the program's own file: the lock stays held, so no other
+        // copy can slip in; the side files go as on a release.
+        DeleteSideFiles(targetPath);
+        if (!SaveProgramFile(doc, targetPath)) return kSaveWriteFailed;
+    } else {
+        if (!TryLockProgramFile(targetPath)) {
+            ShowMessage(kCannotReplace);
+            return kSaveLockRefused;
+        }
+        if (!SaveProgramFile(doc, targetPath)) {
+            DropPendingLock();
+            return kSaveWriteFailed;
+        }
+        if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
+        AdoptPendingLock();
+    }
+
+    doc.ProgramPath = targetPath;
+    doc.ProgramTitle = targetTitle;
+    Call(Hooks().SetTitleBar);
+    doc.ProgramModified = false;
+    return kSaveDone;
+}
+
+bool OpenFileFromCommandLine(const std::string& commandLine) {
+    auto& files = FileCommands();
+    std::string path = commandLine;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (!path.empty() && path.front() != '/') {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(path, ec);
+        if (!ec) path = absolute.string();
+    }
+    files.CommandLineFile = path;
+    if (path.empty()) return true;
+
+    if (!IsFileVersionCompatible(path)) {
+        ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+        return false;
+    }
+    if (!LockProgramFile(path)) {
+        ShowMessage(kAlreadyOpened, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void LoadStartupProgram(ProgramModel& doc) {
+    const std::string file = FileCommands().CommandLineFile;
+    if (file.empty()) {
+        NewProgram(doc);
+    } else {
+        ClearProgram(doc);
+        if (LoadProgramFile(doc, file)) {
+            doc.ProgramPath = file;
+            doc.ProgramTitle = TitleOfPath(file);
+        } else {
+            // Stay untitled, so that a later Save cannot replace the unreadable
+            // file with an empty program.
+            ResetProgram(doc);
+            DropHeldLock();
+        }
+    }
+    ConvertOldElementNumbers(doc);
+}
+
+int16_t SendProgramByMail(const ProgramModel& doc) {
+    const std::string attachment = JoinPath(DataFolder(), "Attachment.q53");
+    if (!SaveProgramFile(doc, attachment)) return 0;  // the writer showed why
+    MailMessage message{kMailSubject, kMailBody, attachment, doc.ProgramTitle};
+    if (Mail().Send(message) == MailOutcome::Failed)
+        ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    return 0;
+}
+
+}  // namespace taleron

@@ -1,0 +1,154 @@
+// The user's commands on the program file: File > New, Open (from the Open
+// dialog, a dropped file or the command line), Save and Save As, and sending
+// the program by mail; plus the main window's title bar text.
+//
+// The commands are plain logic. They reach the user through the message
+// service (base/Messages.h), the file dialogs and the mail service declared
+// here, and they reach the windows (toolbox, editor, error list, undo history,
+// title bar, clock settings) through hooks that those windows register. A hook
+// that is not set does nothing, so the commands also run without windows.
+//
+// What protects the user's work:
+//  - a save that fails (write failure, refused lock, cancelled dialog) leaves
+//    the modified mark, the path and the title as they were and stops the
+//    command that asked for it;
+//  - the new file is locked before the old one is let go;
+//  - an Open that cannot read the file gives back the lock it took.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "document/ProgramLock.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+// ---- Results of SaveProgram ---------------------------------------------------
+
+inline constexpr int16_t kSaveDone = 0;
+inline constexpr int16_t kSaveCancelled = 32755;   // the Save dialog was cancelled
+inline constexpr int16_t kSaveLockRefused = 70;    // another copy holds the target
+inline constexpr int16_t kSaveWriteFailed = 75;    // the file could not be written
+
+// ---- File dialogs ----------------------------------------------------------------
+
+// The Open and Save dialogs of program files. fileName is the name the dialog
+// starts with (a full path or a bare name, possibly empty). The result is the
+// chosen path, or nothing when the user cancelled.
+class ProgramFileDialogs {
+public:
+    virtual ~ProgramFileDialogs() = default;
+    // Filters "q53 (*.q53)" and "w53 (*.w53)", default extension "q53"; the
+    // file must exist.
+    virtual std::optional<std::string> ShowOpenDialog(const std::string& fileName) = 0;
+    // Filter "q53", default extension "q53"; replacing an existing file asks first.
+    virtual std::optional<std::string> ShowSaveDialog(const std::string& fileName) = 0;
+};
+
+// The dialogs in use; until a window layer installs its own, every dialog is
+// cancelled.
+ProgramFileDialogs& FileDialogs();
+void SetFileDialogs(ProgramFileDialogs* dialogs);  // nullptr restores the default
+
+// ---- Mail ----------------------------------------------------------------------
+
+struct MailMessage {
+    std::string Subject;
+    std::string Body;
+    std::string AttachmentPath;   // the file to attach
+    std::string AttachmentName;   // the name it carries in the message
+};
+
+enum class MailOutcome {
+    HandedOver,    // the mail program has the message; the user sends it there
+    Cancelled,     // the user cancelled
+    LogonFailed,   // the mail system refused the sign-on
+    Failed,        // no mail program answered, or it reported a failure
+};
+
+class MailService {
+public:
+    virtual ~MailService() = default;
+    virtual MailOutcome Send(const MailMessage& message) = 0;
+};
+
+// The mail service in use; until one is installed, sending fails.
+MailService& Mail();
+void SetMailService(MailService* service);  // nullptr restores the default
+
+// ---- Effects on windows --------------------------------------------------------------
+// Besides these, the commands use the document hooks of ProgramModel.h:
+// SetSelectorModuleBase, RefreshLadderViewWithChecks, ScrollEditorToTop,
+// RunProgramChecks, SetTitleBar (which shows TitleBarText()), ClearUndoHistory
+// and DiselectNumberBar.
+struct FileCommandHooks {
+    // New: press the toolbox's Inputs button, give its four module pictures a
+    // white background and select the base unit's picture.
+    std::function<void()> ResetToolboxToInputs;
+    // New: show the Program Errors window and the function toolbox again
+    // (View > Program Errors and View > Function Selector unchecked and run).
+    std::function<void()> ShowProgramErrors;
+    std::function<void()> ShowFunctionSelector;
+    // New and Open: remember contact cell 0 as the selection, restore it and
+    // click contact cell 0.
+    std::function<void()> SelectFirstContactCell;
+    // Open: activate the toolbox window (it shows the configured modules).
+    std::function<void()> ActivateToolbox;
+    // Open: enable or disable the editor's grid for mouse input.
+    std::function<void(bool)> SetGridEnabled;
+    // Open: start the editor's 750 ms timer that enables the grid again.
+    std::function<void()> StartBlinkTimer;
+    // New and Open: the 15 daylight-saving settings of the clock dialog to "0".
+    std::function<void()> ResetDstSettings;
+};
+FileCommandHooks& FileHooks();
+
+// ---- The commands ------------------------------------------------------------------
+
+// Connects the release of a program file to the document's resets
+// (Hooks().ReleaseProgramFile). Call once at start-up, before NewProgram.
+void InitFileCommands();
+
+// "Taleron      ( <title> )  ( <path> )".
+std::string TitleBarText(const ProgramModel& doc = Program());
+
+// The file name the Open and Save dialogs start with; it carries over from one
+// use to the next.
+std::string& DialogFileName();
+
+// The save question of New, Open and the upload from the device: when the
+// program is modified, asks whether to save it (Yes, No, Cancel). True when
+// the command may go on: the user answered No, or Yes and the save succeeded.
+bool AskToSaveChanges(ProgramModel& doc = Program());
+
+// File > New and the toolbar's New button. Keeps the device model.
+void mnuFileNew_Click(ProgramModel& doc = Program());
+
+// File > Open and the toolbar's Open button; also a dropped file, after the
+// drop handler set FileCommands().CommandLineFile and OpenWithoutDialog.
+void OpenProgram(ProgramModel& doc = Program());
+
+// Save (saveAs false) and Save As (true). kSaveDone when the program was
+// written; otherwise the reason it was not, and nothing of the document, its
+// path, title or modified mark has changed.
+int16_t SaveProgram(bool saveAs, ProgramModel& doc = Program());
+
+// Start-up, before the main window loads: takes the program file named on the
+// command line (argv[1]; double quotes around it are removed when it has both),
+// checks its version and locks it. False when the application must end: the
+// message has been shown.
+bool OpenFileFromCommandLine(const std::string& commandLine);
+
+// The editor's start-up: reads the command-line file into the document (path
+// and title from the file name), or starts a new program when there is none.
+// A file that cannot be read leaves an untitled program and gives back its lock.
+void LoadStartupProgram(ProgramModel& doc = Program());
+
+// File > Send: writes the program to Attachment.q53 in the data folder and
+// hands it to the mail program under the program's title. Always 0.
+int16_t SendProgramByMail(const ProgramModel& doc = Program());
+
+}  // namespace taleron

@@ -1,0 +1,613 @@
+// The file commands: save targets, the save question, Open, New, the command
+// line, locks across processes, side files, failed saves and mail.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/AppPaths.h"
+#include "base/Language.h"
+#include "document/FileCommands.h"
+#include "document/ProgramFile.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+// Scripted Open and Save dialogs: each call takes the next answer (nothing =
+// cancelled) and records the file name it started with.
+class FakeDialogs : public ProgramFileDialogs {
+public:
+    FakeDialogs() { SetFileDialogs(this); }
+    ~FakeDialogs() override { SetFileDialogs(nullptr); }
+    std::optional<std::string> ShowOpenDialog(const std::string& name) override { return Next("open", name); }
+    std::optional<std::string> ShowSaveDialog(const std::string& name) override { return Next("save", name); }
+
+    std::vector<std::string> calls;  // "open:<name>" / "save:<name>"
+    std::deque<std::optional<std::string>> answers;
+
+private:
+    std::optional<std::string> Next(const char* kind, const std::string& name) {
+        calls.push_back(std::string(kind) + ":" + name);
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class FakeMail : public MailService {
+public:
+    FakeMail() { SetMailService(this); }
+    ~FakeMail() override { SetMailService(nullptr); }
+    MailOutcome Send(const MailMessage& m) override {
+        sent.push_back(m);
+        attachmentBytes = ReadBytes(m.AttachmentPath);
+        return outcome;
+    }
+    MailOutcome outcome = MailOutcome::HandedOver;
+    std::vector<MailMessage> sent;
+    std::string attachmentBytes;
+};
+
+// A child process that holds the lock of a program path until told to go.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) {
+        int up[2], down[2];
+        EXPECT_EQ(::pipe(up), 0);
+        EXPECT_EQ(::pipe(down), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            char ok = TryLockProgramFile(path) ? '1' : '0';
+            if (ok == '1') AdoptPendingLock();
+            (void)!::write(up[1], &ok, 1);
+            char c;
+            (void)!::read(down[0], &c, 1);
+            ::_exit(0);  // dies holding the lock: the lock file stays behind
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        toChild_ = down[1];
+        char ok = '0';
+        EXPECT_EQ(::read(up[0], &ok, 1), 1);
+        ::close(up[0]);
+        locked = ok == '1';
+    }
+    ~LockHolder() { Stop(); }
+    void Stop() {
+        if (pid_ <= 0) return;
+        char c = 'x';
+        (void)!::write(toChild_, &c, 1);
+        ::close(toChild_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    bool locked = false;
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+};
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Language().LanguageOffset = 0;
+        savedHooks_ = Hooks();
+        Hooks() = DocumentHooks{};
+        FileHooks() = FileCommandHooks{};
+        InitFileCommands();
+        Hooks().SetTitleBar = [this] { titleBar = TitleBarText(doc); };
+        Hooks().ClearUndoHistory = [this] { events.push_back("undo cleared"); };
+        FileHooks().SetGridEnabled = [this](bool on) { events.push_back(on ? "grid on" : "grid off"); };
+        FileHooks().StartBlinkTimer = [this] { events.push_back("blink"); };
+        FileHooks().SelectFirstContactCell = [this] { events.push_back("cell 0"); };
+        FileHooks().ResetDstSettings = [this] { events.push_back("dst"); };
+        Fresh();
+    }
+    void TearDown() override {
+        DropPendingLock();
+        DropHeldLock();
+        Hooks() = savedHooks_;
+        FileHooks() = FileCommandHooks{};
+        FileCommands() = FileCommandState{};
+    }
+
+    // A new untitled program in a folder of its own, no locks, no history.
+    // (The folder name holds "w53", which a save must leave alone.)
+    void Fresh() {
+        DropPendingLock();
+        DropHeldLock();
+        FileCommands() = FileCommandState{};
+        DialogFileName().clear();
+        static int counter = 0;
+        dir = JoinPath(DataFolder(), "case-w53-" + std::to_string(++counter));
+        fs::create_directories(dir);
+        NewProgram(doc);
+        messages.shown.clear();
+        messages.answers.clear();
+        dialogs.calls.clear();
+        dialogs.answers.clear();
+        events.clear();
+    }
+
+    std::string At(const std::string& name) const { return JoinPath(dir, name); }
+
+    // Writes a program file with a mark in its first cell.
+    std::string WriteProgram(const std::string& name, int16_t mark = 73) {
+        ProgramModel p;
+        ClearProgram(p);
+        p.Cell(0, 0) = mark;
+        p.Cell(0, 1) = 210;
+        EXPECT_TRUE(SaveProgramFile(p, At(name)));
+        return At(name);
+    }
+
+    // Opens a file the way a drop does: without the dialog.
+    void OpenWithoutDialog(const std::string& path) {
+        FileCommands().CommandLineFile = path;
+        FileCommands().OpenWithoutDialog = true;
+        OpenProgram(doc);
+    }
+
+    bool Shown(const std::string& text) const {
+        for (const auto& m : messages.shown)
+            if (m.text == text) return true;
+        return false;
+    }
+
+    ProgramModel doc;
+    std::string dir;
+    std::string titleBar;
+    std::vector<std::string> events;
+    testing::FakeMessages messages;
+    FakeDialogs dialogs;
+
+private:
+    DocumentHooks savedHooks_;
+};
+
+const std::string kOldFormatNotice =
+    "This file is in old format(.w53). The file will now be saved in new file format(.q53)\r\n"
+    "Original file will not be changed ";
+const std::string kIncompatible =
+    "Ladder incompatible error. \r\n\r\nLadder file  is created in newer version software. ";
+
+std::string Bar(const std::string& title, const std::string& path) {
+    return "Taleron      ( " + title + " )  ( " + path + " )";
+}
+
+TEST_F(FileCommandsTest, SaveTargetRules) {
+    struct Row {
+        const char* file;     // opened first; "" for an untitled program
+        bool saveAs;
+        const char* dialogAnswer;  // "" when no dialog may come
+        const char* written;  // file name written
+        bool notice;
+    };
+    const Row rows[] = {
+        {"prog.q53", false, "", "prog.q53", false},
+        {"prog.w53", false, "", "prog.q53", true},   // next to the old file, folder kept
+        {"prog.W53", false, "", "prog.W53", false},  // capital W: its own name, no notice
+        {"prog.q50", false, "new.q53", "new.q53", false},
+        {"", false, "new.q53", "new.q53", false},
+        {"prog.q53", true, "other.q53", "other.q53", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + (row.saveAs ? " save as" : ""));
+        Fresh();
+        std::string opened = *row.file ? WriteProgram(row.file) : "";
+        std::string oldBytes = *row.file ? ReadBytes(opened) : "";
+        if (*row.file) OpenWithoutDialog(opened);
+        doc.Cell(5, 0) = 77;
+        doc.ProgramModified = true;
+        messages.shown.clear();
+        if (*row.dialogAnswer) dialogs.answers.push_back(At(row.dialogAnswer));
+
+        EXPECT_EQ(SaveProgram(row.saveAs, doc), kSaveDone);
+
+        const std::string target = At(row.written);
+        EXPECT_EQ(dialogs.calls.size(), *row.dialogAnswer ? 1u : 0u);
+        EXPECT_EQ(Shown(kOldFormatNotice), row.notice);
+        EXPECT_FALSE(doc.ProgramModified);
+        EXPECT_EQ(doc.ProgramPath, target);
+        EXPECT_EQ(doc.ProgramTitle, row.written);
+        EXPECT_EQ(titleBar, Bar(row.written, target));
+        ProgramModel back;
+        ASSERT_TRUE(LoadProgramFile(back, target));
+        EXPECT_EQ(back.Cell(5, 0), 77);
+        // The new file is locked; a file left behind is unlocked and unchanged.
+        EXPECT_TRUE(Exists(LockFilePath(target)));
+        if (*row.file && opened != target) {
+            EXPECT_FALSE(Exists(LockFilePath(opened)));
+            EXPECT_EQ(ReadBytes(opened), oldBytes);
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, SaveDialogStartsWithTheLastNameInItsNewForm) {
+    DialogFileName() = At("old.w53");
+    dialogs.answers.push_back(std::nullopt);
+    doc.ProgramModified = true;
+    EXPECT_EQ(SaveProgram(true, doc), kSaveCancelled);
+    EXPECT_EQ(dialogs.calls.at(0), "save:" + At("old.q53"));
+    EXPECT_TRUE(doc.ProgramModified);
+    EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+}
+
+TEST_F(FileCommandsTest, SaveToOwnPathKeepsTheLockAndDeletesSideFiles) {
+    std::string path = WriteProgram("pump.q53");
+    OpenWithoutDialog(path);
+    Touch(At("pump.LAD"));
+    Touch(At("pump.ret"));
+    EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+    EXPECT_FALSE(Exists(At("pump.LAD")));
+    EXPECT_FALSE(Exists(At("pump.ret")));
+    EXPECT_TRUE(HoldsProgramLock(path));
+    LockHolder other(path);
+    EXPECT_FALSE(other.locked);
+}
+
+TEST_F(FileCommandsTest, FailedWriteKeepsTheWorkAndStopsTheCommand) {
+    std::string path = WriteProgram("pump.q53");
+    OpenWithoutDialog(path);
+    ::chmod(path.c_str(), 0444);  // the writer refuses a file nobody may write
+    doc.Cell(3, 0) = 81;
+    doc.ProgramModified = true;
+    messages.shown.clear();
+
+    EXPECT_EQ(SaveProgram(false, doc), kSaveWriteFailed);
+    EXPECT_EQ(messages.shown.size(), 1u);  // the writer's own message
+    EXPECT_TRUE(doc.ProgramModified);
+    EXPECT_EQ(doc.ProgramPath, path);
+
+    // New with Yes to the save question stops: nothing is lost.
+    messages.answers = {MsgResult::Yes};
+    mnuFileNew_Click(doc);
+    EXPECT_EQ(doc.Cell(3, 0), 81);
+    EXPECT_EQ(doc.ProgramPath, path);
+    EXPECT_TRUE(HoldsProgramLock(path));
+
+    // Save As to another read-only file: its lock goes back, ours stays.
+    std::string other = WriteProgram("other.q53");
+    ::chmod(other.c_str(), 0444);
+    dialogs.answers.push_back(other);
+    EXPECT_EQ(SaveProgram(true, doc), kSaveWriteFailed);
+    EXPECT_FALSE(Exists(LockFilePath(other)));
+    EXPECT_TRUE(HoldsProgramLock(path));
+    EXPECT_EQ(doc.ProgramTitle, "pump.q53");
+    EXPECT_TRUE(doc.ProgramModified);
+
+    // A folder that does not exist: the lock cannot be made.
+    dialogs.answers.push_back(At("missing/x.q53"));
+    EXPECT_EQ(SaveProgram(true, doc), kSaveLockRefused);
+    EXPECT_TRUE(Shown("Can not replace. File already opened!"));
+    EXPECT_TRUE(doc.ProgramModified);
+}
+
+TEST_F(FileCommandsTest, TargetHeldByAnotherCopyIsRefused) {
+    std::string theirs = WriteProgram("theirs.q53");
+    LockHolder other(theirs);
+    ASSERT_TRUE(other.locked);
+    doc.Cell(0, 0) = 90;
+    doc.ProgramModified = true;
+
+    dialogs.answers.push_back(theirs);
+    EXPECT_EQ(SaveProgram(true, doc), kSaveLockRefused);
+    EXPECT_TRUE(Shown("Can not replace. File already opened!"));
+    EXPECT_TRUE(doc.ProgramModified);
+    EXPECT_NE(ReadBytes(theirs).find(" 73  210 "), std::string::npos);  // untouched
+
+    // Open refuses it too and keeps our program.
+    doc.ProgramModified = false;
+    messages.shown.clear();
+    OpenWithoutDialog(theirs);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "File already Opened!");
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
+    EXPECT_EQ(doc.Cell(0, 0), 90);
+    EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+
+    // New after that drop must leave the other copy's lock alone.
+    mnuFileNew_Click(doc);
+    EXPECT_TRUE(Exists(LockFilePath(theirs)));
+    LockHolder third(theirs);
+    EXPECT_FALSE(third.locked);
+}
+
+TEST_F(FileCommandsTest, LocksAcrossProcesses) {
+    std::string path = WriteProgram("shared.q53");
+    {
+        LockHolder other(path);
+        ASSERT_TRUE(other.locked);
+        EXPECT_FALSE(TryLockProgramFile(path));
+        EXPECT_FALSE(LockProgramFile(path));
+        other.Stop();  // dies without releasing
+    }
+    // Its lock file is still there, but nobody holds it: taken over.
+    EXPECT_TRUE(Exists(LockFilePath(path)));
+    ASSERT_TRUE(TryLockProgramFile(path));
+    AdoptPendingLock();
+    // Held here: neither another process nor a second try of this one gets it.
+    EXPECT_FALSE(TryLockProgramFile(path));
+    LockHolder other(path);
+    EXPECT_FALSE(other.locked);
+    other.Stop();
+    ReleaseProgramFile(path);
+    EXPECT_FALSE(Exists(LockFilePath(path)));
+    LockHolder later(path);
+    EXPECT_TRUE(later.locked);
+}
+
+TEST_F(FileCommandsTest, LockFileIsNeverFollowedThroughALink) {
+    std::string path = At("linked.q53");
+    std::string victim = At("victim");
+    Touch(victim);
+    fs::create_symlink(victim, LockFilePath(path));
+    EXPECT_FALSE(TryLockProgramFile(path));
+    ReleaseProgramFile(path);
+    EXPECT_EQ(ReadBytes(victim), "x");
+}
+
+TEST_F(FileCommandsTest, SideFilesAndReleases) {
+    struct Row {
+        std::string program, lad, ret;
+    };
+    const Row rows[] = {
+        {"/d/prog.q53", "/d/prog.LAD", "/d/prog.ret"},
+        {"/d/a.b.c.w53", "/d/a.b.c.LAD", "/d/a.b.c.ret"},
+        {"/d.x/prog", "/d.x/prog.LAD", "/d.x/prog.ret"},  // a "." in a folder is not an extension
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(GetLadFilePath(r.program), r.lad);
+        EXPECT_EQ(RetFilePath(r.program), r.ret);
+    }
+    EXPECT_EQ(GetLadFilePath(""), JoinPath(DataFolder(), "LAD.LAD"));
+    EXPECT_EQ(LockFilePath("/d/prog.q53"), "/d/prog.q53.temp");
+
+    // Release of the held program deletes its lock file and side files.
+    std::string mine = At("mine.q53");
+    ASSERT_TRUE(LockProgramFile(mine));
+    Touch(At("mine.LAD"));
+    Touch(At("mine.ret"));
+    ReleaseProgramFile(mine);
+    for (const char* f : {"mine.q53.temp", "mine.LAD", "mine.ret"}) EXPECT_FALSE(Exists(At(f))) << f;
+
+    // Files of a program this process does not hold stay.
+    std::string notMine = At("theirs.q53");
+    for (const char* f : {"theirs.q53.temp", "theirs.LAD", "theirs.ret"}) Touch(At(f));
+    ReleaseProgramFile(notMine);
+    for (const char* f : {"theirs.q53.temp", "theirs.LAD", "theirs.ret"}) EXPECT_TRUE(Exists(At(f))) << f;
+}
+
+TEST_F(FileCommandsTest, OpenReplacesTheProgramAndItsLock) {
+    std::string first = WriteProgram("first.q53", 73);
+    std::string second = WriteProgram("second.q53", 74);
+    OpenWithoutDialog(first);
+    Touch(At("first.LAD"));
+    events.clear();
+
+    dialogs.answers.push_back(second);
+    OpenProgram(doc);
+    EXPECT_EQ(dialogs.calls.back(), "open:");
+    EXPECT_EQ(doc.Cell(0, 0), 74);
+    EXPECT_EQ(doc.ProgramPath, second);
+    EXPECT_EQ(titleBar, Bar("second.q53", second));
+    EXPECT_FALSE(doc.ProgramModified);
+    EXPECT_TRUE(HoldsProgramLock(second));
+    EXPECT_FALSE(Exists(LockFilePath(first)));
+    EXPECT_FALSE(Exists(At("first.LAD")));
+    EXPECT_EQ(events, (std::vector<std::string>{"grid off", "cell 0", "undo cleared", "blink", "dst"}));
+
+    // The dialog starts with the last name; opening the current file again is
+    // refused, the program stays, the view starts again at cell 0.
+    doc.Cell(1, 0) = 75;
+    events.clear();
+    dialogs.answers.push_back(second);
+    OpenProgram(doc);
+    EXPECT_EQ(dialogs.calls.back(), "open:" + second);
+    EXPECT_TRUE(Shown("File already Opened!"));
+    EXPECT_EQ(doc.Cell(1, 0), 75);
+    EXPECT_TRUE(HoldsProgramLock(second));
+    EXPECT_EQ(events, (std::vector<std::string>{"grid off", "cell 0", "undo cleared", "blink", "dst"}));
+}
+
+TEST_F(FileCommandsTest, OpenFailures) {
+    std::string current = WriteProgram("current.q53", 73);
+    OpenWithoutDialog(current);
+
+    // Cancelled dialog: nothing but the grid's timer.
+    events.clear();
+    OpenProgram(doc);
+    EXPECT_EQ(events, (std::vector<std::string>{"grid off", "blink"}));
+
+    // A newer version: the message, the grid back at once, nothing changed.
+    std::string newer = At("newer.q53");
+    std::ofstream(newer) << "VERSION-4.2.0\r\n";
+    events.clear();
+    OpenWithoutDialog(newer);
+    EXPECT_EQ(messages.shown.back().text, kIncompatible);
+    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(events, (std::vector<std::string>{"grid off", "grid on"}));
+    EXPECT_EQ(doc.ProgramPath, current);
+    EXPECT_FALSE(Exists(LockFilePath(newer)));
+
+    // A file that cannot be read: untitled program, its lock given back.
+    std::string broken = At("broken.q53");
+    std::ofstream(broken) << "VERSION-4.1.20\r\n 1  0  0  0 \r\n";
+    OpenWithoutDialog(broken);
+    EXPECT_EQ(messages.shown.back().text, "Unable to open file." + broken);
+    EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+    EXPECT_EQ(doc.ProgramPath, "");
+    EXPECT_EQ(titleBar, Bar(kUntitledTitle, ""));
+    EXPECT_FALSE(Exists(LockFilePath(broken)));
+    EXPECT_FALSE(Exists(LockFilePath(current)));
+    EXPECT_TRUE(TryLockProgramFile(broken));
+}
+
+TEST_F(FileCommandsTest, SaveQuestionOfOpenAndNew) {
+    std::string file = WriteProgram("f.q53");
+    doc.Cell(0, 0) = 90;
+
+    // Cancel: a drop that was answered Cancel leaves no armed flag behind.
+    doc.ProgramModified = true;
+    messages.answers = {MsgResult::Cancel};
+    events.clear();
+    OpenWithoutDialog(file);
+    EXPECT_EQ(messages.shown.back().text, "Do you want to save the changes you made?");
+    EXPECT_EQ(messages.shown.back().buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(messages.shown.back().title, "Taleron");
+    EXPECT_FALSE(FileCommands().OpenWithoutDialog);
+    EXPECT_EQ(events, (std::vector<std::string>{"grid off", "grid on"}));
+    EXPECT_EQ(doc.Cell(0, 0), 90);
+
+    // Yes with a cancelled Save dialog stops New.
+    messages.answers = {MsgResult::Yes};
+    mnuFileNew_Click(doc);
+    EXPECT_EQ(doc.Cell(0, 0), 90);
+    EXPECT_TRUE(doc.ProgramModified);
+
+    // Yes and a save: the program is written, then Open goes on.
+    messages.answers = {MsgResult::Yes};
+    dialogs.answers = {At("kept.q53")};
+    OpenWithoutDialog(file);
+    ProgramModel kept;
+    ASSERT_TRUE(LoadProgramFile(kept, At("kept.q53")));
+    EXPECT_EQ(kept.Cell(0, 0), 90);
+    EXPECT_EQ(doc.Cell(0, 0), 73);
+    EXPECT_FALSE(Exists(LockFilePath(At("kept.q53"))));
+
+    // No: the changes go.
+    doc.ProgramModified = true;
+    messages.answers = {MsgResult::No};
+    mnuFileNew_Click(doc);
+    EXPECT_EQ(doc.Cell(0, 0), kEmptyCell);
+}
+
+TEST_F(FileCommandsTest, NewKeepsTheModelAndReleasesTheFile) {
+    std::string path = WriteProgram("p.q53");
+    OpenWithoutDialog(path);
+    doc.ModelIndex = 3;
+    doc.ExtModulePresent = {1, 1, 0};
+    doc.Comments.TimerComments[0] = "t";
+    Touch(At("p.ret"));
+    events.clear();
+
+    mnuFileNew_Click(doc);
+    EXPECT_EQ(doc.ModelIndex, 3);
+    EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 0, 0}));
+    EXPECT_EQ(doc.Cell(0, 0), kEmptyCell);
+    EXPECT_EQ(doc.Comments.TimerComments[0], "");
+    EXPECT_EQ(titleBar, "Taleron      ( Untitled.q53 )  (  )");
+    EXPECT_FALSE(Exists(LockFilePath(path)));
+    EXPECT_FALSE(Exists(At("p.ret")));
+    EXPECT_EQ(events, (std::vector<std::string>{"cell 0", "undo cleared", "dst"}));
+
+    // NewProgram (editor start-up, upload) releases through the same hook.
+    OpenWithoutDialog(path);
+    NewProgram(doc);
+    EXPECT_FALSE(Exists(LockFilePath(path)));
+}
+
+TEST_F(FileCommandsTest, CommandLine) {
+    std::string path = WriteProgram("cmd.q53", 76);
+
+    // Quotes go only when the text has both.
+    ASSERT_TRUE(OpenFileFromCommandLine("\"" + path + "\""));
+    EXPECT_EQ(FileCommands().CommandLineFile, path);
+    EXPECT_TRUE(HoldsProgramLock(path));
+    LoadStartupProgram(doc);
+    EXPECT_EQ(doc.Cell(0, 0), 76);
+    EXPECT_EQ(doc.ProgramPath, path);
+    EXPECT_EQ(doc.ProgramTitle, "cmd.q53");
+    DropHeldLock();
+
+    ASSERT_TRUE(OpenFileFromCommandLine(path));
+    EXPECT_EQ(FileCommands().CommandLineFile, path);
+    DropHeldLock();
+
+    // A relative path is taken from the current folder.
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_TRUE(OpenFileFromCommandLine("cmd.q53"));
+    fs::current_path(before);
+    EXPECT_EQ(fs::path(FileCommands().CommandLineFile), fs::path(dir) / "cmd.q53");
+    DropHeldLock();
+
+    // Nothing named: a new program.
+    EXPECT_TRUE(OpenFileFromCommandLine(""));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A missing file, or a file held by another copy: the message, then the end.
+    EXPECT_FALSE(OpenFileFromCommandLine("\"" + path));
+    EXPECT_EQ(messages.shown.back().text, kIncompatible);
+    {
+        LockHolder other(path);
+        EXPECT_FALSE(OpenFileFromCommandLine(path));
+        EXPECT_EQ(messages.shown.back().text, "File already Opened!");
+        EXPECT_EQ(messages.shown.back().icon, MsgIcon::Exclamation);
+    }
+
+    // A file that cannot be read at start-up leaves an untitled program, unlocked.
+    std::string broken = At("broken.q53");
+    std::ofstream(broken) << "no program\r\n";
+    ASSERT_TRUE(OpenFileFromCommandLine(broken));
+    LoadStartupProgram(doc);
+    EXPECT_EQ(doc.ProgramPath, "");
+    EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+    EXPECT_FALSE(Exists(LockFilePath(broken)));
+}
+
+TEST_F(FileCommandsTest, SendByMail) {
+    FakeMail mail;
+    std::string path = WriteProgram("pump.q53");
+    OpenWithoutDialog(path);
+    doc.ProgramModified = true;
+
+    EXPECT_EQ(SendProgramByMail(doc), 0);
+    ASSERT_EQ(mail.sent.size(), 1u);
+    EXPECT_EQ(mail.sent[0].Subject, "Your message subject");
+    EXPECT_EQ(mail.sent[0].Body, "    \r\n");
+    EXPECT_EQ(mail.sent[0].AttachmentName, "pump.q53");
+    EXPECT_EQ(mail.sent[0].AttachmentPath, JoinPath(DataFolder(), "Attachment.q53"));
+    EXPECT_EQ(mail.attachmentBytes, ProgramFileText(doc, CodePage::Windows1252));
+    EXPECT_TRUE(doc.ProgramModified);
+    EXPECT_TRUE(messages.shown.empty());
+
+    for (auto outcome : {MailOutcome::Cancelled, MailOutcome::LogonFailed}) {
+        mail.outcome = outcome;
+        SendProgramByMail(doc);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    mail.outcome = MailOutcome::Failed;
+    SendProgramByMail(doc);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(messages.shown[0].title, "Taleron");
+}
+
+}  // namespace
+}  // namespace taleron
