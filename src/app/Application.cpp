@@ -77,6 +77,7 @@ int RunApplication(int argc, char* argv[]) {
     LoadStartupProgram(doc);
     main.SetTitleBar();
     main.ArrangeMainWindows();
+    main.EnableEditingCommands(true);
     RefreshUndoRedoCommands(true);
     int result = app.exec();
     SetFileDialogs(nullptr);

@@ -276,7 +276,7 @@ void frmMain::BuildToolbar() {
         {"Parameters", 2013, "mnuViewParameters", "T", QColor(0x70, 0x50, 0x90)},
         {nullptr, 0, nullptr, nullptr, {}},
         {"Transfer", 2014, "mnuTransferProg", "\u21C4", QColor(0x20, 0x60, 0xA0)},
-        {"ClockTransfer", 2015, "mnuTransferDeviceClock", "\u23F1", QColor(0x20, 0x60, 0xA0)},
+        {"ClockTransfer", 2015, "mnuTransferDeviceClock", "CL", QColor(0x20, 0x60, 0xA0)},
         {nullptr, 0, nullptr, nullptr, {}},
         {"Help", 241, "mnuHelpContents", "?", QColor(0x30, 0x50, 0x80)},
     };
