@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/LanguageUi.h"
 #include "document/ProgramModel.h"
+#include "platform/PlatformServices.h"
 
 namespace taleron {
 
 int RunApplication(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Taleron");
+    InstallPlatformServices();
     ResetRunFlags(Program());
     NewProgram(Program());
 
@@ -18,6 +21,7 @@ int RunApplication(int argc, char* argv[]) {
                               .arg(QString::fromStdString(Program().ProgramTitle),
                                    QString::fromStdString(Program().ProgramPath)));
     window.resize(1000, 700);
+    RunLanguageStartup(&window);
     window.show();
     return app.exec();
 }
