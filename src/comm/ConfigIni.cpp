@@ -213,28 +213,17 @@ std::string ConfigIniText(const CommSettings& c, const LanguageSettings& l) {
     return out;
 }
 
-void ReadConfigIni(CommSettings& c, LanguageSettings& l, const std::string& path) {
+namespace {
+
+void SetReaderDefaults(CommSettings& c, LanguageSettings& l) {
     c.CommPortNo = 1;
     c.ModbusId = 254;
     c.BigEndian = true;
     l.LanguageDialogShown = 0;
     l.LanguageOffset = 0;
+}
 
-    struct Finish {
-        CommSettings& c;
-        ~Finish() { FillMissingLinkTexts(c); }
-    } finish{c};
-
-    // The data folder starts empty for a new user: no file means the defaults
-    // (the installed program always brought its Config.ini along).
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return;
-
-    std::string text, error;
-    if (!ReadWholeFile(path, text, error)) {
-        ShowFailure(error);
-        return;
-    }
+void ReadKeys(CommSettings& c, LanguageSettings& l, const std::string& text) {
     std::string value;
     if (!FindIniValue(text, kHeader, value)) return;
 
@@ -253,7 +242,6 @@ void ReadConfigIni(CommSettings& c, LanguageSettings& l, const std::string& path
     auto text_ = [&](const char* key, std::string& out) {
         if (FindIniValue(text, key, value)) out = value;
     };
-
     if (!number("Port:=", -32768, 32767, [&](long v) { c.CommPortNo = static_cast<int16_t>(v); })) return;
     if (FindIniValue(text, "Endian:=", value)) c.BigEndian = LeadingValue(value) != 0;
     if (!number("ModbusID:=", 0, 255, [&](long v) {
@@ -273,6 +261,30 @@ void ReadConfigIni(CommSettings& c, LanguageSettings& l, const std::string& path
     text_("StrParity:= ", c.ParityText);
     if (!number("StopBit:= ", 0, 255, [&](long v) { c.StopBitIndex = static_cast<uint8_t>(v > 1 ? 0 : v); })) return;
     text_("StrStopBit:= ", c.StopBitText);
+}
+
+}  // namespace
+
+void ParseConfigIni(CommSettings& c, LanguageSettings& l, const std::string& text) {
+    SetReaderDefaults(c, l);
+    ReadKeys(c, l, text);
+    FillMissingLinkTexts(c);
+}
+
+void ReadConfigIni(CommSettings& c, LanguageSettings& l, const std::string& path) {
+    SetReaderDefaults(c, l);
+    // The data folder starts empty for a new user: no file means the defaults
+    // (the installed program always brought its Config.ini along).
+    struct stat st {};
+    std::string text, error;
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        // defaults
+    } else if (!ReadWholeFile(path, text, error)) {
+        ShowFailure(error);
+    } else {
+        ReadKeys(c, l, text);
+    }
+    FillMissingLinkTexts(c);
 }
 
 void ReadConfigIni() { ReadConfigIni(Comm(), Language(), ConfigIniPath()); }

@@ -31,6 +31,8 @@ std::string ConfigIniText(const CommSettings& comm, const LanguageSettings& lang
 // leaves the settings not yet read at their defaults. A file without the
 // "[APPLICATION SETTINGS]" line gives the defaults without a message.
 void ReadConfigIni(CommSettings& comm, LanguageSettings& lang, const std::string& path);
+// The same over the text of a file already read.
+void ParseConfigIni(CommSettings& comm, LanguageSettings& lang, const std::string& fileText);
 void ReadConfigIni();
 
 // Rewrites the file from the settings, then applies the link settings to the
