@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -147,9 +148,20 @@ void SetHeaderIds(QWidget* view, const QList<int>& ids) {
 
 void ApplyLanguage(QWidget* window) {
     if (!window) return;
-    ApplyTo(window);
-    // Every control, menu and action once, nested ones included, in child order.
-    for (QObject* o : window->findChildren<QObject*>()) ApplyTo(o);
+    // Every control, menu and action once, nested ones included, in child
+    // order; actions shown by a control but owned elsewhere are included.
+    QSet<QObject*> visited;
+    auto visit = [&](QObject* o) {
+        if (visited.contains(o)) return;
+        visited.insert(o);
+        ApplyTo(o);
+    };
+    visit(window);
+    for (QObject* o : window->findChildren<QObject*>()) {
+        visit(o);
+        if (auto* w = qobject_cast<QWidget*>(o))
+            for (QAction* a : w->actions()) visit(a);
+    }
 }
 
 void InitLanguage(QWidget* window) {

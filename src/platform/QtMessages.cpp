@@ -61,7 +61,9 @@ MsgResult QtMessageService::Show(const std::string& text, MsgButtons buttons, Ms
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(IconOf(icon));
     box.setWindowTitle(QString::fromStdString(title.empty() ? std::string(kAppTitle) : title));
-    box.setText(QString::fromStdString(text));
+    QString shown = QString::fromStdString(text);
+    shown.replace("\r\n", "\n");  // messages join their lines with CR LF
+    box.setText(shown);
     box.setTextFormat(Qt::PlainText);
 
     std::vector<std::pair<QAbstractButton*, MsgResult>> answers;

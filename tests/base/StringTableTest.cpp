@@ -123,6 +123,7 @@ TEST(StringTable, EveryIdTheCodeUsesIsTranslated) {
         for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it)
             ids.insert(std::stoi((*it)[1]));
     }
+    EXPECT_TRUE(ids.count(4226)) << "the scan found none of the known look-ups";
     for (int id : ids) {
         EXPECT_TRUE(StringTableEntry(id).has_value()) << "English " << id;
         for (int offset : {900, 1800}) {
