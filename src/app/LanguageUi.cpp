@@ -157,6 +157,7 @@ void ApplyLanguage(QWidget* window) {
         ApplyTo(o);
     };
     visit(window);
+    for (QAction* a : window->actions()) visit(a);
     for (QObject* o : window->findChildren<QObject*>()) {
         visit(o);
         if (auto* w = qobject_cast<QWidget*>(o))
