@@ -5,14 +5,18 @@
 #include <QLocale>
 #include <QToolButton>
 
+#include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
+#include "base/Help.h"
 #include "base/Messages.h"
+#include "comm/ConfigIni.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/UndoRedo.h"
+#include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/XdgMail.h"
 
@@ -30,6 +34,7 @@ void ConnectMainWindow(frmMain& main) {
     main.SaveProgram = [] { return SaveProgram(false) == kSaveDone; };
     main.ReleaseProgram = [] { ReleaseProgramFile(Program().ProgramPath); };
     main.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
+    main.ShowHelp = [] { Help().ShowHelp(0); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;
@@ -48,10 +53,12 @@ int RunApplication(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Taleron");
     QApplication::setOrganizationName("Taleron");
+    InstallPlatformServices();
 
     auto& doc = Program();
     auto& shell = Shell();
     ResetRunFlags(doc);
+    ReadConfigIni();
     shell.StartDate = std::chrono::system_clock::now();
     const QString half = QLocale().toString(0.5, 'f', 1);
     shell.DecimalSeparator = half.size() >= 2 ? half.at(1).toLatin1() : '.';
@@ -66,6 +73,9 @@ int RunApplication(int argc, char* argv[]) {
     ConnectMainWindow(main);
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
     shell.DockedLayout = true;
+    // The main window's load: language (the dialog until one was confirmed),
+    // position, caption.
+    InitLanguage(&main);
     main.RestoreGeometrySettings();
     main.SetTitleBar();
     main.show();

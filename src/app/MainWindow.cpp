@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "app/ModelDialog.h"
 #include "app/SplashWindows.h"
 #include "base/Messages.h"
+#include "base/UserSettings.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -36,8 +36,12 @@ constexpr int kTwipsPerPixel = 15;
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
-QSettings UserSettings(const QString& application) {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Taleron", application);
+std::string Setting(const char* app, const char* section, const char* key, const char* fallback) {
+    return UserSettingsStore().GetSetting(app, section, key, fallback);
+}
+
+void StoreSetting(const char* app, const char* section, const char* key, const QString& value) {
+    UserSettingsStore().SaveSetting(app, section, key, value.toStdString());
 }
 
 // A small picture for a toolbar button: a coloured tile with a short mark.
@@ -427,8 +431,7 @@ int frmMain::SymbolStyle() const {
 }
 
 void frmMain::LoadViewMode() {
-    auto settings = UserSettings("Taleron");
-    int mode = ParseViewMode(settings.value("Startup/ViewMode", "0").toString().toStdString());
+    int mode = ParseViewMode(Setting("Taleron", "Startup", "ViewMode", "0"));
     for (int i = 0; i < 3; ++i) items.value("mnuViewEditModeMode" + QString::number(i))->setChecked(i == mode);
 }
 
@@ -436,15 +439,13 @@ void frmMain::SaveViewMode() {
     int mode = items.value("mnuViewEditModeMode1")->isChecked()   ? 1
                : items.value("mnuViewEditModeMode2")->isChecked() ? 2
                                                                   : 0;
-    auto settings = UserSettings("Taleron");
-    settings.setValue("Startup/ViewMode", QString::number(mode));
+    StoreSetting("Taleron", "Startup", "ViewMode", QString::number(mode));
 }
 
 void frmMain::RestoreGeometrySettings() {
-    auto settings = UserSettings("Ladrix II");
     auto number = [&](const char* key, double fallback) {
         bool ok = false;
-        double v = settings.value(QString("Settings/") + key).toString().toDouble(&ok);
+        double v = QString::fromStdString(Setting("Ladrix II", "Settings", key, "")).toDouble(&ok);
         return ok ? v : fallback;
     };
     double left = number("MainLeft", 1000), top = number("MainTop", 1000);
@@ -462,11 +463,10 @@ void frmMain::RestoreGeometrySettings() {
 void frmMain::StoreGeometrySettings() {
     if (isMinimized()) return;
     QRect g = isMaximized() ? normalGeometry() : geometry();
-    auto settings = UserSettings("Ladrix II");
-    settings.setValue("Settings/MainLeft", QString::number(g.x() * kTwipsPerPixel));
-    settings.setValue("Settings/MainTop", QString::number(g.y() * kTwipsPerPixel));
-    settings.setValue("Settings/MainWidth", QString::number(g.width() * kTwipsPerPixel));
-    settings.setValue("Settings/MainHeight", QString::number(g.height() * kTwipsPerPixel));
+    StoreSetting("Ladrix II", "Settings", "MainLeft", QString::number(g.x() * kTwipsPerPixel));
+    StoreSetting("Ladrix II", "Settings", "MainTop", QString::number(g.y() * kTwipsPerPixel));
+    StoreSetting("Ladrix II", "Settings", "MainWidth", QString::number(g.width() * kTwipsPerPixel));
+    StoreSetting("Ladrix II", "Settings", "MainHeight", QString::number(g.height() * kTwipsPerPixel));
 }
 
 void frmMain::WaitDelay(int milliseconds) {

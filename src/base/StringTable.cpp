@@ -1,5 +1,6 @@
 #include "base/StringTable.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -63,13 +64,49 @@ std::optional<std::string> StringTableEntry(int id) {
     return it->second;
 }
 
-std::string ResText(int id) {
+std::optional<std::string> LanguageEntry(int id) {
+    // The sum is taken in 32 bits: an id that lands above the table's 16-bit
+    // range keeps the English text instead of wrapping onto another entry.
     const int offset = Language().LanguageOffset;
-    if (offset == 900 || offset == 1800) {
-        if (auto text = StringTableEntry(id + offset)) return *text;
-    }
+    if (offset != 900 && offset != 1800) return std::nullopt;
+    int key = id + offset;
+    // The Polish ids of 200-215 would fall on the English toolbar tips.
+    if (offset == 1800 && id >= 200 && id <= 215) key = id + 9000;
+    if (key > 32767) return std::nullopt;
+    return StringTableEntry(key);
+}
+
+std::string ResText(int id) {
+    if (auto text = LanguageEntry(id)) return *text;
     if (auto text = StringTableEntry(id)) return *text;
     return std::string();
+}
+
+int TextIdOf(const std::string& property) {
+    // The leading number of the text: blanks skipped, digits with an optional
+    // fraction, rounded halves to even. Anything else carries no id.
+    std::size_t i = 0;
+    while (i < property.size() && (property[i] == ' ' || property[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < property.size() && (property[i] == '-' || property[i] == '+')) negative = property[i++] == '-';
+    double value = 0;
+    bool any = false;
+    while (i < property.size() && property[i] >= '0' && property[i] <= '9') {
+        value = value * 10 + (property[i++] - '0');
+        any = true;
+        if (value > 1e6) return 0;
+    }
+    if (i < property.size() && property[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < property.size() && property[i] >= '0' && property[i] <= '9'; ++i) {
+            value += (property[i] - '0') * scale;
+            scale /= 10;
+            any = true;
+        }
+    }
+    if (!any || negative) return 0;
+    double whole = std::nearbyint(value);  // default rounding: halves to even
+    return whole >= 1 ? static_cast<int>(whole) : 0;
 }
 
 }  // namespace taleron

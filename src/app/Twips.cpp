@@ -1,0 +1,152 @@
+#include "app/Twips.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineF>
+#include <QRectF>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/ScreenFit.h"
+
+namespace taleron {
+namespace {
+
+const char kRectProperty[] = "twipRect";
+const char kLineProperty[] = "twipLine";
+const char kLineThickness[] = "twipLinePixels";
+const char kPictureProperty[] = "pictureBox";
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+TwipRect RectOf(QWidget* w) {
+    QVariant v = w->property(kRectProperty);
+    if (v.isValid()) {
+        QRectF r = v.toRectF();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    QRect g = w->geometry();
+    return {g.x() * kTwipsPerPixel, g.y() * kTwipsPerPixel, g.width() * kTwipsPerPixel,
+            g.height() * kTwipsPerPixel};
+}
+
+void ShowRect(QWidget* w, const TwipRect& r, bool keepHeight) {
+    w->setProperty(kRectProperty, QRectF(r.left, r.top, r.width, r.height));
+    const int height = keepHeight ? w->height() : Px(r.height);
+    if (w->isWindow()) {
+        w->move(Px(r.left), Px(r.top));
+        if (w->minimumSize() == w->maximumSize()) w->setFixedSize(Px(r.width), height);
+        else w->resize(Px(r.width), height);
+    } else {
+        w->setGeometry(Px(r.left), Px(r.top), Px(r.width), height);
+    }
+}
+
+void ShowLine(QWidget* w, const TwipLine& l) {
+    w->setProperty(kLineProperty, QLineF(l.x1, l.y1, l.x2, l.y2));
+    const int thickness = std::max(1, w->property(kLineThickness).toInt());
+    const int x = Px(std::min(l.x1, l.x2));
+    const int y = Px(std::min(l.y1, l.y2));
+    const int width = std::max(thickness, Px(std::abs(l.x2 - l.x1)));
+    const int height = std::max(thickness, Px(std::abs(l.y2 - l.y1)));
+    w->setGeometry(x, y, width, height);
+}
+
+struct Collected {
+    FitWindow window;
+    std::vector<QWidget*> widgets;  // parallel to window.controls
+};
+
+// Every placed control of the window, nested ones included, in child order.
+Collected Collect(QWidget* window) {
+    Collected c;
+    c.window.rect = RectOf(window);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        FitControl control;
+        QVariant line = w->property(kLineProperty);
+        if (line.isValid()) {
+            QLineF l = line.toLineF();
+            control.kind = FitKind::Line;
+            control.line = {l.x1(), l.y1(), l.x2(), l.y2()};
+        } else if (w->property(kRectProperty).isValid()) {
+            control.rect = RectOf(w);
+            control.kind = qobject_cast<QComboBox*>(w) ? FitKind::ComboBox
+                           : w->property(kPictureProperty).toBool() ? FitKind::PictureBox
+                                                                    : FitKind::Box;
+        } else {
+            continue;  // not placed by design: laid out by its parent
+        }
+        c.window.controls.push_back(control);
+        c.widgets.push_back(w);
+    }
+    return c;
+}
+
+void ShowAll(QWidget* window, const Collected& c) {
+    for (std::size_t i = 0; i < c.widgets.size(); ++i) {
+        const FitControl& control = c.window.controls[i];
+        if (control.kind == FitKind::Line) ShowLine(c.widgets[i], control.line);
+        else ShowRect(c.widgets[i], control.rect, control.kind == FitKind::ComboBox);
+    }
+    ShowRect(window, c.window.rect, false);
+}
+
+QScreen* ScreenOf(QWidget* widget) {
+    QScreen* screen = widget ? widget->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void PlaceTwips(QWidget* widget, double left, double top, double width, double height) {
+    ShowRect(widget, {left, top, width, height}, qobject_cast<QComboBox*>(widget) != nullptr);
+}
+
+void PlaceTwipLine(QWidget* widget, double x1, double y1, double x2, double y2, int thicknessPixels) {
+    widget->setProperty(kLineThickness, thicknessPixels);
+    ShowLine(widget, {x1, y1, x2, y2});
+}
+
+void MarkPictureBox(QWidget* widget) { widget->setProperty(kPictureProperty, true); }
+
+void MeasureScreen(QWidget* widget) {
+    QScreen* screen = ScreenOf(widget);
+    MeasureScreenHeight(Screen(), screen ? screen->geometry().height() : 0);
+}
+
+void MeasureDpi(QWidget* widget) {
+    QScreen* screen = ScreenOf(widget);
+    if (!screen) return;
+    taleron::MeasureDpi(Screen(), static_cast<int>(std::lround(screen->logicalDotsPerInchX())),
+                        static_cast<int>(std::lround(screen->logicalDotsPerInchY())));
+}
+
+void FitControlsToScreen(QWidget* window) {
+    if (!(Screen().ScreenFactor >= 1)) return;  // nothing would change
+    Collected c = Collect(window);
+    FitControlsToScreen(c.window, Screen());
+    ShowAll(window, c);
+}
+
+void FitControlsToDpi(QWidget* window) {
+    Collected c = Collect(window);
+    const ScreenMetrics before = Screen();
+    FitControlsToDpi(c.window, Screen());
+    if (before.DpiX == 96 || before.DpiY == 96 || before.DpiX <= 0 || before.DpiY <= 0) return;
+    ShowAll(window, c);
+}
+
+void FitPictureToScreen(QWidget* control) {
+    if (!control->property(kPictureProperty).toBool()) return;
+    FitControl c;
+    c.kind = FitKind::PictureBox;
+    c.rect = RectOf(control);
+    FitPictureToScreen(c, Screen());
+    ShowRect(control, c.rect, false);
+}
+
+}  // namespace taleron

@@ -1,0 +1,33 @@
+// Window geometry in twips, as the windows are designed: 15 twips a pixel at
+// 96 DPI. A window places its controls with PlaceTwips; the designed geometry
+// stays on each widget, so the fitting routines can scale it and place the
+// widget again on whole pixels.
+#pragma once
+
+class QWidget;
+
+namespace taleron {
+
+inline constexpr double kTwipsPerPixel = 15.0;
+
+// Places a control (or a window) at its designed twip geometry.
+void PlaceTwips(QWidget* widget, double left, double top, double width, double height);
+
+// Makes a widget a drawn line from (x1, y1) to (x2, y2), in twips, of the
+// given thickness in pixels; the fitting routines move its end points.
+void PlaceTwipLine(QWidget* widget, double x1, double y1, double x2, double y2, int thicknessPixels);
+
+// Marks a control as a picture box: the one kind FitPictureToScreen changes.
+void MarkPictureBox(QWidget* widget);
+
+// Measure the screen the widget is on (ScreenFactor) and its logical DPI.
+void MeasureScreen(QWidget* widget);
+void MeasureDpi(QWidget* widget);
+
+// The fitting routines over a Qt window built with PlaceTwips, with the
+// values last measured (Screen()).
+void FitControlsToScreen(QWidget* window);
+void FitControlsToDpi(QWidget* window);
+void FitPictureToScreen(QWidget* control);
+
+}  // namespace taleron

@@ -1,0 +1,68 @@
+// Fitting windows to the screen and to the display's DPI. Windows are designed
+// in twips for a screen 768 pixels high at 96 DPI; when a window loads, its
+// positions and sizes are divided by the measured factors. Only positions and
+// sizes change: fonts, texts and grid metrics stay as designed.
+//
+// The arithmetic lives here as plain functions over a plain list of controls,
+// so it can be checked without a screen; the Qt walker in app/ collects a
+// window's controls into a FitWindow, fits it and places the widgets again.
+#pragma once
+
+#include <vector>
+
+namespace taleron {
+
+// The values measured by the windows that measure (splash, editor, About,
+// Parameters); every window that loads later is fitted with the last ones.
+struct ScreenMetrics {
+    double ScreenFactor = 0;  // 768 / screen height in pixels; 0 until measured
+    int DpiX = 0;             // logical pixels per inch; 0 until measured
+    int DpiY = 0;
+    float DpiScaleX = 0;      // DpiX / 96, set by every FitControlsToDpi call
+    float DpiScaleY = 0;
+};
+
+ScreenMetrics& Screen();
+
+void MeasureScreenHeight(ScreenMetrics& m, int screenHeightPixels);
+void MeasureDpi(ScreenMetrics& m, int dpiX, int dpiY);
+
+struct TwipRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+struct TwipLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+enum class FitKind {
+    Box,         // frames, labels, buttons, boxes, grids, bars...: all four values
+    ComboBox,    // its height follows its font: top, left and width only
+    Line,        // end points
+    PictureBox,  // like Box; also the one kind FitPictureToScreen changes
+    Ignored,     // no place on the window (menus, timers, components)
+};
+
+struct FitControl {
+    FitKind kind = FitKind::Box;
+    TwipRect rect;  // position within its container, in the container's units
+    TwipLine line;  // for FitKind::Line
+};
+
+struct FitWindow {
+    TwipRect rect;  // the window's own position and size
+    std::vector<FitControl> controls;
+};
+
+// Shrinks the window on screens 768 pixels high or lower (ScreenFactor >= 1);
+// lines also move down by 35 after the division when the factor is above 1.
+void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m);
+
+// Divides by DpiX / 96 and DpiY / 96 unless either axis is exactly 96 or not
+// yet measured. Sets DpiScaleX and DpiScaleY first in every case.
+void FitControlsToDpi(FitWindow& window, ScreenMetrics& m);
+
+// Grows a picture box back by the same factors, so that its size matches its
+// picture again. Other kinds are left alone.
+void FitPictureToScreen(FitControl& control, const ScreenMetrics& m);
+
+}  // namespace taleron

@@ -1,0 +1,10 @@
+// Installs the window layer's services (message boxes, per-user settings,
+// help) in place of the fallbacks the logic starts with. Called once at
+// start-up, after the QApplication exists.
+#pragma once
+
+namespace taleron {
+
+void InstallPlatformServices();
+
+}  // namespace taleron

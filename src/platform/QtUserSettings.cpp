@@ -1,0 +1,45 @@
+#include "platform/QtUserSettings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <utility>
+
+#include "base/AppPaths.h"
+
+namespace taleron {
+
+IniUserSettings::IniUserSettings(QString folder) : folder_(std::move(folder)) {
+    if (folder_.isEmpty()) {
+        const char* dataDir = std::getenv("TALERON_DATA_DIR");
+        folder_ = dataDir && *dataDir
+                      ? QString::fromStdString(DataFolder())
+                      : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Taleron";
+    }
+}
+
+QString IniUserSettings::FileOf(const std::string& app) const {
+    // The application name is a fixed name of the program, never outside
+    // input; a separator in it would still stay inside the folder.
+    QString name = QString::fromStdString(app);
+    name.replace('/', '_');
+    return folder_ + "/" + name + ".ini";
+}
+
+std::string IniUserSettings::GetSetting(const std::string& app, const std::string& section,
+                                        const std::string& key, const std::string& defaultValue) {
+    QSettings settings(FileOf(app), QSettings::IniFormat);
+    QVariant v = settings.value(QString::fromStdString(section) + "/" + QString::fromStdString(key));
+    return v.isValid() ? v.toString().toStdString() : defaultValue;
+}
+
+void IniUserSettings::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                                  const std::string& value) {
+    QDir().mkpath(folder_);
+    QSettings settings(FileOf(app), QSettings::IniFormat);
+    settings.setValue(QString::fromStdString(section) + "/" + QString::fromStdString(key),
+                      QString::fromStdString(value));
+}
+
+}  // namespace taleron

@@ -1,0 +1,111 @@
+// The arithmetic of fitting a window to the screen and the DPI.
+#include <gtest/gtest.h>
+
+#include "base/ScreenFit.h"
+
+namespace taleron {
+namespace {
+
+FitWindow SampleWindow() {
+    FitWindow w;
+    w.rect = {300, 600, 3705, 1545};
+    FitControl label;
+    label.kind = FitKind::Box;
+    label.rect = {1440, 900, 1455, 300};
+    FitControl combo;
+    combo.kind = FitKind::ComboBox;
+    combo.rect = {413, 210, 2865, 315};
+    FitControl line;
+    line.kind = FitKind::Line;
+    line.line = {120, 810, 3585, 810};
+    FitControl timer;
+    timer.kind = FitKind::Ignored;
+    timer.rect = {10, 10, 10, 10};
+    w.controls = {label, combo, line, timer};
+    return w;
+}
+
+TEST(ScreenFit, ScreenOf600PixelsShrinksBy128) {
+    ScreenMetrics m;
+    MeasureScreenHeight(m, 600);
+    EXPECT_DOUBLE_EQ(m.ScreenFactor, 1.28);
+    FitWindow w = SampleWindow();
+    FitControlsToScreen(w, m);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.left, 1125);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.width, 1136.71875);
+    EXPECT_DOUBLE_EQ(w.controls[1].rect.height, 315);  // a combo box keeps its height
+    EXPECT_DOUBLE_EQ(w.controls[1].rect.width, 2865 / 1.28);
+    EXPECT_DOUBLE_EQ(w.controls[2].line.y1, 667.8125);
+    EXPECT_DOUBLE_EQ(w.controls[2].line.y2, 667.8125);
+    EXPECT_DOUBLE_EQ(w.controls[2].line.x2, 3585 / 1.28);
+    EXPECT_DOUBLE_EQ(w.controls[3].rect.left, 10);
+    EXPECT_DOUBLE_EQ(w.rect.width, 3705 / 1.28);
+}
+
+TEST(ScreenFit, TallScreensAndUnmeasuredChangeNothing) {
+    for (int height : {768, 1024, 0}) {
+        ScreenMetrics m;
+        MeasureScreenHeight(m, height);
+        FitWindow w = SampleWindow();
+        FitControlsToScreen(w, m);
+        EXPECT_DOUBLE_EQ(w.controls[0].rect.left, 1440) << height;
+        EXPECT_DOUBLE_EQ(w.controls[2].line.y1, 810) << height;  // lines do not move at 768 either
+        EXPECT_DOUBLE_EQ(w.rect.height, 1545) << height;
+    }
+}
+
+TEST(ScreenFit, DpiDividesUnlessAnAxisIs96) {
+    ScreenMetrics m;
+    MeasureDpi(m, 120, 120);
+    FitWindow w = SampleWindow();
+    FitControlsToDpi(w, m);
+    EXPECT_FLOAT_EQ(m.DpiScaleX, 1.25f);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.left, 1440 / 1.25);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.height, 300 / 1.25);
+    EXPECT_DOUBLE_EQ(w.controls[1].rect.height, 315);
+    EXPECT_DOUBLE_EQ(w.controls[2].line.y1, 810 / 1.25);  // no shift for DPI
+    EXPECT_DOUBLE_EQ(w.rect.top, 600 / 1.25);
+
+    for (auto [dx, dy] : {std::pair{96, 120}, std::pair{120, 96}, std::pair{0, 0}}) {
+        ScreenMetrics n;
+        MeasureDpi(n, dx, dy);
+        FitWindow v = SampleWindow();
+        FitControlsToDpi(v, n);
+        EXPECT_DOUBLE_EQ(v.controls[0].rect.left, 1440) << dx << "/" << dy;
+        EXPECT_DOUBLE_EQ(v.rect.width, 3705) << dx << "/" << dy;
+    }
+}
+
+TEST(ScreenFit, PictureBoxGrowsBack) {
+    ScreenMetrics m;
+    MeasureScreenHeight(m, 600);
+    MeasureDpi(m, 120, 144);
+    FitWindow unused;
+    FitControlsToDpi(unused, m);
+    FitControl picture;
+    picture.kind = FitKind::PictureBox;
+    picture.rect = {100, 200, 480, 960};
+    FitPictureToScreen(picture, m);
+    EXPECT_DOUBLE_EQ(picture.rect.left, 128);
+    EXPECT_DOUBLE_EQ(picture.rect.top, 256);
+    EXPECT_DOUBLE_EQ(picture.rect.width, 480 * 1.28 * 1.25);
+    EXPECT_DOUBLE_EQ(picture.rect.height, 960 * 1.28 * 1.5);
+
+    FitControl label;
+    label.rect = {100, 200, 480, 960};
+    FitPictureToScreen(label, m);
+    EXPECT_DOUBLE_EQ(label.rect.width, 480);
+
+    // Nothing measured yet: the box keeps its size rather than shrinking to nothing.
+    ScreenMetrics unmeasured;
+    FitControlsToDpi(unused, unmeasured);
+    FitControl box;
+    box.kind = FitKind::PictureBox;
+    box.rect = {0, 0, 480, 960};
+    FitPictureToScreen(box, unmeasured);
+    EXPECT_DOUBLE_EQ(box.rect.width, 480);
+    EXPECT_DOUBLE_EQ(box.rect.height, 960);
+}
+
+}  // namespace
+}  // namespace taleron
