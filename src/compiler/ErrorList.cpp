@@ -1,0 +1,17 @@
+#include "compiler/ErrorList.h"
+
+namespace taleron {
+
+bool ProgramErrorList::HasErrorRow() const {
+    for (const auto& row : Rows) {
+        if (row.IsError()) return true;
+    }
+    return false;
+}
+
+ProgramErrorList& ProgramErrors() {
+    static ProgramErrorList list;
+    return list;
+}
+
+}  // namespace taleron
