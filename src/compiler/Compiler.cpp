@@ -1,9 +1,11 @@
 #include "compiler/Compiler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <unistd.h>
 
 #include "base/AppPaths.h"
@@ -315,47 +317,79 @@ std::span<int16_t> MapOf(CompiledNetwork& net, int kind, int code) {
 
 // ---- x.txt ----
 
+// Writes the listing into a character buffer, keeping the output column.
 class DumpWriter {
 public:
     explicit DumpWriter(std::string& out) : out_(out) {}
-    void Text(const char* s) {
-        const std::size_t n = std::strlen(s);
-        out_.append(s, n);
+    void Text(std::string_view s) {
+        const std::size_t n = s.size();
+        Room(n);
+        std::memcpy(&out_[used_], s.data(), n);
+        used_ += n;
         column_ += static_cast<int>(n);
     }
     // A number as the listing prints it: sign place, digits, one blank.
     void Number(int v) {
-        char buf[16];
-        int n = 0;
-        buf[n++] = v < 0 ? '-' : ' ';
-        unsigned u = v < 0 ? static_cast<unsigned>(-v) : static_cast<unsigned>(v);
-        char digits[12];
-        int d = 0;
-        do {
-            digits[d++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u);
-        while (d) buf[n++] = digits[--d];
-        buf[n++] = ' ';
-        out_.append(buf, static_cast<std::size_t>(n));
-        column_ += n;
+        Room(16);
+        char* p = &out_[used_];
+        *p++ = v < 0 ? '-' : ' ';
+        unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        int d;
+        if (u < 10) {
+            *p++ = static_cast<char>('0' + u);
+            d = 1;
+        } else if (u < 100) {
+            *p++ = static_cast<char>('0' + u / 10);
+            *p++ = static_cast<char>('0' + u % 10);
+            d = 2;
+        } else if (u < 1000) {
+            *p++ = static_cast<char>('0' + u / 100);
+            *p++ = static_cast<char>('0' + u / 10 % 10);
+            *p++ = static_cast<char>('0' + u % 10);
+            d = 3;
+        } else {
+            char digits[12];
+            d = 0;
+            do {
+                digits[d++] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u);
+            for (int k = d; k > 0;) *p++ = digits[--k];
+        }
+        *p = ' ';
+        used_ += static_cast<std::size_t>(d) + 2;
+        column_ += d + 2;
     }
     void NextZone() {
         const int next = (column_ / kZoneWidth + 1) * kZoneWidth;
-        out_.append(static_cast<std::size_t>(next - column_), ' ');
+        const auto n = static_cast<std::size_t>(next - column_);
+        Room(kZoneWidth);
+        std::memcpy(&out_[used_], "              ", kZoneWidth);  // n <= 14 blanks
+        used_ += n;
         column_ = next;
     }
     void EndLine() {
-        out_ += "\r\n";
+        Room(2);
+        out_[used_++] = '\r';
+        out_[used_++] = '\n';
         column_ = 0;
     }
+    // The text written so far.
+    std::string_view Written() const { return std::string_view(out_.data(), used_); }
 
 private:
+    void Room(std::size_t n) {
+        if (used_ + n > out_.size()) [[unlikely]] Grow(n);
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        out_.resize(std::max<std::size_t>(2 * out_.size(), used_ + n + 4096));
+    }
     std::string& out_;
+    std::size_t used_ = 0;
     int column_ = 0;
 };
 
-void DumpOrLevel(DumpWriter& w, const char* label, const char* membersLabel,
+void DumpOrLevel(DumpWriter& w, std::string_view label, std::string_view membersLabel,
                  const NetTable<kNetworkCapacity>& members, const NetTable<kNetworkCapacity>& size,
                  const NetTable<kNetworkCapacity>& row) {
     int offset = 0;
@@ -370,14 +404,14 @@ void DumpOrLevel(DumpWriter& w, const char* label, const char* membersLabel,
         w.Text("Ouput line no: ");
         w.Number(row[static_cast<std::size_t>(g)]);
         w.NextZone();
-        if (membersLabel) w.Text(membersLabel);
+        w.Text(membersLabel);
         for (int k = 0; k < n && offset + k < kNetworkCapacity; ++k) w.Number(members[static_cast<std::size_t>(offset + k)]);
         w.EndLine();
         if (n > 0) offset += n;
     }
 }
 
-void DumpAndLevel(DumpWriter& w, const char* label, const NetTable<kNetworkCapacity>& row,
+void DumpAndLevel(DumpWriter& w, std::string_view label, const NetTable<kNetworkCapacity>& row,
                   const NetTable<2 * kNetworkCapacity>& terms, int count) {
     if (count > kNetworkCapacity) count = kNetworkCapacity;
     for (int t = 0; t < count; ++t) {
@@ -396,7 +430,7 @@ void DumpAndLevel(DumpWriter& w, const char* label, const NetTable<kNetworkCapac
     }
 }
 
-void DumpMap(DumpWriter& w, const char* name, std::span<const int16_t> map) {
+void DumpMap(DumpWriter& w, std::string_view name, std::span<const int16_t> map) {
     w.Text(name);
     w.NextZone();
     for (int16_t entry : map) {
@@ -504,11 +538,14 @@ void MapCoilOutputs(const LadderCellArray& cells, CompiledNetwork& net) {
 
 // ---- Dump ----
 
-std::string NetworkDumpText(const CompiledNetwork& net) {
-    std::string out;
-    out.reserve(16384);
-    DumpWriter w(out);
-    DumpOrLevel(w, "OR1 No: ", nullptr, net.Or1Members, net.Or1Size, net.Or1Row);
+namespace {
+
+// Formats the listing into buffer (kept between calls, so a dump after every
+// compile allocates nothing) and returns the text.
+std::string_view FormatDump(const CompiledNetwork& net, std::string& buffer) {
+    if (buffer.size() < 65536) buffer.resize(65536);
+    DumpWriter w(buffer);
+    DumpOrLevel(w, "OR1 No: ", "", net.Or1Members, net.Or1Size, net.Or1Row);
     EmptyLines(w, 3);
     DumpAndLevel(w, "AND1 No: ", net.And1Row, net.And1Terms, net.And1Count);
     EmptyLines(w, 3);
@@ -534,20 +571,36 @@ std::string NetworkDumpText(const CompiledNetwork& net) {
     DumpMap(w, "CC", net.CC);
     DumpMap(w, "RC", net.RC);
     DumpMap(w, "DC", net.DC);
-    return out;
+    return w.Written();
+}
+
+std::string& DumpBuffer() {
+    static std::string buffer;
+    return buffer;
+}
+
+}  // namespace
+
+std::string NetworkDumpText(const CompiledNetwork& net) {
+    std::string buffer;
+    return std::string(FormatDump(net, buffer));
 }
 
 void DumpCompiledNetwork(const CompiledNetwork& net) {
-    const std::string text = NetworkDumpText(net);
+    const std::string_view text = FormatDump(net, DumpBuffer());
     const std::string path = JoinPath(DataFolder(), "x.txt");
-    // A diagnostic listing: written in place, never through a link.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A diagnostic listing, rewritten after every compile: overwritten in place
+    // and cut to its new length (cheaper than truncating first), never through a link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(done)) != 0) {
+        // Nothing to do: the listing is only a diagnostic.
     }
     ::close(fd);
 }
