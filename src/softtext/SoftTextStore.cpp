@@ -177,14 +177,13 @@ void StoreSoftTextMessage(const SoftTextCaptions& cells, std::array<uint8_t, kSo
 }
 
 void LoadSoftTextMessage(std::array<uint8_t, kSoftTextChars>& bytes, SoftTextCaptions& cells) {
-    for (auto& b : bytes) {
-        if (b == 0) b = kSoftTextBlank;
-    }
     int c = 0;
     while (c < kSoftTextChars) {
         const auto at = static_cast<std::size_t>(c);
         const int width = bytes[at] == kFieldMarker ? WidthAt(bytes, c) : 0;
         if (width == 0 || c % kSoftTextColumns + width > kSoftTextColumns) {
+            // A plain character; 0 (a never-edited cell) shows and stays as a blank.
+            if (bytes[at] == 0) bytes[at] = kSoftTextBlank;
             cells[at] = OneChar(static_cast<char>(bytes[at]));
             ++c;
             continue;
