@@ -56,11 +56,8 @@ struct CompiledNetwork {
     void ResetOutputMaps();
 };
 
-// The network of the running program.
-CompiledNetwork& Network();
-
 // Every coil map of the network to 255.
 void ResetOutputMaps(CompiledNetwork& net);
-void ResetOutputMaps();
+void ResetOutputMaps();  // of Network()
 
 }  // namespace taleron

@@ -11,6 +11,7 @@
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "compiler/CompilerState.h"
 
 namespace taleron {
 namespace {
@@ -653,9 +654,9 @@ void CompiledNetwork::ResetOutputMaps() {
     for (CoilMap16* m : {&TT, &RT, &CC, &RC, &DC, &XD, &XR}) m->fill(kNotDriven);
 }
 
-CompiledNetwork& Network() {
-    static CompiledNetwork net;
-    return net;
+CompilerState& Compiler() {
+    static CompilerState state;
+    return state;
 }
 
 void ResetOutputMaps(CompiledNetwork& net) { net.ResetOutputMaps(); }

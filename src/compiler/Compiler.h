@@ -20,7 +20,7 @@
 
 #include "compiler/CompiledNetwork.h"
 #include "compiler/ElementNumbering.h"
-#include "compiler/ErrorList.h"
+#include "compiler/CompilerState.h"
 
 namespace taleron {
 

@@ -19,6 +19,9 @@ using LadderCellArray = std::array<int16_t, kLadderCellCount>;
 inline constexpr int16_t kWireDevId = 255;
 // Size of the operand space that DevIds index (0..500).
 inline constexpr int kOperandCount = 501;
+// A damaged element number gives a DevId outside the operand space; whoever
+// indexes operand states by a DevId tests it with this first.
+inline bool IsOperandIndex(int devId) { return devId >= 0 && devId < kOperandCount; }
 
 // 0-based element index of an element number: number - 210, or number - 49 for
 // numbers of 209 and below (the older numbering, whose first element is 49).

@@ -9,9 +9,4 @@ bool ProgramErrorList::HasErrorRow() const {
     return false;
 }
 
-ProgramErrorList& ProgramErrors() {
-    static ProgramErrorList list;
-    return list;
-}
-
 }  // namespace taleron

@@ -28,7 +28,4 @@ struct ProgramErrorList {
     bool HasErrorRow() const;
 };
 
-// The list of the running program.
-ProgramErrorList& ProgramErrors();
-
 }  // namespace taleron

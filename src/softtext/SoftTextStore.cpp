@@ -31,7 +31,8 @@ char Caption(const SoftTextCaptions& cells, int cell) {
 uint8_t ValueOf(char c) { return c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0; }
 
 std::string OneChar(char c) { return std::string(1, c); }
-std::string Digit(int v) { return OneChar(static_cast<char>('0' + (v % 10 + 10) % 10)); }
+char DigitChar(int v) { return static_cast<char>('0' + (v % 10 + 10) % 10); }
+std::string Digit(int v) { return OneChar(DigitChar(v)); }
 
 }  // namespace
 
@@ -189,17 +190,18 @@ void LoadSoftTextMessage(std::array<uint8_t, kSoftTextChars>& bytes, SoftTextCap
             continue;
         }
         const int kind = bytes[at + 1], number = bytes[at + 2], option = bytes[at + 3];
-        for (int k = 0; k < width; ++k) cells[at + static_cast<std::size_t>(k)] = " ";
-        cells[at] = OneChar(kMarkerChar);
-        cells[at + 1] = Digit(kind);
+        auto show = [&](int k, char ch) { cells[at + static_cast<std::size_t>(k)].assign(1, ch); };
+        for (int k = 0; k < width; ++k) show(k, ' ');
+        show(0, kMarkerChar);
+        show(1, DigitChar(kind));
         if (kind == kFieldTimer || kind == kFieldCounter) {
-            cells[at + 2] = number < 10 ? " " : Digit(number / 10);
-            cells[at + 3] = Digit(number);
-            cells[at + 4] = Digit(option);
+            show(2, number < 10 ? ' ' : DigitChar(number / 10));
+            show(3, DigitChar(number));
+            show(4, DigitChar(option));
         } else if (kind == kFieldAnalog) {
-            cells[at + 2] = Digit(number);
+            show(2, DigitChar(number));
         } else {
-            cells[at + 3] = Digit(option);
+            show(3, DigitChar(option));
         }
         c += width;
     }

@@ -362,6 +362,26 @@ TEST_F(CompilerTest, CompileAndVerifyGate) {
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Information);
 }
 
+TEST_F(CompilerTest, TheProgramDocumentAndItsNetwork) {
+    ProgramModel& doc = Program();
+    const auto saved = doc.Ladder;
+    LadderGrid g;
+    g.SimpleRung(3, 84, 2, kCoilNormal, 81, 1);
+    doc.Ladder.LadderCells = g.cells;
+    MarkUsedBlocks();
+    EXPECT_EQ(doc.Ladder.Blocks.TimerParams[1][0] & 1, 1);
+    EXPECT_EQ(DeviceIdOfCell(3 * 12), 73);
+    ProgramErrors().Rows.push_back({kSeverityError, "004", "Coil", "x"});
+    EXPECT_TRUE(CompileAndVerify());
+    EXPECT_EQ(Network().RungStart[0], 3);
+    EXPECT_EQ(Network().Or1Members[0], 73);
+    ProgramErrors().Clear();
+    messages.shown.clear();
+    EXPECT_FALSE(CompileAndVerify());
+    EXPECT_TRUE(messages.shown.empty());
+    doc.Ladder = saved;
+}
+
 TEST_F(CompilerTest, RungFinder) {
     // A line with an up link and no open rung is passed over; a rung still
     // open after the last line is not counted.
