@@ -12,6 +12,8 @@
 #include "base/Help.h"
 #include "base/Messages.h"
 #include "comm/ConfigIni.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -35,6 +37,11 @@ void ConnectMainWindow(frmMain& main) {
     main.ReleaseProgram = [] { ReleaseProgramFile(Program().ProgramPath); };
     main.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
     main.ShowHelp = [] { Help().ShowHelp(0); };
+    // The Device Simulator gate: the rung finder, the dump of an empty program
+    // and compile-and-verify.
+    main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };
+    main.DumpCompiledNetwork = [] { DumpCompiledNetwork(); };
+    main.CompileAndVerify = [] { return CompileAndVerify(); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;
