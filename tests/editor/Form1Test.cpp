@@ -299,6 +299,14 @@ TEST_F(EditorFixture, WindowKeysWaitWhileACommentIsEdited) {
     EXPECT_EQ(Program().LineComments[0], "Motor start");  // filling the box stored nothing new
 }
 
+TEST_F(EditorFixture, PageKeysOnALineButtonActOnce) {
+    form->Command2(2)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->Command2(2));
+    Key(form->Command2(2), Qt::Key_PageDown);
+    EXPECT_EQ(form->VScroll1()->value(), 10);
+}
+
 TEST_F(EditorFixture, WheelMovesOneLinePerMessage) {
     form->MouseWheel(-240);
     EXPECT_EQ(form->VScroll1()->value(), 1);

@@ -782,7 +782,10 @@ void Form1::Pict_coil_KeyUp(int, int, int) {
 }
 
 void Form1::keyPressEvent(QKeyEvent* e) {
-    Form_KeyDown(VirtualKeyOf(e), ShiftStateOf(e->modifiers()));
+    // A key that a child left unused comes up here too; the child's key was
+    // already previewed, so only a key of the window itself is handled here.
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f == this) Form_KeyDown(VirtualKeyOf(e), ShiftStateOf(e->modifiers()));
     QWidget::keyPressEvent(e);
 }
 
