@@ -378,6 +378,19 @@ TEST_F(EditorFixture, ActivationSetsTheTitleAndTheClickGuard) {
     EXPECT_FALSE(form->ConsumeGuardedClick());
 }
 
+TEST_F(EditorFixture, DocumentResetsReachTheEditor) {
+    form->VScroll1()->setValue(50);
+    Click(form->Command2(1), Qt::LeftButton);
+    ASSERT_TRUE(form->Command2(1)->isChecked());
+    NewProgram(Program());
+    EXPECT_EQ(form->VScroll1()->value(), 0);
+    EXPECT_FALSE(form->Command2(1)->isChecked());
+    EXPECT_FALSE(form->Pict_contact(0)->labelVisible());  // repainted from the empty grid
+    form.reset();
+    NewProgram(Program());  // the window is gone: its hooks went with it
+    EXPECT_FALSE(Hooks().ScrollEditorToTop);
+}
+
 TEST_F(EditorFixture, BlinkTimerReenablesTheGrid) {
     form->StartBlinkAfterOpen();
     EXPECT_FALSE(form->Picture4()->isEnabled());

@@ -21,10 +21,11 @@ QImage Bracket(bool pulse) {
     QImage img = Blank(13, 15);
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(6, 1, 6, 13);
-    p.drawLine(1, 2, 6, 2);
-    if (pulse) p.drawLine(1, 12, 6, 12);
-    else p.drawLine(6, 12, 10, 12);
+    // Kept within the 11 pixels of the picture box.
+    p.drawLine(5, 1, 5, 13);
+    p.drawLine(1, 2, 5, 2);
+    if (pulse) p.drawLine(1, 12, 5, 12);
+    else p.drawLine(5, 12, 10, 12);
     return img;
 }
 

@@ -16,6 +16,7 @@
 #include "editor/CellContent.h"
 #include "editor/EditorState.h"
 #include "editor/ui/CoilPictures.h"
+#include "editor/ui/LadderSymbols.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -461,19 +462,19 @@ void Form1::PaintContactCell(int c, uint32_t back, float s) {
     const int sw = cell->innerWidth(), sh = cell->innerHeight();
     const uint32_t line = ed.LadderLineColor;
     switch (content.symbol) {
-    case CellSymbol::Empty: cell->drawSymbol(back, EmptyCellSymbol(sw, sh, 0, false)); break;
-    case CellSymbol::Wire: cell->drawSymbol(back, WireCellSymbol(sw, sh, line)); break;
+    case CellSymbol::Empty: DrawEmptyCell(*cell, back, 0, false, s); break;
+    case CellSymbol::Wire: DrawWireCell(*cell, back, line, s); break;
     case CellSymbol::LabelledWire: {
         const QSizeF ls = cell->labelSize();
         cell->placeLabel({(sw - ls.width()) / 2.0, (sh - ls.height()) / 2.0});
-        cell->drawSymbol(back, LabelledWireSymbol(sw, sh, line, static_cast<float>(ls.width())));
+        DrawLabelledWire(*cell, back, line, s, static_cast<float>(ls.width()));
         break;
     }
-    case CellSymbol::PlcNO: cell->drawSymbol(back, PlcContactNOSymbol(sw, sh, line, s)); break;
-    case CellSymbol::PlcNC: cell->drawSymbol(back, PlcContactNCSymbol(sw, sh, line, s)); break;
-    case CellSymbol::ElecNO: cell->drawSymbol(back, ElecContactNOSymbol(sw, sh, line, s)); break;
-    case CellSymbol::ElecNC: cell->drawSymbol(back, ElecContactNCSymbol(sw, sh, line, s)); break;
-    default: cell->drawSymbol(back, SymbolDrawing{}); break;  // a code of no contact: label only
+    case CellSymbol::PlcNO: DrawPlcContactNO(*cell, back, line, s); break;
+    case CellSymbol::PlcNC: DrawPlcContactNC(*cell, back, line, s); break;
+    case CellSymbol::ElecNO: DrawElecContactNO(*cell, back, line, s); break;
+    case CellSymbol::ElecNC: DrawElecContactNC(*cell, back, line, s); break;
+    default: cell->drawSymbol(back, SymbolDrawing{}); break;  // a code of no contact: cleared, label only
     }
     if (content.label == LabelPlace::TopLeft) cell->placeLabel({2, 2});
     cell->setLabelVisible(content.label != LabelPlace::Hidden);
@@ -487,7 +488,7 @@ void Form1::PaintConnectionCell(int c, uint32_t back, float /*scale*/) {
     CellSurface* cell = connects_[static_cast<std::size_t>(c)];
     const int pos = CellAt(ConnectionLinkPos(ed.FirstVisibleLine, c));
     const int link = pos < 0 ? kEmptyCell : Program().Ladder.LadderCells[static_cast<std::size_t>(pos)];
-    cell->drawSymbol(back, ConnectionCellSymbol(cell->innerWidth(), cell->innerHeight(), ed.LadderLineColor, link));
+    DrawConnectionCell(*cell, back, ed.LadderLineColor, link, SymbolScale(ed));
     cell->refresh();
 }
 
@@ -498,7 +499,7 @@ void Form1::PaintCoilCell(int r, uint32_t back, float s) {
     const CoilContent content = CoilCellContent(Program().Ladder.LadderCells, ed.FirstVisibleLine, r, ed.ViewMode);
     const int sw = cell->innerWidth(), sh = cell->innerHeight();
     if (content.symbol == CellSymbol::Empty) {
-        cell->drawSymbol(back, EmptyCellSymbol(sw, sh, 0, false));
+        DrawEmptyCell(*cell, back, 0, false, s);
         cell->setCaption(QString());
         cell->setLabelVisible(false);
         cell->setPicture(nullptr);
@@ -508,12 +509,12 @@ void Form1::PaintCoilCell(int r, uint32_t back, float s) {
     cell->setLabel(QString::fromStdString(content.text));
     const QSizeF ls = cell->labelSize(), ps = cell->pictureSize();
     if (content.label == LabelPlace::CoilBlock) {
-        cell->drawSymbol(back, LabelledWireSymbol(sw, sh, ed.LadderLineColor, static_cast<float>(ls.width())));
+        DrawLabelledWire(*cell, back, ed.LadderLineColor, s, static_cast<float>(ls.width()));
         const QPointF pic((sw - (ls.width() + ps.width())) / 2.0, (sh - ps.height()) / 2.0);
         cell->placePicture(pic);
         cell->placeLabel({pic.x() + ps.width(), pic.y() - 1});
     } else {
-        cell->drawSymbol(back, CoilSymbol(sw, sh, ed.LadderLineColor, s));
+        DrawCoilSymbol(*cell, back, ed.LadderLineColor, s);
         cell->placePicture({3, 3});
         cell->placeLabel({15, 2});
     }

@@ -175,7 +175,6 @@ private:
     void BuildElements();
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
-    void DrawCell(CellSurface* cell, uint32_t back, const SymbolDrawing& d) { cell->drawSymbol(back, d); }
     void RefreshOnce(int runChecks);
     bool CommentHasFocus() const;
     CellSurface* SurfaceOf(int kind, int index) const;
