@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "document/ProgramFile.h"
 #include "document/ProgramModel.h"
+#include "base/Language.h"
 #include "editor/EditorState.h"
 #include "editor/SampleProgram.h"
 #include "editor/ui/Form1.h"
@@ -88,6 +90,13 @@ TEST_F(EditorFixture, PicturesOfTheThreeSymbolStyles) {
         EXPECT_FALSE(shot.isNull());
         if (dir) shot.save(QDir(dir).filePath(QString("editor-%1.png").arg(names[i])));
     }
+    for (int offset : {900, 1800, 0}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        form->ShowHeaderTexts();
+        QApplication::processEvents();
+        if (dir) form->grab().save(QDir(dir).filePath(QString("editor-lang%1.png").arg(offset)));
+    }
+    EXPECT_EQ(form->Command3(6)->text(), "Coil");
 }
 
 TEST_F(EditorFixture, EmptyCellsShowBlackDottedGuides) {
@@ -139,13 +148,18 @@ TEST_F(EditorFixture, LabelsSymbolsAndCaptionsFollowTheStyle) {
 }
 
 TEST_F(EditorFixture, OutOfRangeDataPaintsWithoutHarm) {
-    auto& cells = Program().Ladder.LadderCells;
+    ProgramModel crafted;
+    auto& cells = crafted.Ladder.LadderCells;
     int16_t odd[] = {-32768, -1, 0, 1, 117, 255, 256, 5000, 32767};
     for (int i = 0; i < 120; ++i) cells[static_cast<std::size_t>(i)] = odd[i % 9];
     cells[9] = 100;  // an unknown coil kind
     cells[0] = 'I';
     cells[1] = 30000;  // element number far outside the inputs
-    Program().Comments.BaseInputComments[0] = "kept?";
+    crafted.Comments.BaseInputComments[0] = "kept?";
+    // The values reach the document through the program file, as from a damaged file.
+    ASSERT_TRUE(ParseProgramFile(Program(), ProgramFileText(crafted, CodePage::Windows1252),
+                                 CodePage::Windows1252, false).ok);
+    ASSERT_EQ(Program().Cell(0, 1), 30000);
     for (auto style : {SymbolStyle::Device, SymbolStyle::Plc, SymbolStyle::Electrical}) {
         Editor().ViewMode = style;
         form->RefreshLadderView(-1);

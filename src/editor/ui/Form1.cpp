@@ -213,6 +213,7 @@ void Form1::BuildElements() {
             QString text = comments_[static_cast<std::size_t>(r)]->toPlainText();
             text.replace('\n', QStringLiteral("\r\n"));
             Program().LineComments[static_cast<std::size_t>(line)] = text.toStdString();
+            Program().ProgramModified = true;
         });
         comments_[static_cast<std::size_t>(r)] = box;
     }
@@ -279,7 +280,7 @@ void Form1::Form_Load() {
     ed.DpiX = scr ? RoundHalfEven(scr->logicalDotsPerInchX()) : 96;
     ed.DpiY = scr ? RoundHalfEven(scr->logicalDotsPerInchY()) : 96;
     if (links.FitControlsToDpi) links.FitControlsToDpi(this);
-    for (auto* h : headers_) h->setText(QString::fromStdString(ResText(h->property("textId").toInt())));
+    ShowHeaderTexts();
     if (links.ApplyLanguage) links.ApplyLanguage(this);
 
     ignoreNextCellClick_ = false;
@@ -316,6 +317,10 @@ void Form1::Form_Load() {
     loaded_ = true;
     if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
     if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
+}
+
+void Form1::ShowHeaderTexts() {
+    for (auto* h : headers_) h->setText(QString::fromStdString(ResText(h->property("textId").toInt())));
 }
 
 void Form1::resizeEvent(QResizeEvent*) { Form_Resize(); }

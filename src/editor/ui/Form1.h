@@ -90,6 +90,8 @@ public:
     // or a new program), the first paint with the checks, the neighbours shown.
     void Form_Load();
     void Form_Activate();
+    // The column headers in the current language.
+    void ShowHeaderTexts();
     void Form_Deactivate();
 
     // Painting (the whole view, or single cells in a colour of the caller's).
