@@ -29,17 +29,17 @@ struct EditorFixture : ::testing::Test {
     taleron::testing::FakeMessages messages;
 
     void SetUp() override {
-        Links() = EditorLinks{};
+        Form1Links() = EditorLinks{};
         Editor() = EditorState{};
         Simulation().RunMode = false;
         FileCommands().CommandLineFile.clear();
         auto log = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        Links().DeleteSelectedElement = log("DeleteSelectedElement");
-        Links().DeleteSelectedLine = log("DeleteSelectedLine");
-        Links().InsertLineAtSelection = log("InsertLineAtSelection");
-        Links().ShowElementProperties = log("ShowElementProperties");
-        Links().ShowElementMenu = log("ShowElementMenu");
-        Links().RecordUndoStep = log("RecordUndoStep");
+        Form1Links().DeleteSelectedElement = log("DeleteSelectedElement");
+        Form1Links().DeleteSelectedLine = log("DeleteSelectedLine");
+        Form1Links().InsertLineAtSelection = log("InsertLineAtSelection");
+        Form1Links().ShowElementProperties = log("ShowElementProperties");
+        Form1Links().ShowElementMenu = log("ShowElementMenu");
+        Form1Links().RecordUndoStep = log("RecordUndoStep");
         form = std::make_unique<Form1>();
         form->resize(1000, 540);
         form->show();
@@ -51,7 +51,7 @@ struct EditorFixture : ::testing::Test {
     }
     void TearDown() override {
         form.reset();
-        Links() = EditorLinks{};
+        Form1Links() = EditorLinks{};
         Hooks().RunProgramChecks = nullptr;
         Program() = ProgramModel{};
     }
@@ -229,7 +229,7 @@ TEST_F(EditorFixture, RememberFindsTheHighlightedLineFirst) {
     form->RememberSelectedCell();
     EXPECT_EQ(Editor().SavedSelIndex, 9);
     int clicked = -1;
-    Links().ContactClick = [&](int i) { clicked = i; };
+    Form1Links().ContactClick = [&](int i) { clicked = i; };
     form->RestoreSelectedCell();
     EXPECT_EQ(clicked, 9);
     EXPECT_EQ(Editor().SelectedCellKind, kKindContact);
@@ -347,7 +347,7 @@ TEST_F(EditorFixture, NestedRefreshIsServedOnceAfterTheOuterOne) {
 
 TEST_F(EditorFixture, LineNumberButtonSelectsAndHighlightsItsLine) {
     std::vector<std::string> captions;
-    Links().ShowLineMenuItems = [&](const LineMenuCaptions& c) { captions.push_back(c.lineDelete); };
+    Form1Links().ShowLineMenuItems = [&](const LineMenuCaptions& c) { captions.push_back(c.lineDelete); };
     form->show_new_coil_selection(2);
     form->Command2_MouseUp(4, Qt::RightButton, 0);  // not pressed: no selection change
     EXPECT_EQ(Editor().SelectedCellKind, kKindCoil);
@@ -381,7 +381,7 @@ TEST_F(EditorFixture, ResizeClampsAndShowsTheHorizontalBar) {
 
 TEST_F(EditorFixture, ActivationSetsTheTitleAndTheClickGuard) {
     QString caption;
-    Links().SetMainCaption = [&](const QString& c) { caption = c; };
+    Form1Links().SetMainCaption = [&](const QString& c) { caption = c; };
     form->Form_Activate();
     EXPECT_EQ(caption, "Taleron      ( Untitled.q53 )  (  )");
     EXPECT_FALSE(form->IgnoreNextCellClick());
@@ -403,6 +403,19 @@ TEST_F(EditorFixture, DocumentResetsReachTheEditor) {
     form.reset();
     NewProgram(Program());  // the window is gone: its hooks went with it
     EXPECT_FALSE(Hooks().ScrollEditorToTop);
+}
+
+TEST_F(EditorFixture, FittedCellsScaleTheirSymbolsAndOverlays) {
+    // A window fitted to a smaller screen: the cells shrink, the symbols are
+    // drawn for the new surface and the label box shrinks with the cell.
+    CellSurface* cell = form->Pict_contact(0);
+    const double labelWidth = cell->labelSize().width();
+    cell->resize(cell->width() * 3 / 4, cell->height());
+    Editor().ViewMode = SymbolStyle::Device;
+    form->RefreshLadderView(0);
+    EXPECT_EQ(cell->innerWidth(), 97 * 3 / 4 - 4);
+    EXPECT_NEAR(cell->labelSize().width(), labelWidth * (97 * 3 / 4) / 97.0, 1e-9);
+    EXPECT_DOUBLE_EQ(cell->labelRect().left(), (cell->innerWidth() - cell->labelSize().width()) / 2);
 }
 
 TEST_F(EditorFixture, BlinkTimerReenablesTheGrid) {

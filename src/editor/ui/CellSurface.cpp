@@ -73,7 +73,17 @@ void CellSurface::drawSymbol(uint32_t backColor, const SymbolDrawing& drawing) {
     RasteriseSymbol(image_, backColor, drawing);
 }
 
+void CellSurface::applyScale() {
+    const double fx = designSize_.width() > 0 ? double(width()) / designSize_.width() : 1.0;
+    const double fy = designSize_.height() > 0 ? double(height()) / designSize_.height() : 1.0;
+    labelRect_.setSize({designLabel_.width() * fx, designLabel_.height() * fy});
+    pictureRect_.setSize({designPicture_.width() * fx, designPicture_.height() * fy});
+    captionRect_ = QRectF(designCaption_.x() * fx, designCaption_.y() * fy, designCaption_.width() * fx,
+                          designCaption_.height() * fy);
+}
+
 void CellSurface::resizeEvent(QResizeEvent*) {
+    applyScale();
     int w = std::max(1, width() - 2 * kBorder), h = std::max(1, height() - 2 * kBorder);
     if (image_.width() != w || image_.height() != h) {
         image_ = QImage(w, h, QImage::Format_RGB32);

@@ -38,7 +38,10 @@ public:
     const QImage& image() const { return image_; }
 
     // Element label (inner coordinates, fractional positions allowed).
-    void setLabelBox(QSizeF size, bool centred) { labelRect_.setSize(size); labelCentred_ = centred; }
+    // The overlays are given in the cell's design size; when the window is
+    // fitted to the screen and the cell grows or shrinks, they scale with it.
+    void setDesignSize(QSize outer) { designSize_ = outer; applyScale(); }
+    void setLabelBox(QSizeF size, bool centred) { designLabel_ = size; labelCentred_ = centred; applyScale(); }
     QSizeF labelSize() const { return labelRect_.size(); }
     void placeLabel(QPointF topLeft) { labelRect_.moveTopLeft(topLeft); }
     void setLabel(const QString& text) { labelText_ = text; }
@@ -50,7 +53,7 @@ public:
     QFont labelFont() const { return labelFont_; }
 
     // Coil-function picture box.
-    void setPictureBox(QSizeF size) { pictureRect_.setSize(size); }
+    void setPictureBox(QSizeF size) { designPicture_ = size; applyScale(); }
     QSizeF pictureSize() const { return pictureRect_.size(); }
     void placePicture(QPointF topLeft) { pictureRect_.moveTopLeft(topLeft); }
     void setPicture(const QImage* picture) { picture_ = picture; }
@@ -58,7 +61,7 @@ public:
     QRectF pictureRect() const { return pictureRect_; }
 
     // Comment caption along the bottom.
-    void setCaptionRect(QRectF r) { captionRect_ = r; }
+    void setCaptionRect(QRectF r) { designCaption_ = r; applyScale(); }
     void setCaption(const QString& text) { caption_ = text; }
     QString caption() const { return caption_; }
 
@@ -98,6 +101,10 @@ private:
     const QImage* picture_ = nullptr;
 
     QRectF captionRect_;
+    QSize designSize_;
+    QSizeF designLabel_, designPicture_;
+    QRectF designCaption_;
+    void applyScale();
     QString caption_;
 };
 

@@ -61,7 +61,7 @@ int CellAt(int pos) { return pos >= 0 && pos < kLadderCellCount ? pos : -1; }
 
 }  // namespace
 
-EditorLinks& Links() {
+EditorLinks& Form1Links() {
     static EditorLinks links;
     return links;
 }
@@ -178,6 +178,7 @@ void Form1::BuildElements() {
         int r = c / 3, k = c % 3, y = kFirstRowTopTw + kRowPitchTw * r;
         auto* contact = new CellSurface(CellSurface::Kind::Contact, c, gridArea_);
         contact->setGeometry(TwRect(kContactXTw[k], y, kCellWidthTw, kCellHeightTw));
+        contact->setDesignSize(contact->size());
         contact->setLabelBox({kContactLabelW, kContactLabelH}, true);
         contact->setLabelFont(LabelFont(false));
         contact->setCaptionRect({0, kCaptionTop, kCaptionW, kCaptionH});
@@ -194,6 +195,7 @@ void Form1::BuildElements() {
         int y = kFirstRowTopTw + kRowPitchTw * r;
         auto* coil = new CellSurface(CellSurface::Kind::Coil, r, gridArea_);
         coil->setGeometry(TwRect(kCoilXTw, y, kCellWidthTw, kCellHeightTw));
+        coil->setDesignSize(coil->size());
         coil->setLabelBox({kCoilLabelW, kCoilLabelH}, false);
         coil->setLabelFont(LabelFont(false));
         coil->setPictureBox({kPictureW, kPictureH});
@@ -269,7 +271,7 @@ void Form1::ConnectCell(CellSurface* cell) {
 
 void Form1::Form_Load() {
     auto& ed = Editor();
-    auto& links = Links();
+    auto& links = Form1Links();
     ed.LadderLineColor = kScreenLineColor;
     ed.ConnectionBackColor = kScreenConnectionBack;
 
@@ -331,7 +333,7 @@ void Form1::moveEvent(QMoveEvent*) {
 
 void Form1::Form_Resize() {
     if (!isVisible()) return;
-    auto& links = Links();
+    auto& links = Form1Links();
     // Clamps, in twips as designed.
     const int w = TwipsToPixels(ClampEditorWidth(width() * 15));
     const int h = TwipsToPixels(ClampEditorHeight(height() * 15));
@@ -382,7 +384,7 @@ void Form1::changeEvent(QEvent* e) {
 }
 
 void Form1::Form_Activate() {
-    auto& links = Links();
+    auto& links = Form1Links();
     auto& ed = Editor();
     QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
     if (toolbox && vscroll_->x() > toolbox->x()) {
@@ -402,7 +404,7 @@ void Form1::Form_Activate() {
 }
 
 void Form1::Form_Deactivate() {
-    auto& links = Links();
+    auto& links = Form1Links();
     if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
     if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);
     ignoreNextCellClick_ = false;
@@ -704,7 +706,7 @@ void Form1::RememberSelectedCell() {
 void Form1::RestoreSelectedCell() {
     const auto& ed = Editor();
     const int i = ed.SavedSelIndex;
-    auto& links = Links();
+    auto& links = Form1Links();
     switch (ed.SavedSelKind) {
     case 1:
         if (!SurfaceOf(kKindContact, i)) return;
@@ -738,7 +740,7 @@ bool Form1::CommentHasFocus() const {
 }
 
 void Form1::Form_KeyDown(int key, int shift) {
-    auto& links = Links();
+    auto& links = Form1Links();
     if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
     if (CommentHasFocus()) return;
     const auto& ed = Editor();
@@ -753,7 +755,7 @@ void Form1::Form_KeyDown(int key, int shift) {
 }
 
 void Form1::Pict_contact_KeyDown(int /*index*/, int key, int shift) {
-    auto& links = Links();
+    auto& links = Form1Links();
     switch (ContactOrCoilKeyAction(key, shift)) {
     case SurfaceKeyAction::DeleteLine: Call(links.DeleteSelectedLine); break;
     case SurfaceKeyAction::DeleteElement: Call(links.DeleteSelectedElement); break;
@@ -768,7 +770,7 @@ void Form1::Pict_coil_KeyDown(int index, int key, int shift) { Pict_contact_KeyD
 void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
     if (ConnectionKeyAction(key, shift) != SurfaceKeyAction::DeleteLink) return;
     if (Simulation().RunMode) return;
-    Call(Links().RecordUndoStep);
+    Call(Form1Links().RecordUndoStep);
     Program().ProgramModified = true;
     const int pos = CellAt(Editor().SelectedCellPos);
     if (pos >= 0) Program().Ladder.LadderCells[static_cast<std::size_t>(pos)] = kEmptyCell;
@@ -778,13 +780,13 @@ void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
 void Form1::Pict_contact_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 0;
-    Call(Links().ShowElementMenu);
+    Call(Form1Links().ShowElementMenu);
 }
 
 void Form1::Pict_coil_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 1;
-    Call(Links().ShowElementMenu);
+    Call(Form1Links().ShowElementMenu);
 }
 
 void Form1::keyPressEvent(QKeyEvent* e) {
@@ -875,7 +877,7 @@ void Form1::wheelEvent(QWheelEvent* e) {
 void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, QPoint globalPos) {
     if (index < 0 || index >= kVisibleRows) return;
     if (Simulation().RunMode) return;
-    auto& links = Links();
+    auto& links = Form1Links();
     if (button != Qt::RightButton && Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
     Call(links.HideElementMenuItems);
     if (links.ShowLineMenuItems) links.ShowLineMenuItems(LineMenuCaptionsFor(Language().LanguageOffset));
@@ -893,13 +895,13 @@ void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, Q
 }
 
 void Form1::Command2_GotFocus(int index) {
-    auto& links = Links();
+    auto& links = Form1Links();
     if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
     Command2_MouseUp(index, Qt::LeftButton, 0);
 }
 
 void Form1::menu_prog_errs_Click() {
-    auto& links = Links();
+    auto& links = Form1Links();
     QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
     if (!errors) return;
     const bool checked = links.ProgramErrorsMenuChecked && links.ProgramErrorsMenuChecked();

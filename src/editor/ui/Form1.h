@@ -62,7 +62,7 @@ struct EditorLinks {
     std::function<void(int)> ContactClick;  // the click handling of contact surface i
     std::function<void(int)> CoilClick;     // the click handling of coil surface i
 };
-EditorLinks& Links();
+EditorLinks& Form1Links();
 
 // A line-number button: reports its mouse release (any button) and its focus.
 class RungButton : public QPushButton {
