@@ -1,0 +1,919 @@
+#include "editor/ui/Form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWheelEvent>
+#include <exception>
+
+#include "base/Language.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "document/ProgramFile.h"
+#include "document/ProgramModel.h"
+#include "editor/CellContent.h"
+#include "editor/EditorState.h"
+#include "editor/ui/CoilPictures.h"
+#include "editor/ui/LadderSymbols.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+Form1* g_editor = nullptr;
+
+// Design geometry in twips.
+constexpr int kCellWidthTw = 1455, kCellHeightTw = 735;
+constexpr int kRowPitchTw = 720, kFirstRowTopTw = 270;
+constexpr int kContactXTw[3] = {0, 2880, 5760};
+constexpr int kConnectXTw[3] = {1440, 4320, 7200};
+constexpr int kCoilXTw = 8640, kCommentXTw = 10080, kCommentWidthTw = 3015;
+constexpr int kHeaderHeightTw = 285;
+constexpr int kHScrollZeroLeftTw = 360;
+
+// Sizes of the labels and the coil picture box, in pixels (twips / 15).
+constexpr double kContactLabelW = 468 / 15.0, kContactLabelH = 372 / 15.0;
+constexpr double kCoilLabelW = 408 / 15.0, kCoilLabelH = 348 / 15.0;
+constexpr double kPictureW = 165 / 15.0, kPictureH = 255 / 15.0;
+constexpr double kCaptionTop = 480 / 15.0, kCaptionH = 255 / 15.0, kCaptionW = 1455 / 15.0;
+
+template <class F> void Call(const F& f) { if (f) f(); }
+
+QRect TwRect(int x, int y, int w, int h) {
+    return QRect(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(w), TwipsToPixels(h));
+}
+
+QFont LabelFont(bool small) {
+    QFont f("Times New Roman");
+    f.setPointSizeF(small ? 8.0 : 9.75);
+    f.setBold(true);
+    return f;
+}
+
+void SetIfChanged(QPlainTextEdit* box, const QString& text) {
+    if (box->toPlainText() != text) box->setPlainText(text);
+}
+
+// The grid position as an index into LadderCells, or -1 outside the grid.
+int CellAt(int pos) { return pos >= 0 && pos < kLadderCellCount ? pos : -1; }
+
+}  // namespace
+
+EditorLinks& Form1Links() {
+    static EditorLinks links;
+    return links;
+}
+
+Form1* TheEditor() { return g_editor; }
+
+void RedrawSelection() {
+    if (g_editor) g_editor->DeselectPresentCell();
+}
+
+int TwipsToPixels(int twips) { return RoundHalfEven(twips / 15.0); }
+
+// ---- Line-number button ------------------------------------------------------
+
+RungButton::RungButton(int index, QWidget* parent) : QPushButton(parent), index_(index) {
+    setCheckable(true);
+}
+
+void RungButton::mouseReleaseEvent(QMouseEvent* e) {
+    QPushButton::mouseReleaseEvent(e);
+    emit released(index_, e->button(), ShiftStateOf(e->modifiers()), e->globalPosition().toPoint());
+}
+
+void RungButton::focusInEvent(QFocusEvent* e) {
+    QPushButton::focusInEvent(e);
+    emit gotFocus(index_);
+}
+
+// ---- Construction ----------------------------------------------------------------
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    g_editor = this;
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    BuildElements();
+
+    auto& hooks = Hooks();
+    hooks.ScrollEditorToTop = [this] { vscroll_->setValue(0); };
+    hooks.RefreshLadderViewWithChecks = [this] { RefreshLadderView(-1); };
+    hooks.DiselectNumberBar = [this] { Diselect_NumberBar(); };
+}
+
+Form1::~Form1() {
+    // Unload: the comment boxes get their context menu back.
+    for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
+    auto& hooks = Hooks();
+    hooks.ScrollEditorToTop = nullptr;
+    hooks.RefreshLadderViewWithChecks = nullptr;
+    hooks.DiselectNumberBar = nullptr;
+    if (g_editor == this) g_editor = nullptr;
+}
+
+void Form1::BuildElements() {
+    gridHost_ = new QWidget(this);
+    gridHost_->setGeometry(TwRect(0, 25, 13815, 7575));
+    gridHost_->setAutoFillBackground(true);
+    gridHost_->hide();
+
+    rungStrip_ = new QWidget(gridHost_);
+    rungStrip_->setGeometry(TwRect(-30, 0, 495, 7485));
+    rungStrip_->setAutoFillBackground(true);
+    QPalette stripPal = rungStrip_->palette();
+    stripPal.setColor(QPalette::Window, ColorOf(0x8080FF));
+    rungStrip_->setPalette(stripPal);
+
+    stripHeader_ = new QLabel(rungStrip_);
+    stripHeader_->setGeometry(TwRect(30, 0, 465, kHeaderHeightTw));
+    stripHeader_->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    QFont buttonFont("Arial");
+    buttonFont.setPointSizeF(8.25);
+    rungGroup_ = new QButtonGroup(this);
+    rungGroup_->setExclusive(true);
+    for (int r = 0; r < kVisibleRows; ++r) {
+        auto* b = new RungButton(r, rungStrip_);
+        int y = kHeaderHeightTw + kRowPitchTw * r;
+        b->setGeometry(r == 0 ? TwRect(30, y, 465, 720) : TwRect(0, y, 495, 720));
+        b->setFont(buttonFont);
+        b->installEventFilter(this);
+        rungGroup_->addButton(b, r);
+        connect(b, &RungButton::released, this,
+                [this](int i, Qt::MouseButton btn, int shift, QPoint g) { Command2_MouseUp(i, btn, shift, g); });
+        connect(b, &RungButton::gotFocus, this, [this](int i) { Command2_GotFocus(i); });
+        rungButtons_[static_cast<std::size_t>(r)] = b;
+    }
+
+    gridArea_ = new QWidget(gridHost_);
+    gridArea_->setGeometry(TwRect(450, 0, 13245, 7485));
+    gridArea_->setAutoFillBackground(true);
+    gridArea_->setCursor(Qt::ArrowCursor);
+
+    static const int headerIds[8] = {4033, 4036, 4034, 4037, 4035, 4038, 4039, 4040};
+    static const int headerX[8] = {0, 1440, 2880, 4320, 5760, 7200, 8640, 10080};
+    for (int i = 0; i < 8; ++i) {
+        auto* h = new QLabel(gridArea_);
+        h->setGeometry(TwRect(headerX[i], 0, i == 7 ? kCommentWidthTw : kCellWidthTw, kHeaderHeightTw));
+        h->setFrameStyle(QFrame::Box | QFrame::Plain);
+        h->setAlignment(Qt::AlignCenter);
+        h->setAutoFillBackground(true);
+        QPalette hp = h->palette();
+        hp.setColor(QPalette::Window, ColorOf(0xE0E0E0));
+        h->setPalette(hp);
+        h->setProperty("textId", headerIds[i]);
+        headers_[static_cast<std::size_t>(i)] = h;
+    }
+
+    QFont captionFont("Arial");
+    captionFont.setPointSizeF(8.0);
+    for (int c = 0; c < kVisibleContacts; ++c) {
+        int r = c / 3, k = c % 3, y = kFirstRowTopTw + kRowPitchTw * r;
+        auto* contact = new CellSurface(CellSurface::Kind::Contact, c, gridArea_);
+        contact->setGeometry(TwRect(kContactXTw[k], y, kCellWidthTw, kCellHeightTw));
+        contact->setDesignSize(contact->size());
+        contact->setLabelBox({kContactLabelW, kContactLabelH}, true);
+        contact->setLabelFont(LabelFont(false));
+        contact->setCaptionRect({0, kCaptionTop, kCaptionW, kCaptionH});
+        contact->setFont(captionFont);
+        contacts_[static_cast<std::size_t>(c)] = contact;
+        ConnectCell(contact);
+
+        auto* connect = new CellSurface(CellSurface::Kind::Connection, c, gridArea_);
+        connect->setGeometry(TwRect(kConnectXTw[k], y, kCellWidthTw, kCellHeightTw));
+        connects_[static_cast<std::size_t>(c)] = connect;
+        ConnectCell(connect);
+    }
+    for (int r = 0; r < kVisibleRows; ++r) {
+        int y = kFirstRowTopTw + kRowPitchTw * r;
+        auto* coil = new CellSurface(CellSurface::Kind::Coil, r, gridArea_);
+        coil->setGeometry(TwRect(kCoilXTw, y, kCellWidthTw, kCellHeightTw));
+        coil->setDesignSize(coil->size());
+        coil->setLabelBox({kCoilLabelW, kCoilLabelH}, false);
+        coil->setLabelFont(LabelFont(false));
+        coil->setPictureBox({kPictureW, kPictureH});
+        coil->setCaptionRect({0, kCaptionTop, kCaptionW, kCaptionH});
+        coil->setFont(captionFont);
+        coils_[static_cast<std::size_t>(r)] = coil;
+        ConnectCell(coil);
+
+        auto* box = new QPlainTextEdit(gridArea_);
+        box->setGeometry(TwRect(kCommentXTw, y, kCommentWidthTw, kCellHeightTw));
+        box->setContextMenuPolicy(Qt::NoContextMenu);  // the boxes have no context menu
+        box->installEventFilter(this);
+        connect(box, &QPlainTextEdit::textChanged, this, [this, r] {
+            if (Editor().FillingCommentBoxes) return;
+            int line = Editor().FirstVisibleLine + r;
+            if (line < 0 || line >= kLadderLines) return;
+            QString text = comments_[static_cast<std::size_t>(r)]->toPlainText();
+            text.replace('\n', QStringLiteral("\r\n"));
+            Program().LineComments[static_cast<std::size_t>(line)] = text.toStdString();
+            Program().ProgramModified = true;
+        });
+        comments_[static_cast<std::size_t>(r)] = box;
+    }
+    // Stacking: a cell surface overlaps its right and lower neighbours by a pixel.
+    for (auto* c : contacts_) c->raise();
+
+    vscroll_ = new QScrollBar(Qt::Vertical, this);
+    vscroll_->setGeometry(TwRect(14730, 0, 255, 7575));
+    vscroll_->setRange(0, kMaxFirstVisibleLine);
+    vscroll_->setSingleStep(1);
+    vscroll_->setPageStep(4);
+    vscroll_->setFocusPolicy(Qt::NoFocus);
+    vscroll_->installEventFilter(this);
+    connect(vscroll_, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    hscroll_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll_->setGeometry(TwRect(0, 7770, 14985, 255));
+    hscroll_->setMinimum(0);
+    hscroll_->setFocusPolicy(Qt::NoFocus);
+    hscroll_->installEventFilter(this);
+    hscroll_->hide();
+    connect(hscroll_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+
+    tmrScroller_ = new QTimer(this);
+    tmrScroller_->setInterval(400);
+    connect(tmrScroller_, &QTimer::timeout, this, [this] { tmrScroller_Timer(); });
+    blinkTimer_ = new QTimer(this);
+    blinkTimer_->setInterval(750);
+    connect(blinkTimer_, &QTimer::timeout, this, [this] { BlinkTimer_Timer(); });
+}
+
+void Form1::ConnectCell(CellSurface* cell) {
+    const int kind = cell->kind() == CellSurface::Kind::Contact      ? kKindContact
+                     : cell->kind() == CellSurface::Kind::Connection ? kKindConnection
+                                                                     : kKindCoil;
+    const int i = cell->index();
+    connect(cell, &CellSurface::keyDown, this, [this, kind, i](int vk, int shift) {
+        Form_KeyDown(vk, shift);  // key preview: the window sees the key first
+        if (kind == kKindContact) Pict_contact_KeyDown(i, vk, shift);
+        else if (kind == kKindCoil) Pict_coil_KeyDown(i, vk, shift);
+        else Pict_connect_KeyDown(i, vk, shift);
+    });
+    connect(cell, &CellSurface::keyUp, this, [this, kind, i](int vk, int shift) {
+        if (kind == kKindContact) Pict_contact_KeyUp(i, vk, shift);
+        else if (kind == kKindCoil) Pict_coil_KeyUp(i, vk, shift);
+    });
+    connect(cell, &CellSurface::mousePressed, this, [this, kind, i](QMouseEvent* e) { emit cellMousePressed(kind, i, e); });
+    connect(cell, &CellSurface::mouseReleased, this, [this, kind, i](QMouseEvent* e) { emit cellMouseReleased(kind, i, e); });
+    connect(cell, &CellSurface::clicked, this, [this, kind, i] { emit cellClicked(kind, i); });
+}
+
+// ---- Load, resize, activation ----------------------------------------------------
+
+void Form1::Form_Load() {
+    auto& ed = Editor();
+    auto& links = Form1Links();
+    ed.LadderLineColor = kScreenLineColor;
+    ed.ConnectionBackColor = kScreenConnectionBack;
+
+    QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    int screenHeight = scr ? scr->geometry().height() : 768;
+    ed.ScreenFactor = 768.0 / (screenHeight > 0 ? screenHeight : 768);
+    if (links.FitControlsToScreen) links.FitControlsToScreen(this);
+    ed.DpiX = scr ? RoundHalfEven(scr->logicalDotsPerInchX()) : 96;
+    ed.DpiY = scr ? RoundHalfEven(scr->logicalDotsPerInchY()) : 96;
+    if (links.FitControlsToDpi) links.FitControlsToDpi(this);
+    ShowHeaderTexts();
+    if (links.ApplyLanguage) links.ApplyLanguage(this);
+
+    ignoreNextCellClick_ = false;
+    firstActivation_ = true;
+    const bool smallScreen = ed.ScreenFactor > 1;
+    for (auto* c : contacts_) c->setLabelFont(LabelFont(smallScreen));
+    for (auto* c : coils_) c->setLabelFont(LabelFont(smallScreen));
+
+    move(0, 0);
+    Call(links.HideElementMenuItems);
+    highlightedRow_ = -1;
+    gridHost_->move(0, 0);
+    vscroll_->resize(vscroll_->width(), gridHost_->height());
+
+    ProgramModel& doc = Program();
+    const std::string& file = FileCommands().CommandLineFile;
+    if (!file.empty()) {
+        ClearProgram(doc);
+        if (!LoadProgramFile(doc, file)) ResetProgram(doc);
+        doc.ProgramPath = file;
+        doc.ProgramTitle = TitleOfPath(file);
+    } else {
+        NewProgram(doc);
+    }
+    ConvertOldElementNumbers(doc);
+
+    vscroll_->setMaximum(kMaxFirstVisibleLine);
+    vscroll_->setValue(0);
+    ed.SelectedCellKind = kKindNone;
+    RefreshLadderView(-1);
+    Call(links.ApplyCommSettings);
+
+    gridHost_->show();
+    loaded_ = true;
+    if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
+    if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
+}
+
+void Form1::ShowHeaderTexts() {
+    for (auto* h : headers_) h->setText(QString::fromStdString(ResText(h->property("textId").toInt())));
+}
+
+void Form1::resizeEvent(QResizeEvent*) { Form_Resize(); }
+
+void Form1::moveEvent(QMoveEvent*) {
+    if (isVisible() && !isWindow() && pos() != QPoint(0, 0)) move(0, 0);
+}
+
+void Form1::Form_Resize() {
+    if (!isVisible()) return;
+    auto& links = Form1Links();
+    // Clamps, in twips as designed.
+    const int w = TwipsToPixels(ClampEditorWidth(width() * 15));
+    const int h = TwipsToPixels(ClampEditorHeight(height() * 15));
+    if (w != width() || h != height()) {
+        resize(w, h);  // the resize runs this handler again with the clamped size
+        return;
+    }
+    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
+    const bool errorsVisible = errors && errors->isVisible();
+    if (toolbox && toolbox->isVisible() && width() > toolbox->x()) {
+        resize(toolbox->x(), height());
+        if (errorsVisible) errors->resize(toolbox->x(), errors->height());
+        return;
+    }
+    if (width() >= gridHost_->width()) {
+        hscroll_->setValue(hscroll_->minimum());
+        hscroll_->hide();
+    } else {
+        const int top = height() - hscroll_->height() - (errorsVisible ? 0 : TwipsToPixels(180));
+        hscroll_->setGeometry(0, top, width(), hscroll_->height());
+        hscroll_->setMinimum(0);
+        hscroll_->setMaximum(HScrollMaximum(gridHost_->width(), width(), contacts_[0]->width()));
+        hscroll_->show();
+    }
+    vscroll_->setGeometry(width() - vscroll_->width(), vscroll_->y(), vscroll_->width(),
+                          hscroll_->isVisible() ? hscroll_->y() : height());
+    if (!resizeBusy_) {
+        resizeBusy_ = true;
+        const bool docked = links.DockedLayout && links.DockedLayout();
+        if (docked && errorsVisible) {
+            const int mainH = links.MainWindowHeight ? links.MainWindowHeight() : 0;
+            const int top = height();
+            errors->setGeometry(errors->x(), top, width(), std::max(0, mainH - top - TwipsToPixels(1300)));
+        }
+        resizeBusy_ = false;
+    }
+    if (!isWindow() && pos() != QPoint(0, 0)) move(0, 0);
+}
+
+void Form1::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (!isWindow()) return;  // a child is activated by its main window
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) Form_Activate();
+        else Form_Deactivate();
+    }
+}
+
+void Form1::Form_Activate() {
+    auto& links = Form1Links();
+    auto& ed = Editor();
+    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    if (toolbox && vscroll_->x() > toolbox->x()) {
+        vscroll_->move(toolbox->x(), vscroll_->y());
+        resize(vscroll_->x(), height());
+        if (gridHost_->width() > width()) hscroll_->show();
+    }
+    if (links.SetMainCaption)
+        links.SetMainCaption(QString::fromStdString(EditorTitleBarText(Program().ProgramTitle, Program().ProgramPath)));
+    if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(true);
+    if (firstActivation_) {
+        firstActivation_ = false;
+        ignoreNextCellClick_ = false;
+    } else {
+        ignoreNextCellClick_ = ed.SelectedCellKind != kKindNone;
+    }
+}
+
+void Form1::Form_Deactivate() {
+    auto& links = Form1Links();
+    if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
+    if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);
+    ignoreNextCellClick_ = false;
+}
+
+// ---- Painting ----------------------------------------------------------------------
+
+void Form1::RefreshLadderView(int runChecks) {
+    // Letting pending events run (below) can reach this routine again, from a
+    // timer or a posted call. A nested request is remembered and served by one
+    // more pass of the outer call instead of painting inside a paint.
+    if (refreshDepth_ > 0) {
+        pendingRefresh_ = std::max(pendingRefresh_ == -2 ? 0 : pendingRefresh_, runChecks == -1 ? 1 : 0);
+        return;
+    }
+    ++refreshDepth_;
+    // Input events stay queued: a click or key must not start a second edit in
+    // the middle of the edit that asked for this refresh.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RefreshOnce(runChecks);
+    if (pendingRefresh_ != -2) {
+        const int again = pendingRefresh_ == 1 ? -1 : 0;
+        pendingRefresh_ = -2;
+        RefreshOnce(again);
+        pendingRefresh_ = -2;  // requests made by that pass itself are not chased further
+    }
+    --refreshDepth_;
+}
+
+void Form1::RefreshOnce(int runChecks) {
+    const float s = SymbolScale(Editor());
+    auto guarded = [](const auto& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        }
+    };
+    guarded([this] { ShowLineNumbersAndComments(); });
+    guarded([this, s] { PaintAllContacts(s); });
+    guarded([this, s] { PaintAllConnections(s); });
+    guarded([this, s] { PaintAllCoils(s); });
+    guarded([this] { ShowElementComments(); });
+    if (runChecks == -1) guarded([] { Call(Hooks().RunProgramChecks); });
+}
+
+void Form1::PaintAllContacts(float s) {
+    for (int c = 0; c < kVisibleContacts; ++c) PaintContactCell(c, kContactBackColor, s);
+}
+void Form1::PaintAllConnections(float s) {
+    for (int c = 0; c < kVisibleContacts; ++c) PaintConnectionCell(c, Editor().ConnectionBackColor, s);
+}
+void Form1::PaintAllCoils(float s) {
+    for (int r = 0; r < kVisibleRows; ++r) PaintCoilCell(r, kCoilBackColor, s);
+}
+
+void Form1::PaintContactCell(int c, uint32_t back, float s) {
+    if (c < 0 || c >= kVisibleContacts) return;
+    const auto& ed = Editor();
+    CellSurface* cell = contacts_[static_cast<std::size_t>(c)];
+    const ContactContent content = ContactCellContent(Program().Ladder.LadderCells, ed.FirstVisibleLine, c, ed.ViewMode);
+    const int sw = cell->innerWidth(), sh = cell->innerHeight();
+    const uint32_t line = ed.LadderLineColor;
+    switch (content.symbol) {
+    case CellSymbol::Empty: DrawEmptyCell(*cell, back, 0, false, s); break;
+    case CellSymbol::Wire: DrawWireCell(*cell, back, line, s); break;
+    case CellSymbol::LabelledWire: {
+        const QSizeF ls = cell->labelSize();
+        cell->placeLabel({(sw - ls.width()) / 2.0, (sh - ls.height()) / 2.0});
+        DrawLabelledWire(*cell, back, line, s, static_cast<float>(ls.width()));
+        break;
+    }
+    case CellSymbol::PlcNO: DrawPlcContactNO(*cell, back, line, s); break;
+    case CellSymbol::PlcNC: DrawPlcContactNC(*cell, back, line, s); break;
+    case CellSymbol::ElecNO: DrawElecContactNO(*cell, back, line, s); break;
+    case CellSymbol::ElecNC: DrawElecContactNC(*cell, back, line, s); break;
+    default: cell->drawSymbol(back, SymbolDrawing{}); break;  // a code of no contact: cleared, label only
+    }
+    if (content.label == LabelPlace::TopLeft) cell->placeLabel({2, 2});
+    cell->setLabelVisible(content.label != LabelPlace::Hidden);
+    if (content.label != LabelPlace::Hidden) cell->setLabel(QString::fromStdString(content.text));
+    cell->refresh();
+}
+
+void Form1::PaintConnectionCell(int c, uint32_t back, float /*scale*/) {
+    if (c < 0 || c >= kVisibleContacts) return;
+    const auto& ed = Editor();
+    CellSurface* cell = connects_[static_cast<std::size_t>(c)];
+    const int pos = CellAt(ConnectionLinkPos(ed.FirstVisibleLine, c));
+    const int link = pos < 0 ? kEmptyCell : Program().Ladder.LadderCells[static_cast<std::size_t>(pos)];
+    DrawConnectionCell(*cell, back, ed.LadderLineColor, link, SymbolScale(ed));
+    cell->refresh();
+}
+
+void Form1::PaintCoilCell(int r, uint32_t back, float s) {
+    if (r < 0 || r >= kVisibleRows) return;
+    const auto& ed = Editor();
+    CellSurface* cell = coils_[static_cast<std::size_t>(r)];
+    const CoilContent content = CoilCellContent(Program().Ladder.LadderCells, ed.FirstVisibleLine, r, ed.ViewMode);
+    const int sw = cell->innerWidth(), sh = cell->innerHeight();
+    if (content.symbol == CellSymbol::Empty) {
+        DrawEmptyCell(*cell, back, 0, false, s);
+        cell->setCaption(QString());
+        cell->setLabelVisible(false);
+        cell->setPicture(nullptr);
+        cell->refresh();
+        return;
+    }
+    cell->setLabel(QString::fromStdString(content.text));
+    const QSizeF ls = cell->labelSize(), ps = cell->pictureSize();
+    if (content.label == LabelPlace::CoilBlock) {
+        DrawLabelledWire(*cell, back, ed.LadderLineColor, s, static_cast<float>(ls.width()));
+        const QPointF pic((sw - (ls.width() + ps.width())) / 2.0, (sh - ps.height()) / 2.0);
+        cell->placePicture(pic);
+        cell->placeLabel({pic.x() + ps.width(), pic.y() - 1});
+    } else {
+        DrawCoilSymbol(*cell, back, ed.LadderLineColor, s);
+        cell->placePicture({3, 3});
+        cell->placeLabel({15, 2});
+    }
+    cell->setPicture(CoilPicture(content.coilKind));
+    cell->setLabelVisible(true);
+    cell->refresh();
+}
+
+void Form1::ShowLineNumbersAndComments() {
+    auto& ed = Editor();
+    ed.FillingCommentBoxes = true;
+    for (int r = 0; r < kVisibleRows; ++r) ShowLineNumberAndComment(r);
+    ed.FillingCommentBoxes = false;
+}
+
+void Form1::ShowLineNumberAndComment(int r) {
+    if (r < 0 || r >= kVisibleRows) return;
+    const int line = Editor().FirstVisibleLine + r;
+    const QString caption = QString::fromStdString(LineNumberCaption(line));
+    auto* b = rungButtons_[static_cast<std::size_t>(r)];
+    if (b->text() != caption) b->setText(caption);
+    QString text;
+    if (line >= 0 && line < kLadderLines) {
+        text = QString::fromStdString(Program().LineComments[static_cast<std::size_t>(line)]);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    SetIfChanged(comments_[static_cast<std::size_t>(r)], text);
+}
+
+void Form1::ShowElementComments() {
+    const auto& cells = Program().Ladder.LadderCells;
+    const auto& comments = Program().Comments;
+    const int first = Editor().FirstVisibleLine;
+    for (int c = 0; c < kVisibleContacts; ++c) {
+        const int pos = CellAt(ContactCodePos(first, c));
+        QString caption;
+        if (pos >= 0 && pos + 1 < kLadderCellCount)
+            caption = QString::fromStdString(ContactCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
+                                                                   cells[static_cast<std::size_t>(pos + 1)]));
+        auto* cell = contacts_[static_cast<std::size_t>(c)];
+        if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
+    }
+    for (int r = 0; r < kVisibleRows; ++r) {
+        const int pos = CellAt(CoilCodePos(first, r));
+        QString caption;
+        if (pos >= 0 && pos + 1 < kLadderCellCount)
+            caption = QString::fromStdString(CoilCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
+                                                                cells[static_cast<std::size_t>(pos + 1)]));
+        auto* cell = coils_[static_cast<std::size_t>(r)];
+        if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
+    }
+}
+
+// ---- Selection ---------------------------------------------------------------------
+
+CellSurface* Form1::SurfaceOf(int kind, int index) const {
+    if ((kind == kKindContact || kind == kKindConnection) && index >= 0 && index < kVisibleContacts)
+        return kind == kKindContact ? contacts_[static_cast<std::size_t>(index)] : connects_[static_cast<std::size_t>(index)];
+    if (kind == kKindCoil && index >= 0 && index < kVisibleRows) return coils_[static_cast<std::size_t>(index)];
+    return nullptr;
+}
+
+void Form1::SelectCell(int kind, int index) {
+    if (!SurfaceOf(kind, index)) return;
+    auto& ed = Editor();
+    const SelectionPlace place = SelectionPlaceOf(kind, index, ed.FirstVisibleLine);
+    const float s = SymbolScale(ed);
+    ed.SelectedLineStart = static_cast<int16_t>(place.lineStart);
+    ed.SelectedCellPos = static_cast<int16_t>(place.pos);
+    if (kind == kKindContact) {
+        ed.CoilSelected = 0;
+        PaintContactCell(index, kSelectionColor, s);
+    } else if (kind == kKindConnection) {
+        PaintConnectionCell(index, kSelectionColor, s);
+    } else {
+        ed.CoilSelected = 1;
+        PaintCoilCell(index, kSelectionColor, s);
+    }
+    SetElementHelpContext();
+    ed.SelectedCellIndex = static_cast<int16_t>(index);
+    ed.SelectedCellKind = static_cast<int16_t>(kind);
+}
+
+void Form1::DeselectPresentCell() {
+    const auto& ed = Editor();
+    const float s = SymbolScale(ed);
+    switch (ed.SelectedCellKind) {
+    case kKindContact: PaintContactCell(ed.SelectedCellIndex, kContactBackColor, s); break;
+    case kKindConnection: PaintConnectionCell(ed.SelectedCellIndex, ed.ConnectionBackColor, s); break;
+    case kKindCoil: PaintCoilCell(ed.SelectedCellIndex, kCoilBackColor, s); break;
+    default: break;
+    }
+}
+
+void Form1::show_new_contact_selection(int index) {
+    if (Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
+    SelectCell(kKindContact, index);
+}
+void Form1::show_new_connect_selection(int index) {
+    DeselectPresentCell();
+    SelectCell(kKindConnection, index);
+}
+void Form1::show_new_coil_selection(int index) {
+    if (Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
+    SelectCell(kKindCoil, index);
+}
+
+void Form1::SelectRung(int row) {
+    if (row == -1) {
+        if (highlightedRow_ == -1) return;
+        PaintRungRow(highlightedRow_, 0);
+        highlightedRow_ = -1;
+        Diselect_NumberBar();
+        return;
+    }
+    if (row < 0 || row >= kVisibleRows) return;
+    if (highlightedRow_ != -1 && highlightedRow_ != row) PaintRungRow(highlightedRow_, 0);
+    highlightedRow_ = row;
+    PaintRungRow(row, 1);
+}
+
+void Form1::PaintRungRow(int row, int mode) {
+    if (row < 0 || row >= kVisibleRows || mode < 0 || mode > 2) return;
+    const auto& ed = Editor();
+    const float s = SymbolScale(ed);
+    const bool sel = mode != 0;
+    for (int k = 0; k < 3; ++k) {
+        PaintContactCell(3 * row + k, sel ? kSelectionColor : kContactBackColor, s);
+        PaintConnectionCell(3 * row + k, sel ? kSelectionColor : ed.ConnectionBackColor, s);
+    }
+    PaintCoilCell(row, sel ? kSelectionColor : kCoilBackColor, s);
+}
+
+void Form1::Diselect_NumberBar() {
+    rungGroup_->setExclusive(false);
+    for (auto* b : rungButtons_) b->setChecked(false);
+    rungGroup_->setExclusive(true);
+}
+
+void Form1::SetElementHelpContext() {
+    auto& ed = Editor();
+    const int pos = CellAt(ed.SelectedCellPos);
+    if (pos < 0) return;
+    ed.HelpContextId = HelpContextOfCode(Program().Ladder.LadderCells[static_cast<std::size_t>(pos)]);
+}
+
+bool Form1::GoToCell(int pos) {
+    auto target = GoToCellTarget(pos, Editor().FirstVisibleLine);
+    if (!target) return false;
+    vscroll_->setValue(target->firstVisibleLine);  // runs the scroll handler at once
+    // The scroll handler computed the new view from the bar's value.
+    auto cell = VisibleCellOfPos(pos, Editor().FirstVisibleLine);
+    if (!cell) return false;
+    DeselectPresentCell();
+    SelectCell(cell->kind, cell->index);
+    RememberSelectedCell();
+    return true;
+}
+
+void Form1::RememberSelectedCell() {
+    auto& ed = Editor();
+    for (int c = 0; c < kVisibleContacts; ++c)
+        if (contacts_[static_cast<std::size_t>(c)]->backColor() == kSelectionColor) {
+            ed.SavedSelKind = 1;
+            ed.SavedSelIndex = static_cast<int16_t>(c);
+            return;
+        }
+    for (int c = 0; c < kVisibleContacts; ++c)
+        if (connects_[static_cast<std::size_t>(c)]->backColor() == kSelectionColor) {
+            ed.SavedSelKind = 2;
+            ed.SavedSelIndex = static_cast<int16_t>(c);
+            return;
+        }
+    for (int r = 0; r < kVisibleRows; ++r)
+        if (coils_[static_cast<std::size_t>(r)]->backColor() == kSelectionColor) {
+            ed.SavedSelKind = 3;
+            ed.SavedSelIndex = static_cast<int16_t>(r);
+            return;
+        }
+}
+
+void Form1::RestoreSelectedCell() {
+    const auto& ed = Editor();
+    const int i = ed.SavedSelIndex;
+    auto& links = Form1Links();
+    switch (ed.SavedSelKind) {
+    case 1:
+        if (!SurfaceOf(kKindContact, i)) return;
+        show_new_contact_selection(i);
+        contacts_[static_cast<std::size_t>(i)]->setFocus();
+        if (links.ContactClick) links.ContactClick(i);
+        break;
+    case 2:
+        if (!SurfaceOf(kKindConnection, i)) return;
+        show_new_connect_selection(i);
+        connects_[static_cast<std::size_t>(i)]->setFocus();
+        Call(links.DisableClipboardCommands);
+        break;
+    case 3:
+        if (!SurfaceOf(kKindCoil, i)) return;
+        show_new_coil_selection(i);
+        coils_[static_cast<std::size_t>(i)]->setFocus();
+        if (links.CoilClick) links.CoilClick(i);
+        break;
+    default: break;
+    }
+}
+
+// ---- Keys ------------------------------------------------------------------------------
+
+bool Form1::CommentHasFocus() const {
+    QWidget* f = QApplication::focusWidget();
+    for (auto* box : comments_)
+        if (f == box) return true;
+    return false;
+}
+
+void Form1::Form_KeyDown(int key, int shift) {
+    auto& links = Form1Links();
+    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    if (CommentHasFocus()) return;
+    const auto& ed = Editor();
+    const KeyMove move = NavigationKey(key, shift, ed.SelectedCellKind, ed.SelectedCellIndex, vscroll_->value());
+    const int kind = ed.SelectedCellKind;
+    if (move.scrollTo) vscroll_->setValue(*move.scrollTo);  // re-places the selection
+    if (move.select) {
+        if (kind == kKindContact) show_new_contact_selection(*move.select);
+        else if (kind == kKindConnection) show_new_connect_selection(*move.select);
+        else if (kind == kKindCoil) show_new_coil_selection(*move.select);
+    }
+}
+
+void Form1::Pict_contact_KeyDown(int /*index*/, int key, int shift) {
+    auto& links = Form1Links();
+    switch (ContactOrCoilKeyAction(key, shift)) {
+    case SurfaceKeyAction::DeleteLine: Call(links.DeleteSelectedLine); break;
+    case SurfaceKeyAction::DeleteElement: Call(links.DeleteSelectedElement); break;
+    case SurfaceKeyAction::InsertLine: Call(links.InsertLineAtSelection); break;
+    case SurfaceKeyAction::Properties: Call(links.ShowElementProperties); break;
+    default: break;
+    }
+}
+
+void Form1::Pict_coil_KeyDown(int index, int key, int shift) { Pict_contact_KeyDown(index, key, shift); }
+
+void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
+    if (ConnectionKeyAction(key, shift) != SurfaceKeyAction::DeleteLink) return;
+    if (Simulation().RunMode) return;
+    Call(Form1Links().RecordUndoStep);
+    Program().ProgramModified = true;
+    const int pos = CellAt(Editor().SelectedCellPos);
+    if (pos >= 0) Program().Ladder.LadderCells[static_cast<std::size_t>(pos)] = kEmptyCell;
+    RefreshLadderView(-1);
+}
+
+void Form1::Pict_contact_KeyUp(int, int, int) {
+    if (Simulation().RunMode) return;
+    Editor().CoilSelected = 0;
+    Call(Form1Links().ShowElementMenu);
+}
+
+void Form1::Pict_coil_KeyUp(int, int, int) {
+    if (Simulation().RunMode) return;
+    Editor().CoilSelected = 1;
+    Call(Form1Links().ShowElementMenu);
+}
+
+void Form1::keyPressEvent(QKeyEvent* e) {
+    // A key that a child left unused comes up here too; the child's key was
+    // already previewed, so only a key of the window itself is handled here.
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f == this) Form_KeyDown(VirtualKeyOf(e), ShiftStateOf(e->modifiers()));
+    QWidget::keyPressEvent(e);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && (watched == vscroll_ || watched == hscroll_)) {
+        // One line per wheel message, as on the grid itself.
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        Form_KeyDown(VirtualKeyOf(k), ShiftStateOf(k->modifiers()));  // key preview
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Scrolling ---------------------------------------------------------------------------
+
+void Form1::VScroll1_Change() {
+    auto& ed = Editor();
+    SelectRung(-1);
+    ed.FirstVisibleLine = static_cast<int16_t>(vscroll_->value());
+    RefreshLadderView(0);
+    ignoreNextCellClick_ = true;
+    tmrScroller_->stop();
+    tmrScroller_->start();
+    if (ed.SelectedCellKind == kKindNone) return;  // nothing selected yet: nothing to follow
+    auto cell = VisibleCellOfPos(ed.SelectedCellPos, ed.FirstVisibleLine);
+    if (!cell) {
+        DeselectPresentCell();
+        return;
+    }
+    DeselectPresentCell();
+    if (!ed.PrintingPages) SelectCell(cell->kind, cell->index);
+}
+
+void Form1::tmrScroller_Timer() {
+    ignoreNextCellClick_ = false;
+    tmrScroller_->stop();
+}
+
+bool Form1::ConsumeGuardedClick() {
+    if (!ignoreNextCellClick_) return false;
+    ignoreNextCellClick_ = false;
+    return true;
+}
+
+void Form1::HScroll1_Change() {
+    const int v = hscroll_->value();
+    const int left = v == 0 ? TwipsToPixels(kHScrollZeroLeftTw)
+                            : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
+    gridArea_->move(left, gridArea_->y());
+    const auto& ed = Editor();
+    if (CellSurface* cell = SurfaceOf(ed.SelectedCellKind, ed.SelectedCellIndex)) cell->setFocus();
+}
+
+void Form1::BlinkTimer_Timer() {
+    if (!gridHost_->isEnabled()) {
+        gridHost_->setEnabled(true);
+        blinkTimer_->stop();
+    }
+}
+
+void Form1::StartBlinkAfterOpen() {
+    gridHost_->setEnabled(false);
+    blinkTimer_->start();
+}
+
+void Form1::MouseWheel(int rotation) {
+    vscroll_->setValue(WheelScrollValue(rotation, vscroll_->value(), vscroll_->minimum(), vscroll_->maximum()));
+}
+
+void Form1::wheelEvent(QWheelEvent* e) {
+    const int dy = e->angleDelta().y();
+    if (dy != 0) MouseWheel(dy);  // a sideways wheel is no vertical wheel message
+    e->accept();
+}
+
+// ---- Line-number buttons and the error list -----------------------------------------
+
+void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, QPoint globalPos) {
+    if (index < 0 || index >= kVisibleRows) return;
+    if (Simulation().RunMode) return;
+    auto& links = Form1Links();
+    if (button != Qt::RightButton && Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
+    Call(links.HideElementMenuItems);
+    if (links.ShowLineMenuItems) links.ShowLineMenuItems(LineMenuCaptionsFor(Language().LanguageOffset));
+    if (links.EnableClipboardCommands) links.EnableClipboardCommands(true);
+    const bool down = rungButtons_[static_cast<std::size_t>(index)]->isChecked();
+    if (down) show_new_contact_selection(3 * index);
+    if (button == Qt::RightButton) {
+        if (down) {
+            SelectRung(index);
+            if (links.PopupEditMenu) links.PopupEditMenu(globalPos);
+        }
+    } else {
+        SelectRung(index);
+    }
+}
+
+void Form1::Command2_GotFocus(int index) {
+    auto& links = Form1Links();
+    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    Command2_MouseUp(index, Qt::LeftButton, 0);
+}
+
+void Form1::menu_prog_errs_Click() {
+    auto& links = Form1Links();
+    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
+    if (!errors) return;
+    const bool checked = links.ProgramErrorsMenuChecked && links.ProgramErrorsMenuChecked();
+    if (checked) {
+        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(false);
+        const int h = errors->height();
+        errors->hide();
+        if (links.DockedLayout && links.DockedLayout()) resize(width(), height() + h);
+    } else {
+        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(true);
+        errors->show();
+    }
+}
+
+}  // namespace taleron

@@ -1,0 +1,219 @@
+// The ladder editor window: ten lines of the 250-line grid at a time, each
+// with three contact, three connection and one coil cell, a line-number button
+// and a line comment box, under column headers, with a vertical scroll bar
+// over the program and a horizontal one when the window is narrower than the
+// grid. It paints the cells, keeps the selection and handles the navigation
+// keys and the wheel. Where it meets the main window, the toolbox, the error
+// list and the editing operations it calls through EditorLinks, which those
+// windows fill in when they are created.
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "editor/EditorState.h"
+#include "editor/GridView.h"
+#include "editor/ui/CellSurface.h"
+
+class QButtonGroup;
+
+namespace taleron {
+
+// What the editor window needs of its neighbours. A link that is not set does
+// nothing (a query that is not set answers false / 0 / nullptr).
+struct EditorLinks {
+    // Fitting to screen and DPI, and the language of the texts.
+    std::function<void(QWidget*)> FitControlsToScreen;
+    std::function<void(QWidget*)> FitControlsToDpi;
+    std::function<void(QWidget*)> ApplyLanguage;
+    std::function<void()> ApplyCommSettings;
+
+    // Main window.
+    std::function<void(const QString&)> SetMainCaption;
+    std::function<void(bool)> RefreshUndoRedoCommands;
+    std::function<void(bool)> EnableClipboardCommands;
+    std::function<void()> DisableClipboardCommands;
+    std::function<void()> HideElementMenuItems;                      // mnuEditProperties(0..9) hidden
+    std::function<void(const LineMenuCaptions&)> ShowLineMenuItems;  // items 6, 7 and Cut/Copy/Paste
+    std::function<void(QPoint)> PopupEditMenu;                       // the Edit menu at a global point
+    std::function<bool()> EditPrintFooterChecked;
+    std::function<bool()> ProgramErrorsMenuChecked;
+    std::function<void(bool)> SetProgramErrorsMenuChecked;
+    std::function<bool()> DockedLayout;
+    std::function<int()> MainWindowHeight;  // pixels
+
+    // The toolbox and the error list windows (siblings of the editor).
+    std::function<QWidget*()> Toolbox;
+    std::function<QWidget*()> ErrorList;
+
+    // Editing operations the keys and the restored selection start.
+    std::function<void()> DeleteSelectedElement;
+    std::function<void()> DeleteSelectedLine;
+    std::function<void()> InsertLineAtSelection;
+    std::function<void()> ShowElementProperties;
+    std::function<void()> ShowElementMenu;
+    std::function<void()> RecordUndoStep;
+    std::function<void(int)> ContactClick;  // the click handling of contact surface i
+    std::function<void(int)> CoilClick;     // the click handling of coil surface i
+};
+EditorLinks& Form1Links();
+
+// A line-number button: reports its mouse release (any button) and its focus.
+class RungButton : public QPushButton {
+    Q_OBJECT
+public:
+    RungButton(int index, QWidget* parent);
+    int index() const { return index_; }
+signals:
+    void released(int index, Qt::MouseButton button, int shift, QPoint globalPos);
+    void gotFocus(int index);
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+private:
+    int index_;
+};
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The window's load: fitting, the program document (the command-line file
+    // or a new program), the first paint with the checks, the neighbours shown.
+    void Form_Load();
+    void Form_Activate();
+    // The column headers in the current language.
+    void ShowHeaderTexts();
+    void Form_Deactivate();
+
+    // Painting (the whole view, or single cells in a colour of the caller's).
+    void RefreshLadderView(int runChecks);
+    void PaintContactCell(int c, uint32_t back, float scale);
+    void PaintConnectionCell(int c, uint32_t back, float scale);
+    void PaintCoilCell(int r, uint32_t back, float scale);
+    void PaintAllContacts(float scale);
+    void PaintAllConnections(float scale);
+    void PaintAllCoils(float scale);
+    void ShowLineNumbersAndComments();
+    void ShowLineNumberAndComment(int r);
+    void ShowElementComments();
+
+    // Selection.
+    void SelectCell(int kind, int index);
+    void DeselectPresentCell();
+    void show_new_contact_selection(int index);
+    void show_new_connect_selection(int index);
+    void show_new_coil_selection(int index);
+    void SelectRung(int row);
+    void PaintRungRow(int row, int mode);
+    void Diselect_NumberBar();
+    void SetElementHelpContext();
+    bool GoToCell(int pos);
+    void RememberSelectedCell();
+    void RestoreSelectedCell();
+    int HighlightedRow() const { return highlightedRow_; }
+
+    // Keys (Windows virtual-key codes, shift bits 1 Shift, 2 Ctrl, 4 Alt).
+    void Form_KeyDown(int keyCode, int shift);
+    void Pict_contact_KeyDown(int index, int keyCode, int shift);
+    void Pict_coil_KeyDown(int index, int keyCode, int shift);
+    void Pict_connect_KeyDown(int index, int keyCode, int shift);
+    void Pict_contact_KeyUp(int index, int keyCode, int shift);
+    void Pict_coil_KeyUp(int index, int keyCode, int shift);
+
+    // Scrolling, the click guard and the re-enabling of the grid.
+    void VScroll1_Change();
+    void HScroll1_Change();
+    void tmrScroller_Timer();
+    void BlinkTimer_Timer();
+    void StartBlinkAfterOpen();  // disable the grid host until BlinkTimer re-enables it
+    void MouseWheel(int rotation);
+    bool IgnoreNextCellClick() const { return ignoreNextCellClick_; }
+    // A guarded click handler asks this: true means the click is swallowed.
+    bool ConsumeGuardedClick();
+
+    // Line-number buttons and the Program Errors toggle.
+    void Command2_MouseUp(int index, Qt::MouseButton button, int shift, QPoint globalPos = {});
+    void Command2_GotFocus(int index);
+    void menu_prog_errs_Click();
+
+    // The elements, for the other parts of the editor and for tests.
+    CellSurface* Pict_contact(int i) const { return contacts_.at(static_cast<std::size_t>(i)); }
+    CellSurface* Pict_connect(int i) const { return connects_.at(static_cast<std::size_t>(i)); }
+    CellSurface* Pict_coil(int i) const { return coils_.at(static_cast<std::size_t>(i)); }
+    RungButton* Command2(int i) const { return rungButtons_.at(static_cast<std::size_t>(i)); }
+    QPlainTextEdit* Text1(int i) const { return comments_.at(static_cast<std::size_t>(i)); }
+    QLabel* Command3(int i) const { return headers_.at(static_cast<std::size_t>(i)); }
+    QScrollBar* VScroll1() const { return vscroll_; }
+    QScrollBar* HScroll1() const { return hscroll_; }
+    QWidget* Picture4() const { return gridHost_; }
+    QWidget* picHScroll() const { return gridArea_; }
+    QTimer* tmrScroller() const { return tmrScroller_; }
+    QTimer* BlinkTimer() const { return blinkTimer_; }
+
+signals:
+    // Mouse events of the cell surfaces, for the placing and wiring handlers.
+    void cellMousePressed(int kind, int index, QMouseEvent* event);
+    void cellMouseReleased(int kind, int index, QMouseEvent* event);
+    void cellClicked(int kind, int index);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void changeEvent(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildElements();
+    void ConnectCell(CellSurface* cell);
+    void Form_Resize();
+    void RefreshOnce(int runChecks);
+    bool CommentHasFocus() const;
+    CellSurface* SurfaceOf(int kind, int index) const;
+
+    QWidget* gridHost_ = nullptr;    // Picture4
+    QWidget* rungStrip_ = nullptr;   // picRungNum
+    QLabel* stripHeader_ = nullptr;  // Command1
+    QWidget* gridArea_ = nullptr;    // picHScroll
+    std::array<RungButton*, kVisibleRows> rungButtons_{};
+    QButtonGroup* rungGroup_ = nullptr;
+    std::array<QLabel*, 8> headers_{};
+    std::array<CellSurface*, kVisibleContacts> contacts_{};
+    std::array<CellSurface*, kVisibleContacts> connects_{};
+    std::array<CellSurface*, kVisibleRows> coils_{};
+    std::array<QPlainTextEdit*, kVisibleRows> comments_{};
+    QScrollBar* vscroll_ = nullptr;
+    QScrollBar* hscroll_ = nullptr;
+    QTimer* tmrScroller_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;
+
+    bool ignoreNextCellClick_ = false;
+    bool firstActivation_ = true;
+    int highlightedRow_ = -1;
+    bool resizeBusy_ = false;
+    bool loaded_ = false;
+    int refreshDepth_ = 0;
+    int pendingRefresh_ = -2;  // -2 none, else the strongest flag asked for meanwhile
+};
+
+// The editor window while it exists (the painters and the selection are
+// called from places that have no window object at hand).
+Form1* TheEditor();
+
+// The same repaint as DeselectPresentCell, without the window object.
+void RedrawSelection();
+
+// Pixels of a design size in twips (15 twips a pixel at 96 DPI).
+int TwipsToPixels(int twips);
+
+}  // namespace taleron
