@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QToolButton>
 
+#include "app/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
@@ -17,7 +18,9 @@
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/EditorState.h"
 #include "editor/UndoRedo.h"
+#include "editor/ui/Form1.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/XdgMail.h"
@@ -91,9 +94,21 @@ int RunApplication(int argc, char* argv[]) {
         opening_form splash(&main);
         splash.exec();
     }
-    LoadStartupProgram(doc);
+    // The child windows: the editor (its load reads the command-line program
+    // or starts a new one), then they are docked.
+    auto* editor = new Form1();
+    ConnectEditor(main, *editor);
+    main.AddChildWindow(editor);
+    main.SetEditorWindow(editor);
+    Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
+    editor->Form_Load();
     main.SetTitleBar();
     main.ArrangeMainWindows();
+    editor->show();
+    main.ArrangeMainWindows();
+    editor->Pict_contact(0)->setFocus();
+    Editor().SelectedCellKind = 0;
+    editor->SelectCell(0, Editor().SelectedCellIndex);
     main.EnableEditingCommands(true);
     RefreshUndoRedoCommands(true);
     int result = app.exec();

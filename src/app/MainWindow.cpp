@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -71,9 +69,13 @@ frmMain::frmMain() {
     setObjectName("frmMain");
     setWindowTitle("Taleron");
     setWindowIcon(TileIcon("T", QColor(0x30, 0x60, 0xA0)));
-    mdiArea = new QMdiArea(this);
-    mdiArea->setObjectName("MDIClient");
-    setCentralWidget(mdiArea);
+    clientArea = new QWidget(this);
+    clientArea->setObjectName("MDIClient");
+    clientArea->setAutoFillBackground(true);
+    QPalette pal = clientArea->palette();
+    pal.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));
+    clientArea->setPalette(pal);
+    setCentralWidget(clientArea);
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
@@ -359,10 +361,9 @@ void frmMain::RunCommand(const QString& itemName) {
     if (it != commands.end() && *it) (*it)();
 }
 
-QMdiSubWindow* frmMain::AddChildWindow(QWidget* window) {
-    QMdiSubWindow* sub = mdiArea->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint |
-                                                           Qt::WindowTitleHint);
-    return sub;
+void frmMain::AddChildWindow(QWidget* window) {
+    window->setParent(clientArea);
+    window->show();
 }
 
 void frmMain::EnableEditingCommands(bool enabled) {
@@ -403,12 +404,19 @@ void frmMain::EnableEditingCommands(bool enabled) {
 
 void frmMain::ArrangeMainWindows() {
     showMaximized();
+    DockChildWindows();
+}
+
+// The maximised window may get its final size from the window manager only
+// after showMaximized returns: the children are docked again when it arrives.
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMaximized()) DockChildWindows();
+}
+
+void frmMain::DockChildWindows() {
     if (!editorWindow) return;
-    auto frameOf = [](QWidget* w) -> QWidget* {
-        if (!w) return nullptr;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-        return w;
-    };
+    auto frameOf = [](QWidget* w) { return w; };
     const int mainW = width() * kTwipsPerPixel;
     const int mainH = height() * kTwipsPerPixel;
     const int statusH = statusBar()->height() * kTwipsPerPixel;
@@ -417,7 +425,7 @@ void frmMain::ArrangeMainWindows() {
     const int editorH = mainH - statusH - 3070;
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (QWidget* toolbox = frameOf(toolboxWindow)) {
-        int left = editorW >= 15250 ? mdiArea->width() * kTwipsPerPixel - toolboxToolbarTwips : editorW;
+        int left = editorW >= 15250 ? clientArea->width() * kTwipsPerPixel - toolboxToolbarTwips : editorW;
         toolbox->setGeometry(left / kTwipsPerPixel, 0, toolbox->width(),
                              std::max(1, (editorH + 3070) / kTwipsPerPixel));
     }
@@ -484,10 +492,7 @@ void frmMain::mnuViewToolbar_Click() {
 
 void frmMain::mnuViewFuncSelector_Click() {
     QAction* item = items.value("mnuViewFuncSelector");
-    auto frameOf = [](QWidget* w) -> QWidget* {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-        return w;
-    };
+    auto frameOf = [](QWidget* w) { return w; };
     if (item->isChecked()) {
         item->setChecked(false);
         if (toolboxWindow) {

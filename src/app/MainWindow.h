@@ -12,8 +12,6 @@
 
 class QAction;
 class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -34,14 +32,15 @@ public:
     QToolButton* Button(const QString& key) const;
     QToolBar* Toolbar() const { return toolbarMain; }
     QMenu* EditMenu() const { return mnuEdit; }
-    QMdiArea* Frame() const { return mdiArea; }
+    // The client area that holds the docked child windows.
+    QWidget* Frame() const { return clientArea; }
 
     // Connects a command of another subsystem to a menu item (by control
     // name) and to the toolbar button that mirrors it.
     void SetCommand(const QString& itemName, std::function<void()> command);
 
-    // Places a child window into the frame. Returns its frame window.
-    QMdiSubWindow* AddChildWindow(QWidget* window);
+    // Places a child window into the client area.
+    void AddChildWindow(QWidget* window);
     void SetEditorWindow(QWidget* w) { editorWindow = w; }
     void SetErrorWindow(QWidget* w) { errorWindow = w; }
     void SetToolboxWindow(QWidget* w, int categoryToolbarWidthTwips) {
@@ -110,6 +109,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QAction* AddItem(QMenu* menu, const char* name, int textId, const QKeySequence& shortcut = {});
@@ -118,6 +118,7 @@ private:
     void BuildStatusBar();
     void RunCommand(const QString& itemName);
     void StoreGeometrySettings();
+    void DockChildWindows();
 
     QHash<QString, QAction*> items;
     QHash<QString, QToolButton*> buttons;
@@ -125,7 +126,7 @@ private:
     QHash<QString, std::function<void()>> commands;
     QMenu* mnuEdit = nullptr;
     QToolBar* toolbarMain = nullptr;
-    QMdiArea* mdiArea = nullptr;
+    QWidget* clientArea = nullptr;
     QLabel* statusPanels[3] = {};
     QTimer* clockTimer = nullptr;
     QTimer* tmrPrint = nullptr;

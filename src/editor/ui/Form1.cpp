@@ -1,5 +1,7 @@
 #include "editor/ui/Form1.h"
 
+#include "document/FileCommands.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -297,17 +299,8 @@ void Form1::Form_Load() {
     gridHost_->move(0, 0);
     vscroll_->resize(vscroll_->width(), gridHost_->height());
 
-    ProgramModel& doc = Program();
-    const std::string& file = FileCommands().CommandLineFile;
-    if (!file.empty()) {
-        ClearProgram(doc);
-        if (!LoadProgramFile(doc, file)) ResetProgram(doc);
-        doc.ProgramPath = file;
-        doc.ProgramTitle = TitleOfPath(file);
-    } else {
-        NewProgram(doc);
-    }
-    ConvertOldElementNumbers(doc);
+    // The program named on the command line, or a new one.
+    LoadStartupProgram(Program());
 
     vscroll_->setMaximum(kMaxFirstVisibleLine);
     vscroll_->setValue(0);

@@ -1,0 +1,131 @@
+#include "app/EditorWiring.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "app/LanguageUi.h"
+#include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/Language.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "comm/CommSettings.h"
+#include "document/Shell.h"
+#include "editor/EditorState.h"
+#include "editor/GridEdits.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/Form1.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+Form1* gEditor = nullptr;
+
+void Repaint(int checks) {
+    if (gEditor) gEditor->RefreshLadderView(checks);
+}
+
+}  // namespace
+
+void DeleteSelectedElement() {
+    if (Simulation().RunMode) return;
+    const auto& ed = Editor();
+    RecordUndoStep();
+    DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
+    Repaint(-1);
+}
+
+void DeleteSelectedLine() {
+    if (Simulation().RunMode) return;
+    RecordUndoStep();
+    DeleteLineCells(Program(), Editor().SelectedLineStart);
+    Repaint(-1);
+}
+
+void InsertLineAtSelection() {
+    if (Simulation().RunMode) return;
+    if (LastLineUsed(Program()) &&
+        ShowMessage(ResText(4224), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) == MsgResult::No)
+        return;
+    RecordUndoStep();
+    InsertLineCells(Program(), Editor().SelectedLineStart);
+    Repaint(-1);
+}
+
+void PlaceConnection() {
+    PlaceConnectionCells(Program(), Editor().SelectedCellPos);
+    Repaint(-1);
+}
+
+void ConnectEditor(frmMain& main, Form1& editor) {
+    gEditor = &editor;
+    frmMain* w = &main;
+    auto& links = Form1Links();
+    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win); };
+    links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
+    links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };
+    links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
+    links.SetMainCaption = [w](const QString& text) { w->setWindowTitle(text); };
+    links.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
+    auto clipboard = [w](bool on) {
+        for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"}) w->Item(name)->setEnabled(on);
+        for (const char* key : {"Cut", "Copy", "Paste"}) w->Button(key)->setEnabled(on);
+    };
+    links.EnableClipboardCommands = clipboard;
+    links.DisableClipboardCommands = [clipboard] { clipboard(false); };
+    main.EnableClipboardCommands = clipboard;
+    links.HideElementMenuItems = [w] {
+        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+        w->Item("mnuEditBar3")->setVisible(false);
+    };
+    links.ShowLineMenuItems = [w](const LineMenuCaptions& c) {
+        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+        w->Item("mnuEditBar3")->setVisible(true);
+        QAction* del = w->Item("mnuEditProperties6");
+        del->setText(QString::fromStdString(c.lineDelete));
+        del->setVisible(true);
+        del->setEnabled(true);
+        QAction* ins = w->Item("mnuEditProperties7");
+        ins->setText(QString::fromStdString(c.lineInsert));
+        ins->setVisible(true);
+        ins->setEnabled(true);
+        w->Item("mnuEditCopy")->setText(QString::fromStdString(c.copy));
+        w->Item("mnuEditCut")->setText(QString::fromStdString(c.cut));
+        w->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
+    };
+    links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
+    links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
+    links.ProgramErrorsMenuChecked = [w] { return w->Item("mnuViewErrors")->isChecked(); };
+    links.SetProgramErrorsMenuChecked = [w](bool on) { w->Item("mnuViewErrors")->setChecked(on); };
+    links.DockedLayout = [] { return Shell().DockedLayout; };
+    links.MainWindowHeight = [w] { return w->height(); };
+    links.DeleteSelectedElement = [] { DeleteSelectedElement(); };
+    links.DeleteSelectedLine = [] { DeleteSelectedLine(); };
+    links.InsertLineAtSelection = [] { InsertLineAtSelection(); };
+    links.RecordUndoStep = [] { RecordUndoStep(); };
+
+    main.SetCommand("mnuViewErrors", [&editor] { editor.menu_prog_errs_Click(); });
+    main.RefreshLadderViewNoChecks = [w, &editor] {
+        Editor().ViewMode = static_cast<SymbolStyle>(w->SymbolStyle());
+        editor.RefreshLadderView(0);
+    };
+    main.EnableLineButtons = [&editor](bool on) {
+        for (int i = 0; i < 10; ++i) editor.Command2(i)->setEnabled(on);
+    };
+
+    auto& undo = UndoHooks();
+    undo.SelectedCellPos = [] { return Editor().SelectedCellPos; };
+    undo.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
+    undo.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
+    undo.DeselectPresentCell = [&editor] { editor.DeselectPresentCell(); };
+    undo.RefreshLadderViewWithChecks = [&editor] { editor.RefreshLadderView(-1); };
+    undo.GoToCell = [&editor](int16_t pos) { editor.GoToCell(pos); };
+    undo.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
+    auto& hooks = Hooks();
+    hooks.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
+    hooks.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
+}
+
+}  // namespace taleron

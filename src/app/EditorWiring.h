@@ -1,0 +1,19 @@
+// Connects the ladder editor window with the main window and with the editing
+// operations on the program document.
+#pragma once
+
+namespace taleron {
+
+class frmMain;
+class Form1;
+
+void ConnectEditor(frmMain& main, Form1& editor);
+
+// The editing operations behind the element menu and the editor keys: each
+// refuses in run mode, records its undo step and repaints with the checks.
+void DeleteSelectedElement();
+void DeleteSelectedLine();
+void InsertLineAtSelection();
+void PlaceConnection();
+
+}  // namespace taleron
