@@ -20,7 +20,9 @@
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/UndoRedo.h"
+#include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/XdgMail.h"
@@ -100,8 +102,13 @@ int RunApplication(int argc, char* argv[]) {
     ConnectEditor(main, *editor);
     main.AddChildWindow(editor);
     main.SetEditorWindow(editor);
+    ConnectEditorMouse(*editor);
+    auto* toolbox = new Form2(main.Frame());
+    ConnectToolbox(main, *editor, *toolbox);
+    toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     editor->Form_Load();
+    toolbox->ApplyModelToSelector();
     main.SetTitleBar();
     main.ArrangeMainWindows();
     editor->show();
@@ -109,6 +116,8 @@ int RunApplication(int argc, char* argv[]) {
     editor->Pict_contact(0)->setFocus();
     Editor().SelectedCellKind = 0;
     editor->SelectCell(0, Editor().SelectedCellIndex);
+    toolbox->show();
+    toolbox->OpenToolBar();
     main.EnableEditingCommands(true);
     RefreshUndoRedoCommands(true);
     int result = app.exec();

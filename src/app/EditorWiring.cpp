@@ -1,7 +1,10 @@
 #include "app/EditorWiring.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/LanguageUi.h"
@@ -15,7 +18,12 @@
 #include "editor/EditorState.h"
 #include "editor/GridEdits.h"
 #include "editor/UndoRedo.h"
+#include "editor/ElementData.h"
+#include "editor/Selector.h"
+#include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+#include "document/FileCommands.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -126,6 +134,71 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     auto& hooks = Hooks();
     hooks.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
     hooks.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
+}
+
+void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
+    frmMain* w = &main;
+    Form2* t = &toolbox;
+    Form1* e = &editor;
+    main.SetToolboxWindow(t, 600);
+    main.RedockToolbox = [t] {
+        if (t->isVisible() && t->ToggleKey() == "Hide") t->ShowDetails(true);
+    };
+    Form1Links().Toolbox = [t]() -> QWidget* { return t; };
+    toolbox.EditorFrame = [e]() -> QWidget* { return e; };
+    toolbox.EditorActivate = [e] { e->Form_Activate(); };
+    toolbox.RememberSelectedCell = [e] { e->RememberSelectedCell(); };
+    toolbox.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
+    toolbox.ClearEditorSelection = [] { Editor().SelectedCellKind = kKindNone; };
+    toolbox.ShowElementComments = [e] { e->ShowElementComments(); };
+    toolbox.SetModelCaption = [w](const QString& text) { w->SetStatusText(text); };
+    MouseLinks().ReleaseToolboxRow = [t](int row) { t->ReleaseRow(row); };
+    MouseLinks().EnableJoiningLinkItem = [w](bool on) { w->Item("mnuEditProperties4")->setEnabled(on); };
+
+    auto& hooks = Hooks();
+    hooks.ApplyModelToSelector = [t] { t->ApplyModelToSelector(); };
+    hooks.SetSelectorModuleBase = [] { Selector().SelectorModule = 0; };
+    hooks.ClearSelectorCommentBoxes = [t] {
+        auto& s = Selector();
+        s.FillingCommentBoxes = 1;
+        for (auto* box : t->Text1) box->clear();
+        s.FillingCommentBoxes = 0;
+    };
+    hooks.RefillSelectorRows = [t] { t->SetSelectorCategory(Selector().SelectorCategory); };
+    hooks.OpenToolBar = [t] { t->OpenToolBar(); };
+    hooks.ShowBaseModule = [t] {
+        for (auto* picture : t->Picture5) {
+            QPalette pal = picture->palette();
+            pal.setColor(QPalette::Window, Qt::white);
+            picture->setPalette(pal);
+        }
+        t->Picture5_Click(0);
+    };
+    hooks.UpdateModuleButtons = [t] { t->Form_Activate(); };
+    ClearToolboxRowComment() = [t](Family family, int n) {
+        auto& s = Selector();
+        auto shown = SelectorFamilyOf(s.SelectorCategory, s.SelectorModule);
+        if (!shown || shown->family != family) return;
+        const int page = t->VScroll1->isVisible() ? t->VScroll1->value() : 0;
+        if (family == Family::AuxRelay && n / 16 != page) return;
+        s.FillingCommentBoxes = 1;
+        t->Text1[n % 16]->clear();
+        s.FillingCommentBoxes = 0;
+    };
+    auto& files = FileHooks();
+    files.ResetToolboxToInputs = [t] {
+        t->OpenToolBar();
+        Hooks().ShowBaseModule();
+    };
+    files.ActivateToolbox = [t] { t->Form_Activate(); };
+    files.ShowFunctionSelector = [w, t] {
+        w->Item("mnuViewFuncSelector")->setChecked(false);
+        w->mnuViewFuncSelector_Click();
+        t->show();
+    };
+    auto& undo = UndoHooks();
+    undo.GetSelectedFunctionButton = [t] { return t->SelectedFunctionButton(); };
+    undo.PressFunctionButton = [t](int index) { t->PressFunctionButton(index); };
 }
 
 }  // namespace taleron

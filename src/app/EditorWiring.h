@@ -6,8 +6,11 @@ namespace taleron {
 
 class frmMain;
 class Form1;
+class Form2;
 
 void ConnectEditor(frmMain& main, Form1& editor);
+// The function toolbox with the main window, the editor and the document.
+void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox);
 
 // The editing operations behind the element menu and the editor keys: each
 // refuses in run mode, records its undo step and repaints with the checks.

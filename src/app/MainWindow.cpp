@@ -411,7 +411,10 @@ void frmMain::ArrangeMainWindows() {
 // after showMaximized returns: the children are docked again when it arrives.
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isMaximized()) DockChildWindows();
+    if (isMaximized()) {
+        DockChildWindows();
+        if (RedockToolbox) RedockToolbox();
+    }
 }
 
 void frmMain::DockChildWindows() {

@@ -88,6 +88,7 @@ public:
     std::function<bool()> SaveProgram;  // File > Save; true when saved
     std::function<void()> ReleaseProgram;  // lock and side files at the end
     std::function<void()> UsbDriverStored;  // UsbDriverInstalled = 1 and Config.ini written
+    std::function<void()> RedockToolbox;    // the toolbox takes its place again after a resize
 
     // Menu handlers that the shell implements.
     void mnuViewToolbar_Click();
