@@ -179,7 +179,7 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
         auto& s = Selector();
         auto shown = SelectorFamilyOf(s.SelectorCategory, s.SelectorModule);
         if (!shown || shown->family != family) return;
-        const int page = t->VScroll1->isVisible() ? t->VScroll1->value() : 0;
+        const int page = t->Page();
         if (family == Family::AuxRelay && n / 16 != page) return;
         s.FillingCommentBoxes = 1;
         t->Text1[n % 16]->clear();

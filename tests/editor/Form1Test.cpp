@@ -301,6 +301,18 @@ TEST_F(EditorFixture, DeleteOnAConnectionRemovesTheLink) {
     EXPECT_EQ(calls, std::vector<std::string>{"RecordUndoStep"});
     EXPECT_TRUE(Program().ProgramModified);
     EXPECT_EQ(checks, 1);
+    // With a contact selected, Delete on the focused connection does nothing.
+    Program().Cell(0, 5) = 128 | 1 | 4;
+    form->show_new_contact_selection(1);
+    Key(form->Pict_connect(1), Qt::Key_Delete);
+    EXPECT_EQ(Program().Cell(0, 5), 128 | 1 | 4);
+    // A vertical link is removed with its other half.
+    Program().Cell(0, 8) = 128 | kLinkDown;
+    Program().Cell(1, 8) = 128 | kLinkUp | kLinkRight;
+    form->show_new_connect_selection(2);
+    Key(form->Pict_connect(2), Qt::Key_Delete);
+    EXPECT_EQ(Program().Cell(0, 8), kEmptyCell);
+    EXPECT_EQ(Program().Cell(1, 8), 128 | kLinkRight);
 }
 
 TEST_F(EditorFixture, WindowKeysWaitWhileACommentIsEdited) {

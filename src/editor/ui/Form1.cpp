@@ -17,6 +17,7 @@
 #include "document/ProgramModel.h"
 #include "editor/CellContent.h"
 #include "editor/EditorState.h"
+#include "editor/GridEdits.h"
 #include "editor/ui/CoilPictures.h"
 #include "editor/ui/LadderSymbols.h"
 #include "sim/SimulationState.h"
@@ -763,10 +764,14 @@ void Form1::Pict_coil_KeyDown(int index, int key, int shift) { Pict_contact_KeyD
 void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
     if (ConnectionKeyAction(key, shift) != SurfaceKeyAction::DeleteLink) return;
     if (Simulation().RunMode) return;
+    // Only a selected connection is deleted (the focus may rest on a connection
+    // while a contact or coil is selected), and a vertical link goes with both
+    // of its halves.
+    if (Editor().SelectedCellKind != kKindConnection) return;
     Call(Form1Links().RecordUndoStep);
     Program().ProgramModified = true;
     const int pos = CellAt(Editor().SelectedCellPos);
-    if (pos >= 0) Program().Ladder.LadderCells[static_cast<std::size_t>(pos)] = kEmptyCell;
+    if (pos >= 0) DeleteConnectionCell(Program(), pos);
     RefreshLadderView(-1);
 }
 

@@ -224,7 +224,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
             auto& s = Selector();
             if (s.FillingCommentBoxes) return;
             if (std::string* comment = SelectorRowComment(Program(), s.SelectorCategory, s.SelectorModule,
-                                                          VScroll1->isVisible() ? VScroll1->value() : 0, k))
+                                                          Page(), k))
                 *comment = text.toStdString();
             if (ShowElementComments) ShowElementComments();
         });
@@ -292,6 +292,8 @@ QAction* Form2::Button(const QString& key) const {
 }
 
 QString Form2::ToggleKey() const { return toggleButton->objectName(); }
+
+int Form2::Page() const { return Selector().SelectorCode == "077" ? VScroll1->value() : 0; }
 
 QWidget* Form2::Frame() const { return parentWidget(); }
 
@@ -428,11 +430,11 @@ void Form2::SetRowColour(int row, bool chosen) {
 void Form2::ReleaseRow(int row) { SetRowColour(row, false); }
 
 void Form2::p3_common(int k) {
-    if (k < 0 || k > 15 || !lblElement[k]->isVisible()) return;
+    if (k < 0 || k > 15 || lblElement[k]->isHidden()) return;
     auto& s = Selector();
     if (ClearEditorSelection) ClearEditorSelection();
     if (s.SelectorRow != kNoSelectorRow) SetRowColour(s.SelectorRow, false);
-    s.Page = static_cast<int16_t>(VScroll1->isVisible() ? VScroll1->value() : 0);
+    s.Page = static_cast<int16_t>(Page());
     ChooseSelectorRow(s, k, true);
     SetRowColour(k, true);
 }
@@ -518,7 +520,7 @@ void Form2::FillSelectorRows() {
 
 void Form2::UpdateSelectorUsedMarks() {
     auto& s = Selector();
-    const int page = VScroll1->isVisible() ? VScroll1->value() : 0;
+    const int page = Page();
     auto marks = SelectorUsedMarks(Program(), s.SelectorCategory, s.SelectorModule, page);
     auto f = SelectorFamilyOf(s.SelectorCategory, s.SelectorModule);
     const int rows = f ? f->rows : 0;

@@ -54,6 +54,8 @@ public:
 
     // Key of the Hide/Show toggle button: "Hide" while expanded, "Show" collapsed.
     QString ToggleKey() const;
+    // The page of auxiliary relays shown (0 for every other category).
+    int Page() const;
     int HelpContext() const { return helpContext; }
     QAction* Button(const QString& key) const;
 

@@ -1,0 +1,137 @@
+// Drawing a program only with the toolbox and clicks on the editor grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+#include "app/EditorWiring.h"
+#include "app/MainWindow.h"
+#include "editor/EditorState.h"
+#include "editor/Selector.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/EditorMouse.h"
+#include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+#include "sim/SimulationState.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+struct DrawingFixture : ::testing::Test {
+    testing::FakeMessages messages;
+    std::unique_ptr<frmMain> main;
+    Form1* editor = nullptr;
+    Form2* toolbox = nullptr;
+
+    void SetUp() override {
+        Program() = ProgramModel();
+        Editor() = EditorState{};
+        Selector() = SelectorState{};
+        Simulation().RunMode = false;
+        main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        editor = new Form1();
+        ConnectEditor(*main, *editor);
+        main->AddChildWindow(editor);
+        main->SetEditorWindow(editor);
+        ConnectEditorMouse(*editor);
+        toolbox = new Form2(main->Frame());
+        ConnectToolbox(*main, *editor, *toolbox);
+        main->show();
+        editor->Form_Load();
+        toolbox->show();
+        toolbox->OpenToolBar();
+        Editor().ScreenFactor = 1.0;
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        main.reset();
+        Form1Links() = EditorLinks{};
+        MouseLinks() = EditorMouseLinks{};
+        Hooks() = DocumentHooks{};
+        UndoHooks() = UndoRedoHooks{};
+        EndUndoManager();
+        Program() = ProgramModel();
+    }
+    // Arms the toolbox with row k of a category and clicks a contact or coil.
+    void PlaceContact(int category, int row, int contactIndex) {
+        toolbox->SetSelectorCategory(category);
+        toolbox->p3_common(row);
+        ContactClick(*editor, contactIndex, 1);
+    }
+    void PlaceCoil(int category, int row, int coilIndex) {
+        toolbox->SetSelectorCategory(category);
+        toolbox->p3_common(row);
+        CoilClick(*editor, coilIndex, 1);
+    }
+    std::vector<int> Line(int line) {
+        const auto& c = Program().Ladder.LadderCells;
+        return std::vector<int>(c.begin() + 12 * line, c.begin() + 12 * line + 12);
+    }
+};
+
+TEST_F(DrawingFixture, AProgramDrawnByClicks) {
+    // Line 1: I1, I2 and the coil Q1; line 2: I3 parallel to I1.
+    PlaceContact(0, 0, 0);
+    PlaceContact(0, 1, 1);
+    PlaceCoil(3, 0, 0);
+    PlaceContact(0, 2, 3);
+    CellSurface* link = editor->Pict_connect(3);
+    ConnectionMouseUp(*editor, 3, link->innerWidth() * 0.5f, link->innerHeight() * 0.25f);
+    // Line 4: I4 triggers T1; line 5: T1 counts C1.
+    PlaceContact(0, 3, 9);
+    PlaceCoil(1, 0, 3);
+    PlaceContact(1, 0, 12);
+    PlaceCoil(2, 0, 4);
+
+    EXPECT_EQ(Line(0), (std::vector<int>{73, 210, 141, 73, 211, 133, 133, 133, 133, 148, 81, 210}));
+    EXPECT_EQ(Line(1), (std::vector<int>{73, 212, 131, 128, 128, 128, 128, 128, 128, 128, 128, 128}));
+    EXPECT_EQ(Line(3), (std::vector<int>{73, 213, 133, 133, 133, 133, 133, 133, 133, 84, 84, 210}));
+    EXPECT_EQ(Line(4), (std::vector<int>{84, 210, 133, 133, 133, 133, 133, 133, 133, 67, 67, 210}));
+    EXPECT_EQ(Selector().SelectorRow, kNoSelectorRow);  // every placement disarms the tool
+    EXPECT_TRUE(Program().ProgramModified);
+
+    // The toolbox marks what is used.
+    toolbox->SetSelectorCategory(0);
+    EXPECT_FALSE(toolbox->CheckMark[0]->pixmap().isNull());
+    EXPECT_TRUE(toolbox->CheckMark[5]->pixmap().isNull());
+
+    // Without an armed tool a click only selects; a soft text message cannot be a contact.
+    PlaceContact(9, 0, 6);
+    EXPECT_EQ(Program().Cell(2, 0), kEmptyCell);
+    ContactClick(*editor, 6, 1);
+    EXPECT_EQ(Editor().SelectedCellPos, 24);
+
+    // Undo takes the last placement back.
+    UndoEdit();
+    EXPECT_EQ(Line(4)[9], 67);  // the refused soft text recorded a step of its own
+    UndoEdit();
+    EXPECT_EQ(Line(4)[9], 128);
+
+    if (const char* dir = std::getenv("TALERON_SHOT_DIR")) main->grab().save(QString(dir) + "/drawn.png");
+}
+
+TEST_F(DrawingFixture, ToolboxCommentsAndModel) {
+    toolbox->SetSelectorCategory(2);
+    toolbox->Text1[4]->setText("batch count");
+    EXPECT_EQ(Program().Comments.CounterComments[4], "batch count");
+    Program().ProgramModified = false;
+    toolbox->SetSelectorCategory(2);  // a refill stores nothing and marks nothing
+    EXPECT_FALSE(Program().ProgramModified);
+    EXPECT_EQ(toolbox->Text1[4]->text(), "batch count");
+    toolbox->Text1[5]->insert("a,b&c");  // a paste is refused as a whole
+    EXPECT_EQ(Program().Comments.CounterComments[5], "");
+
+    Program().ModelIndex = 2;
+    toolbox->ApplyModelToSelector();
+    EXPECT_FALSE(toolbox->Button("Analog Functions")->isEnabled());
+    EXPECT_FALSE(toolbox->Button("Z Keys")->isEnabled());
+    EXPECT_EQ(toolbox->HelpContext(), 30);
+}
+
+}  // namespace
+}  // namespace taleron
