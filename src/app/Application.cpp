@@ -15,6 +15,7 @@
 #include "comm/ConfigIni.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
+#include "compiler/ElementNumbering.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -47,6 +48,7 @@ void ConnectMainWindow(frmMain& main) {
     main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };
     main.DumpCompiledNetwork = [] { DumpCompiledNetwork(); };
     main.CompileAndVerify = [] { return CompileAndVerify(); };
+    Hooks().MarkUsedBlocks = [] { MarkUsedBlocks(); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -77,18 +78,13 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
     links.SetMainCaption = [w](const QString& text) { w->setWindowTitle(text); };
     links.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
-    auto clipboard = [w](bool on) {
-        for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"}) w->Item(name)->setEnabled(on);
-        for (const char* key : {"Cut", "Copy", "Paste"}) w->Button(key)->setEnabled(on);
-    };
-    links.EnableClipboardCommands = clipboard;
-    links.DisableClipboardCommands = [clipboard] { clipboard(false); };
-    main.EnableClipboardCommands = clipboard;
     links.HideElementMenuItems = [w] {
         for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
         w->Item("mnuEditBar3")->setVisible(false);
     };
+    ConnectEditCommands(main, editor);
     links.ShowLineMenuItems = [w](const LineMenuCaptions& c) {
+        ShowLineMenu();
         for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
         w->Item("mnuEditBar3")->setVisible(true);
         QAction* del = w->Item("mnuEditProperties6");

@@ -198,6 +198,7 @@ struct DocumentHooks {
     std::function<void()> OpenToolBar;                 // toolbox: press the Inputs category
     std::function<void()> ShowBaseModule;              // module buttons white, show the base unit
     std::function<void()> UpdateModuleButtons;         // module buttons follow ExtModulePresent
+    std::function<void()> MarkUsedBlocks;              // the used marks of the blocks from the grid
 };
 DocumentHooks& Hooks();
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QToolButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
 
+#include "app/EditCommands.h"
 #include "app/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "editor/EditorState.h"
@@ -131,6 +134,52 @@ TEST_F(DrawingFixture, ToolboxCommentsAndModel) {
     EXPECT_FALSE(toolbox->Button("Analog Functions")->isEnabled());
     EXPECT_FALSE(toolbox->Button("Z Keys")->isEnabled());
     EXPECT_EQ(toolbox->HelpContext(), 30);
+}
+
+}  // namespace
+}  // namespace taleron
+
+namespace taleron {
+namespace {
+
+TEST_F(DrawingFixture, ElementMenuAndClipboard) {
+    PasteSettleDelayMs() = 0;
+    PlaceContact(0, 0, 0);      // I1 on line 1
+    PlaceCoil(3, 1, 0);         // Q2 on line 1
+    // The coil's menu turns it into a set coil.
+    CoilClick(*editor, 0, 1);
+    EXPECT_EQ(main->Item("mnuEditProperties2")->text(), "Bistable: &Set");
+    main->Item("mnuEditProperties2")->trigger();
+    EXPECT_EQ(Program().Cell(0, 9), kCoilSet);
+    // The contact becomes normally closed.
+    ContactClick(*editor, 0, 1);
+    EXPECT_TRUE(main->Item("mnuEditProperties1")->isEnabled());
+    main->Item("mnuEditProperties1")->trigger();
+    EXPECT_EQ(Program().Cell(0, 0), 'I' + 26);
+    EXPECT_EQ(main->Button("Copy")->toolTip(), "&Copy");
+
+    // Copy the contact and paste it into line 3.
+    main->Item("mnuEditCopy")->trigger();
+    ContactClick(*editor, 6, 1);
+    main->Item("mnuEditPaste")->trigger();
+    EXPECT_EQ(Program().Cell(2, 0), 'I' + 26);
+    EXPECT_EQ(Program().Cell(2, 1), 210);
+
+    // A line copied with the line-number button pastes onto another line.
+    editor->Command2_MouseUp(0, Qt::LeftButton, 0);
+    EXPECT_EQ(main->Item("mnuEditCopy")->text(), "&Copy Line");
+    main->Item("mnuEditCopy")->trigger();
+    editor->Command2_MouseUp(5, Qt::LeftButton, 0);
+    main->Item("mnuEditPaste")->trigger();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Program().Cell(5, i), Program().Cell(0, i)) << i;
+
+    // A hostile clipboard text changes nothing and says why.
+    QApplication::clipboard()->setText(" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999");
+    editor->Command2_MouseUp(7, Qt::LeftButton, 0);
+    main->Item("mnuEditPaste")->trigger();
+    EXPECT_EQ(Program().Cell(7, 0), kEmptyCell);
+    ASSERT_FALSE(messages.shown.empty());
+    PasteSettleDelayMs() = 500;
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The Edit menu's commands on the ladder grid: the element menu built for the
+// selected cell and its items, the properties of an element, the clipboard
+// commands and Find.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace taleron {
+
+class frmMain;
+class Form1;
+
+// Connects the Edit menu of the main window with the editor.
+void ConnectEditCommands(frmMain& main, Form1& editor);
+
+void ShowElementMenu();
+// The line-number button's menu: items 6 and 7 then delete and insert the line.
+void ShowLineMenu();
+void EnableClipboardCommands(bool enabled);
+void DisableClipboardCommands();
+void mnuEditProperties_Click(int index);
+void ShowElementProperties();
+void PerformCutCopy(bool bCut, bool bLine);
+void PerformPaste(bool bLine);
+void ShowFindDialog();
+void CloseFindDialog();
+
+// The block dialogs and the soft text window, as their windows register
+// themselves: modal true in edit mode (the call returns when the dialog has
+// closed), false in run mode (shown modeless, owned by the main window).
+struct PropertyWindows {
+    std::function<void(bool modal)> Timer, Counter, Analog, Compare, Clock, SoftText;
+    std::function<void()> CloseTimer, CloseCounter, CloseAnalog, CloseCompare, CloseClock;
+};
+PropertyWindows& PropertyDialogs();
+
+// The pause after a paste, in milliseconds (tests set 0).
+int& PasteSettleDelayMs();
+
+}  // namespace taleron

@@ -1,0 +1,49 @@
+// The element menu: the ten items at the bottom of the Edit menu, rebuilt for
+// every selected contact or coil, and the commands they stand for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+struct MenuItemState {
+    std::string caption;  // "-" is a separator
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct ElementMenuState {
+    std::array<MenuItemState, 10> items;
+    std::string copy, cut, paste;  // captions of the clipboard commands
+};
+
+// The items for the selection: coilSelected 0 contact, 1 coil (anything else:
+// the reset items); pos the slot's element-code cell.
+ElementMenuState BuildElementMenu(const ProgramModel& doc, int coilSelected, int pos, int languageOffset,
+                                  bool runMode);
+
+enum class MenuAction {
+    None,
+    NormallyOpen,
+    NormallyClosed,
+    DeleteElement,
+    JoiningLink,
+    LineDelete,
+    LineInsert,
+    Properties,
+    CoilKind,  // write `kind` into the coil-kind cell
+};
+
+struct MenuCommand {
+    MenuAction action = MenuAction::None;
+    int16_t kind = 0;
+};
+
+// What item `index` does for the selection.
+MenuCommand ElementMenuCommand(const ProgramModel& doc, int coilSelected, int pos, int index);
+
+}  // namespace taleron
