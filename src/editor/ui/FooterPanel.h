@@ -1,0 +1,35 @@
+// The print-footer panel under the ladder grid: the texts that printed pages
+// carry in their footer (project, author, version, approver, date and the page
+// number box), shown and edited in the print-footer editing mode.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace taleron {
+
+class Form1;
+
+class FooterPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Built on the editor window, hidden until the mode is entered.
+    explicit FooterPanel(Form1& editor);
+
+    // false: shows the panel with the texts of FooterInfo; true: stores the
+    // texts back and hides the panel.
+    void ShowControls(bool bShow);
+
+    QLineEdit* Text2[6] = {};
+    QLabel* Label4[6] = {};
+    QLabel* Label1 = nullptr;
+    QPushButton* Command4 = nullptr;  // OK, on the editor window
+
+private:
+    Form1& editor_;
+};
+
+}  // namespace taleron
