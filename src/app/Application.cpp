@@ -9,6 +9,8 @@
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
+#include "compiler/ProgramChecks.h"
+#include "compiler/ui/ErrorForm.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -64,6 +66,8 @@ int RunApplication(int argc, char* argv[]) {
     XdgMail mail;
     SetMailService(&mail);
     ConnectMainWindow(main);
+    InitProgramChecks();
+    InstallErrorWindow(main);
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
     shell.DockedLayout = true;
     main.RestoreGeometrySettings();
