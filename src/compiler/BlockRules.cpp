@@ -73,9 +73,13 @@ void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16
     FindFirstContacts(r, letter, count, first);
 
     for (int g = 0; g < count; ++g) {
+        const bool contactRows = first[g].line >= 0 && coils[g].any == 0;
+        const CoilCounts& k = coils[g];
+        const bool coilRow = k.direct + k.pulse + k.set + k.reset > 1 || k.set || k.reset;
+        if (!contactRows && !coilRow) continue;  // nothing to report
         const std::string element = name + Num(g + 1);
         // Every contact of an element that has no coil at all gets its own row.
-        if (first[g].line >= 0 && coils[g].any == 0) {
+        if (contactRows) {
             for (int l = first[g].line; l < kLadderLines; ++l)
                 for (int c = 0; c < 3; ++c)
                     if (IsContactOf(r.Code(l, c), letter) && r.Number(l, c) == kFirstElementNumber + g)
@@ -83,7 +87,6 @@ void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16
                              r.portuguese ? "Bobina " + element + " deve ser definido já que é usado como contato."
                                           : "Coil " + element + " should be defined, since it is used as a contact");
         }
-        const CoilCounts& k = coils[g];
         int rule = 0;
         if (k.direct >= 2) rule = 6;
         else if (k.direct == 1 && (k.pulse || k.set || k.reset)) rule = 7;
@@ -133,6 +136,7 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
     }
     // C: one trigger and one reset coil at most.
     for (int g = 0; g < kTimerBlocks; ++g) {
+        if (coils[g].trigger <= 1 && coils[g].reset <= 1) continue;
         const std::string n = Num(g + 1);
         if (coils[g].trigger > 1)
             r.Nowhere(r.portuguese ? "O acionador do temporizador T" + n + " está sendo usado mais de uma vez"
@@ -164,6 +168,7 @@ void CheckCounters(const ProgramModel& doc, ProgramErrorList& list) {
     }
     // B: one coil of each kind at most.
     for (int g = 0; g < kCounterBlocks; ++g) {
+        if (coils[g].count <= 1 && coils[g].reset <= 1 && coils[g].direction <= 1) continue;
         const std::string n = Num(g + 1);
         if (coils[g].count > 1)
             r.Nowhere(r.portuguese ? "Contador C" + n + " Entrada da conta está sendo usada mais de uma vez"

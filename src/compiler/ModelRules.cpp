@@ -1,7 +1,9 @@
 // Model, extension-module, analog, time-switch and soft-text rules: what the
 // chosen device model and its configured extension modules allow, and the
 // parameters of some blocks.
+#include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "base/StringTable.h"
 #include "compiler/ProgramChecks.h"
@@ -30,29 +32,35 @@ uint8_t MessageCell(const std::array<uint8_t, kSoftTextChars>& message, int i) {
     return message[i];
 }
 
-// True when some contact slot or coil element holds one of the two codes
-// followed by the given element number.
-bool ElementInProgram(const RuleContext& r, int openCode, int number) {
-    const int closedCode = openCode + kClosedCodeShift;
-    for (int l = 0; l < kLadderLines; ++l) {
-        for (int c = 0; c < 3; ++c) {
-            const int code = r.Code(l, c);
-            if ((code == openCode || code == closedCode) && r.Number(l, c) == number) return true;
-        }
-        const int code = r.CoilCode(l);
-        if ((code == openCode || code == closedCode) && r.CoilNumber(l) == number) return true;
-    }
-    return false;
-}
+// The element numbers that follow the code of a family (normally open or
+// closed) in some contact slot or coil element of the program. A field of a
+// message names numbers 209 + 0..255, so 512 entries cover every lookup.
+struct NumbersInProgram {
+    std::bitset<512> timers, counters;
 
-void CheckTextTimerRef(RuleContext& r, uint8_t option, uint8_t timerNo, int message) {
-    if (ElementInProgram(r, 'T', kElementNumberBase + timerNo)) return;
+    explicit NumbersInProgram(const RuleContext& r) {
+        auto note = [&](int code, int number) {
+            if (number < 0 || number >= 512) return;
+            if (IsContactOf(code, 'T')) timers.set(number);
+            if (IsContactOf(code, 'C')) counters.set(number);
+        };
+        for (int l = 0; l < kLadderLines; ++l) {
+            for (int c = 0; c < 3; ++c) note(r.Code(l, c), r.Number(l, c));
+            note(r.CoilCode(l), r.CoilNumber(l));
+        }
+    }
+};
+
+void CheckTextTimerRef(RuleContext& r, const NumbersInProgram& present, uint8_t option, uint8_t timerNo,
+                       int message) {
+    if (present.timers.test(kElementNumberBase + timerNo)) return;
     const char* label = option == 2 ? "SP" : option == 1 ? "PV" : option == 0 ? "SP OFF" : "";
     r.Nowhere("Soft Text Message  X" + Num(message + 1) + " contain  " + label + " data for Timer T" + Num(timerNo));
 }
 
-void CheckTextCounterRef(RuleContext& r, uint8_t option, uint8_t counterNo, int message) {
-    if (ElementInProgram(r, 'C', kElementNumberBase + counterNo)) return;
+void CheckTextCounterRef(RuleContext& r, const NumbersInProgram& present, uint8_t option, uint8_t counterNo,
+                         int message) {
+    if (present.counters.test(kElementNumberBase + counterNo)) return;
     const char* label = option == 0 ? "SP" : option == 1 ? "PV" : "";
     r.Nowhere("Soft Text Message  X" + Num(message + 1) + " contain " + label + " data for Counter C" +
               Num(counterNo));
@@ -88,36 +96,50 @@ void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
     RuleContext r{doc, list};
     const auto& texts = doc.Ladder.SoftText;
 
+    // The message of each line's soft text coil (-1: none), and the coils of each message.
+    std::array<int8_t, kLadderLines> messageOfLine;
+    std::array<int, kSoftTextMessages> enables{}, resets{}, coilLines{}, lastLine{};
+    std::array<int, kSoftTextMessages> firstLine;
+    firstLine.fill(kLadderLines);
+    for (int l = 0; l < kLadderLines; ++l) {
+        const int m = r.CoilNumber(l) - kFirstElementNumber;
+        const bool coil = r.CoilCode(l) == kSoftTextCoilCode && m >= 0 && m < kSoftTextMessages;
+        messageOfLine[l] = int8_t(coil ? m : -1);
+        if (!coil) continue;
+        ++coilLines[m];
+        firstLine[m] = std::min(firstLine[m], l);
+        lastLine[m] = l;
+        if (r.CoilKind(l) == kCoilNormal) ++enables[m];
+        if (r.CoilKind(l) == kCoilReset) ++resets[m];
+    }
+
     // A: one enable coil and one reset coil per message at most.
     for (int m = 0; m < kSoftTextMessages; ++m) {
-        int enables = 0, resets = 0;
-        for (int l = 0; l < kLadderLines; ++l) {
-            if (r.CoilCode(l) != kSoftTextCoilCode || r.CoilNumber(l) != kFirstElementNumber + m) continue;
-            if (r.CoilKind(l) == kCoilNormal) ++enables;
-            if (r.CoilKind(l) == kCoilReset) ++resets;
-        }
+        if (enables[m] <= 1 && resets[m] <= 1) continue;
         const std::string n = Num(m + 1);
-        if (enables > 1)
+        if (enables[m] > 1)
             r.Nowhere(r.portuguese ? "Texto X" + n + " acionador da conta está sendo usada mais de uma vez"
                                    : "Text X" + n + " Trigger Input is used more than then once");
-        if (resets > 1)
+        if (resets[m] > 1)
             r.Nowhere(r.portuguese ? "O reiniciar do Texto X" + n + " está sendo usado mais de uma vez"
                                    : "Text X " + n + " Reset is used more than then once");
     }
 
     // B: the blocks that the fields of a message in the program show must be
     // in the program too; checked once per coil line of the message.
+    const NumbersInProgram present(r);
     for (int m = 0; m < kSoftTextMessages; ++m) {
+        if (coilLines[m] == 0) continue;
         const auto& message = texts[m];
-        for (int l = 0; l < kLadderLines; ++l) {
-            if (r.CoilCode(l) != kSoftTextCoilCode || r.CoilNumber(l) != kFirstElementNumber + m) continue;
+        for (int l = firstLine[m]; l <= lastLine[m]; ++l) {
+            if (messageOfLine[l] != m) continue;
             for (int i = 0; i < kSoftTextChars; ++i) {
                 if (message[i] != kFieldMarker) continue;
                 const uint8_t kind = MessageCell(message, i + 1);
                 const uint8_t number = MessageCell(message, i + 2);
                 const uint8_t option = MessageCell(message, i + 3);
-                if (kind == 1) CheckTextTimerRef(r, option, number, m);
-                else if (kind == 2) CheckTextCounterRef(r, option, number, m);
+                if (kind == 1) CheckTextTimerRef(r, present, option, number, m);
+                else if (kind == 2) CheckTextCounterRef(r, present, option, number, m);
                 else if (kind == 4) CheckTextAnalogRef(r, number, m);
             }
         }
@@ -126,8 +148,9 @@ void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
     // C: every field must fit its display line, with blanks after its fourth cell.
     for (int m = 0; m < kSoftTextMessages; ++m) {
         const auto& message = texts[m];
-        const std::string layoutText =
-            "Soft text message incompatibility error. Reconfigure Soft text message  X" + Num(m + 1);
+        auto layoutText = [m] {
+            return "Soft text message incompatibility error. Reconfigure Soft text message  X" + Num(m + 1);
+        };
         bool nextMessage = false;
         for (int k = 0; k < 3 && !nextMessage; ++k) {
             const int lineEnd = 12 * k + 11;
@@ -136,19 +159,19 @@ void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
                 const int width = FieldWidth(message, i);
                 if (width == 0) {
                     // A marker of an unknown kind: the device cannot show the message.
-                    r.Nowhere(layoutText);
+                    r.Nowhere(layoutText());
                     nextMessage = true;
                     break;
                 }
                 const int end = i + width - 1;
                 if (end > lineEnd) {
-                    r.Nowhere(layoutText);
+                    r.Nowhere(layoutText());
                     continue;
                 }
                 bool blanks = true;
                 for (int j = i + 4; j <= end; ++j) blanks = blanks && message[j] == kBlank;
                 if (!blanks) {
-                    r.Nowhere(layoutText);
+                    r.Nowhere(layoutText());
                     nextMessage = true;
                     break;
                 }
