@@ -194,10 +194,7 @@ TEST(ErrorForm, WheelPaging) {
     EXPECT_EQ(form.TopRow(), 1);
 }
 
-// The list refills after every check run; with TALERON_SCREENSHOT_DIR set the
-// docked window is saved as a picture.
-TEST(ErrorForm, FollowsTheCheckRunAndScreenshot) {
-    DockedWindows w;
+LadderBuilder FaultySample() {
     LadderBuilder b;
     b.doc.ModelIndex = 2;
     b.doc.ExtModulePresent = {0, 1, 1};
@@ -209,18 +206,36 @@ TEST(ErrorForm, FollowsTheCheckRunAndScreenshot) {
     b.CoilLine(6, kCoilNormal, 'X', 1);
     b.CoilLine(7, kCoilSet, 'M', 5);
     b.doc.Ladder.Blocks.ClockParams[2][0] = 1;
+    return b;
+}
+
+// The list refills after every check run.
+TEST(ErrorForm, FollowsTheCheckRun) {
+    DockedWindows w;
+    LadderBuilder b = FaultySample();
     RunProgramChecks(b.doc, ProgramErrors());
     EXPECT_EQ(w.errors->gd1->rowCount(), int(ProgramErrors().Rows.size()));
     EXPECT_EQ(Cell(w.errors->gd1, 0, 4), "Improper or missing Connection");
+    ProgramErrors().Clear();
+}
 
-    if (const char* dir = std::getenv("TALERON_SCREENSHOT_DIR")) {
+// With TALERON_SCREENSHOT_DIR set, the docked window is saved as a picture
+// in each language.
+TEST(ErrorForm, Screenshot) {
+    const char* dir = std::getenv("TALERON_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "TALERON_SCREENSHOT_DIR not set";
+    for (auto [offset, name] : {std::pair{0, "en"}, {900, "pt"}, {1800, "pl"}}) {
+        LanguageScope language{int16_t(offset)};
+        DockedWindows w;
+        LadderBuilder b = FaultySample();
+        RunProgramChecks(b.doc, ProgramErrors());
         // One warning row, added by hand, to show how warnings look.
         ProgramErrors().Pending = {0, kLocationNone, 0, "Sample warning row"};
         AddErrorRow(false);
         w.errors->FillFromList(ProgramErrors());
         w.errors->Frame()->setGeometry(0, 330, 700, 280);
         QApplication::processEvents();
-        w.main.grab().save(QDir(dir).filePath("error_form_docked.png"));
+        w.main.grab().save(QDir(dir).filePath(QString("error_form_docked_%1.png").arg(name)));
     }
     ProgramErrors().Clear();
 }
