@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "app/MainWindow.h"
@@ -154,6 +155,23 @@ TEST(ErrorForm, ResizeRules) {
     for (int c = 0; c < 5; ++c) sum += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
     EXPECT_LE(sum, grid->viewport()->width());
     EXPECT_GE(sum, grid->viewport()->width() - 2);
+}
+
+TEST(ErrorForm, TitleBarDoesNotMoveTheWindow) {
+    DockedWindows w;
+    QWidget* frame = w.errors->Frame();
+    const QPoint before = frame->pos();
+    const QPoint title(frame->width() / 2, w.errors->geometry().top() / 2 + 2);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), frame->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(frame, &e);
+    };
+    send(QEvent::MouseMove, title, Qt::NoButton, Qt::NoButton);  // hovering picks the operation
+    send(QEvent::MouseButtonPress, title, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, title + QPoint(10 * step, -15 * step), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, title + QPoint(40, -60), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(frame->pos(), before);
 }
 
 TEST(ErrorForm, MinimumSize) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -117,6 +118,15 @@ void error_form::MouseWheel(int mouseKeys, int rotation, int xpos, int ypos) {
 }
 
 bool error_form::eventFilter(QObject* watched, QEvent* event) {
+    // The user cannot drag the window by its title bar; its edges still resize it.
+    if (watched == Frame() && watched != this &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int edge = 5;
+        auto* frame = static_cast<QWidget*>(watched);
+        if (p.y() >= edge && p.y() < geometry().top() && p.x() >= edge && p.x() < frame->width() - edge) return true;
+    }
     if (watched == gd1->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int rotation = wheel->angleDelta().y();
@@ -204,6 +214,7 @@ void error_form::Form_Resize() {
 error_form* InstallErrorWindow(frmMain& main) {
     auto* form = new error_form;
     QMdiSubWindow* frame = main.AddChildWindow(form);
+    frame->installEventFilter(form);
     frame->setGeometry(60 / kTwipsPerPixel, 9210 / kTwipsPerPixel, 11025 / kTwipsPerPixel, 1155 / kTwipsPerPixel);
     main.SetErrorWindow(form);
     main.SetCommand("mnuViewErrors", [form] { form->ToggleFromViewMenu(); });
