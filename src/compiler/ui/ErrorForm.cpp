@@ -68,8 +68,10 @@ error_form::~error_form() {
     }
 }
 
+void error_form::InitErrorFormHelp() { setProperty("helpContext", 460); }
+
 void error_form::Form_Load() {
-    setProperty("helpContext", 460);
+    InitErrorFormHelp();
     setProperty("textId", 330);
     setWindowTitle(Text(330));
     const QStringList headers = {QString(), " ", Text(4054), Text(4120), Text(4121)};
@@ -162,8 +164,8 @@ void error_form::ToggleFromViewMenu() {
 }
 
 void error_form::closeEvent(QCloseEvent* event) {
-    // The user's close request and a close from code only hide the window;
-    // it goes away with the main window.
+    // The query before unloading: the user's close request and a close from
+    // code only hide the window; it goes away with the main window.
     if (QCoreApplication::closingDown()) {
         event->accept();
         return;

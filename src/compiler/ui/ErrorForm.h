@@ -48,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void InitErrorFormHelp();
     void Form_Load();
     // Hides the window, unchecks the menu item and, docked, gives the
     // editor its height.
