@@ -16,6 +16,8 @@
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
+#include "compiler/ProgramChecks.h"
+#include "compiler/ui/ErrorForm.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -85,6 +87,9 @@ int RunApplication(int argc, char* argv[]) {
     XdgMail mail;
     SetMailService(&mail);
     ConnectMainWindow(main);
+    InitProgramChecks();
+    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
+    error_form* errors = InstallErrorWindow(main);
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
     shell.DockedLayout = true;
     // The main window's load: language (the dialog until one was confirmed),
@@ -107,6 +112,7 @@ int RunApplication(int argc, char* argv[]) {
     ConnectEditorMouse(*editor);
     auto* toolbox = new Form2(main.Frame());
     ConnectToolbox(main, *editor, *toolbox);
+    ConnectErrorWindow(main, *editor, *toolbox, *errors);
     toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     editor->Form_Load();

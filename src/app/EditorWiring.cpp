@@ -15,6 +15,8 @@
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"
+#include "compiler/ProgramChecks.h"
+#include "compiler/ui/ErrorForm.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/GridEdits.h"
@@ -195,6 +197,22 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
     auto& undo = UndoHooks();
     undo.GetSelectedFunctionButton = [t] { return t->SelectedFunctionButton(); };
     undo.PressFunctionButton = [t](int index) { t->PressFunctionButton(index); };
+}
+
+void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form& errors) {
+    frmMain* w = &main;
+    Form1* e = &editor;
+    Form2* t = &toolbox;
+    error_form* list = &errors;
+    errors.SetEditorWindow(e);
+    errors.SetToolboxWindow(t);
+    Form1Links().ErrorList = [list]() -> QWidget* { return list; };
+    CheckHooks().UpdateSelectorUsedMarks = [t] { t->UpdateSelectorUsedMarks(); };
+    main.SetCommand("mnuViewErrors", [e] { e->menu_prog_errs_Click(); });
+    FileHooks().ShowProgramErrors = [w, e] {
+        w->Item("mnuViewErrors")->setChecked(false);
+        e->menu_prog_errs_Click();
+    };
 }
 
 }  // namespace taleron

@@ -11,6 +11,9 @@ class Form2;
 void ConnectEditor(frmMain& main, Form1& editor);
 // The function toolbox with the main window, the editor and the document.
 void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox);
+// The Program Errors window with the editor, the toolbox and the checks.
+class error_form;
+void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form& errors);
 
 // The editing operations behind the element menu and the editor keys: each
 // refuses in run mode, records its undo step and repaints with the checks.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "compiler/CompiledNetwork.h"
-#include "compiler/ErrorList.h"
+#include "compiler/ProgramErrors.h"
 
 namespace taleron {
 
@@ -16,6 +16,5 @@ struct CompilerState {
 CompilerState& Compiler();
 
 inline CompiledNetwork& Network() { return Compiler().Network; }
-inline ProgramErrorList& ProgramErrors() { return Compiler().Errors; }
 
 }  // namespace taleron

@@ -95,9 +95,9 @@ TEST(ApplyLanguage, TestWindowInEachLanguage) {
         {0, "Model selection", "Project :", "&OK", "Extension modules", "&Retentive", "Retentive", "&File", "&New",
          "&Print", "Program In &Short", "New", "Inputs", "Timers", "Location"},
         {900, "Seleção do modelo", "Projeto :", "Aprovaçao", "Módulos de expansão", "&Retentivo", "Retentivo",
-         "&Arquivo", "&Novo", "&Imprimir", "Programa &resumido", "Novo", "Entradas", "Temporizadores", "Local"},
+         "&Arquivo", "&Novo", "&Imprimir", "Programa &resumido", "Novo", "Entradas", "Temporizadores", "Localização"},
         {1800, "Wybór modelu", "Projekt :", "&OK.", "Moduły rozszerzeń", "&Podtrzymywany", "Podtrzymywany", "Plik",
-         "Nowy", "Drukuj", "Program skrócony", "Nowy", "Wejścia", "Czasomierze", "Miejsce"},
+         "Nowy", "Drukuj", "Program skrócony", "Nowy", "Wejścia", "Czasomierze", "Położenie"},
     };
     for (const Expect& e : languages) {
         SCOPED_TRACE(e.offset);

@@ -342,11 +342,11 @@ TEST_F(CompilerTest, DamagedGridsNeverCrash) {
 TEST_F(CompilerTest, CompileAndVerifyGate) {
     ProgramErrorList errors;
     grid.SimpleRung(0, 73, 1, kCoilNormal, 81, 1);
-    errors.Rows.push_back({kSeverityWarning, "001", "--", "a warning"});
+    errors.Rows.push_back({false, 1, kLocationNone, 0, "a warning", "Warning", "001", "--"});
     EXPECT_FALSE(CompileAndVerify(grid.cells, net, errors));
     EXPECT_TRUE(messages.shown.empty());
 
-    errors.Rows.push_back({kSeverityError, "002", "Coil", "an error"});
+    errors.Rows.push_back({true, 2, kLocationCoil, 0, "an error", "Error", "002", "Coil"});
     EXPECT_TRUE(CompileAndVerify(grid.cells, net, errors));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
@@ -371,7 +371,7 @@ TEST_F(CompilerTest, TheProgramDocumentAndItsNetwork) {
     MarkUsedBlocks();
     EXPECT_EQ(doc.Ladder.Blocks.TimerParams[1][0] & 1, 1);
     EXPECT_EQ(DeviceIdOfCell(3 * 12), 73);
-    ProgramErrors().Rows.push_back({kSeverityError, "004", "Coil", "x"});
+    ProgramErrors().Rows.push_back({true, 4, kLocationCoil, 0, "x", "Error", "004", "Coil"});
     EXPECT_TRUE(CompileAndVerify());
     EXPECT_EQ(Network().RungStart[0], 3);
     EXPECT_EQ(Network().Or1Members[0], 73);

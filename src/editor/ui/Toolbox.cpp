@@ -133,7 +133,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     setObjectName("Form2");
     setWindowTitle("I/O Function Selector");
     setProperty("helpContext", 30);
-    setPalette(QApplication::palette());
+    QPalette own = palette();
+    own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(own);
     setAutoFillBackground(true);
 
     toolBarIOFunction = new QToolBar(this);

@@ -1,0 +1,54 @@
+// The program check: judges the whole ladder program against the rules of the
+// device after every change and rebuilds the Program Errors list. The rules
+// run in a fixed order, which fixes the order of the rows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "compiler/ProgramErrors.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+// What the check run needs from outside the rules. A hook that is not set is
+// skipped.
+struct ProgramCheckHooks {
+    // Recomputes the used bits of the blocks and the soft text used flags from
+    // the grid (first step of every run).
+    std::function<void(ProgramModel&)> MarkUsedBlocks;
+    // Refreshes the used marks of the function toolbox (last step of a run).
+    std::function<void()> UpdateSelectorUsedMarks;
+    // Told after every run, also one that stopped early: the list changed.
+    std::function<void()> ErrorListChanged;
+};
+ProgramCheckHooks& CheckHooks();
+
+// Clears the list and runs every rule over the document. A rule that meets
+// damaged data (a value no edit can produce) stops the run; the rows found up
+// to there stay and one error row saying the program is damaged is added, so
+// the compile gate never passes a program that was not fully checked.
+void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list);
+void RunProgramChecks();  // Program() into ProgramErrors()
+
+// Connects the document's RunProgramChecks hook (called by the editor, the
+// resets and the dialogs) to the check run.
+void InitProgramChecks();
+
+// ---- The rules, in the order of the run ----------------------------------
+// Each appends rows through the list's pending error and AddErrorRow(true).
+void CheckConnections(const ProgramModel& doc, ProgramErrorList& list);
+void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16_t letter, int16_t maxIndex);
+void CheckTimers(const ProgramModel& doc, ProgramErrorList& list);
+void CheckCounters(const ProgramModel& doc, ProgramErrorList& list);
+void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list);
+void CheckExtensionModules(const ProgramModel& doc, ProgramErrorList& list);
+void CheckModelRestrictions(const ProgramModel& doc, ProgramErrorList& list);
+void CheckClockDays(const ProgramModel& doc, ProgramErrorList& list);
+void CheckCompareCounters(const ProgramModel& doc, ProgramErrorList& list);
+void CheckAnalogParams(const ProgramModel& doc, ProgramErrorList& list);
+
+// Thrown by a rule that meets damaged data; RunProgramChecks catches it.
+struct DamagedProgramData {};
+
+}  // namespace taleron

@@ -1,0 +1,75 @@
+// Small helpers shared by the rule procedures of the program check: reading
+// cells by 0-based line and slot, composing rows, and picking the English or
+// Portuguese text of a message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/Language.h"
+#include "compiler/ProgramChecks.h"
+
+namespace taleron::rules {
+
+struct RuleContext {
+    const ProgramModel& doc;
+    ProgramErrorList& list;
+    const bool portuguese = Language().LanguageOffset == 900;
+
+    int16_t Cell(int line, int offset) const { return doc.Ladder.LadderCells[line * kCellsPerLine + offset]; }
+    int16_t Code(int line, int slot) const { return Cell(line, slot * 3); }
+    int16_t Number(int line, int slot) const { return Cell(line, slot * 3 + 1); }
+    int16_t Link(int line, int slot) const { return Cell(line, slot * 3 + 2); }
+    int16_t CoilKind(int line) const { return Cell(line, kCoilKindOffset); }
+    int16_t CoilCode(int line) const { return Cell(line, kCoilCodeOffset); }
+    int16_t CoilNumber(int line) const { return Cell(line, kCoilNumberOffset); }
+
+    const char* Pick(const char* english, const char* portuguese_) const {
+        return portuguese ? portuguese_ : english;
+    }
+
+    // A row at a 0-based line and the location kind's column (1-based slot).
+    void At(int line, int16_t kind, int column, std::string text) {
+        PendingError& p = list.Pending;
+        p.ErrLine = static_cast<int16_t>(line + 1);
+        p.ErrLocationKind = kind;
+        p.ErrColumn = static_cast<int16_t>(column);
+        p.ErrText = std::move(text);
+        AddErrorRow(list, true);
+    }
+    // A row with the line shown and no location.
+    void AtLine(int line, std::string text) {
+        PendingError& p = list.Pending;
+        p.ErrLine = static_cast<int16_t>(line + 1);
+        p.ErrLocationKind = kLocationNone;
+        p.ErrText = std::move(text);
+        AddErrorRow(list, true);
+    }
+    // A row that names no cell.
+    void Nowhere(std::string text) {
+        PendingError& p = list.Pending;
+        p.ErrLine = 0;
+        p.ErrLocationKind = kLocationNone;
+        p.ErrText = std::move(text);
+        AddErrorRow(list, true);
+    }
+};
+
+// Element index of an element number cell as the block rules read it: from
+// 210 in the current numbering, from 49 in the older one.
+inline int BlockIndexOfNumber(int number) { return number >= 210 ? number - 210 : number - 49; }
+
+// The block index of a number, or the end of the run when it names no block
+// of a table with `count` entries.
+inline int CheckedBlockIndex(int number, int count) {
+    int index = BlockIndexOfNumber(number);
+    if (index < 0 || index >= count) throw DamagedProgramData{};
+    return index;
+}
+
+// A normally-open or normally-closed contact of the family with this letter code.
+inline bool IsContactOf(int code, int16_t letter) { return code == letter || code == letter + kClosedCodeShift; }
+
+inline std::string Num(int n) { return std::to_string(n); }
+
+}  // namespace taleron::rules
