@@ -70,7 +70,19 @@ CellSurface::CellSurface(Kind kind, int index, QWidget* parent)
 
 void CellSurface::drawSymbol(uint32_t backColor, const SymbolDrawing& drawing) {
     back_ = backColor;
+    // A surface may be painted before its first resize event arrives (while it
+    // is hidden): the picture then already takes the surface's present size.
+    syncToSize();
     RasteriseSymbol(image_, backColor, drawing);
+}
+
+void CellSurface::syncToSize() {
+    const int w = std::max(1, width() - 2 * kBorder), h = std::max(1, height() - 2 * kBorder);
+    if (image_.width() != w || image_.height() != h) {
+        image_ = QImage(w, h, QImage::Format_RGB32);
+        image_.fill(ColorOf(back_));
+    }
+    applyScale();
 }
 
 void CellSurface::applyScale() {
@@ -82,14 +94,7 @@ void CellSurface::applyScale() {
                           designCaption_.height() * fy);
 }
 
-void CellSurface::resizeEvent(QResizeEvent*) {
-    applyScale();
-    int w = std::max(1, width() - 2 * kBorder), h = std::max(1, height() - 2 * kBorder);
-    if (image_.width() != w || image_.height() != h) {
-        image_ = QImage(w, h, QImage::Format_RGB32);
-        image_.fill(ColorOf(back_));
-    }
-}
+void CellSurface::resizeEvent(QResizeEvent*) { syncToSize(); }
 
 void CellSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <algorithm>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -29,8 +30,8 @@ public:
     int index() const { return index_; }
 
     // Inner size in pixels (inside the 2-pixel border): the symbols' SW x SH.
-    int innerWidth() const { return image_.width(); }
-    int innerHeight() const { return image_.height(); }
+    int innerWidth() const { return std::max(1, width() - 4); }
+    int innerHeight() const { return std::max(1, height() - 4); }
 
     // Clears to the back colour and draws the lines and circle of a symbol.
     void drawSymbol(uint32_t backColor, const SymbolDrawing& drawing);
@@ -69,6 +70,9 @@ public:
 
     // Shows the changes made since the last call.
     void refresh() { update(); }
+
+    // The picture and the overlays follow the surface's present size.
+    void syncToSize();
 
 signals:
     void keyDown(int vk, int shift);
