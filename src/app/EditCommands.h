@@ -25,6 +25,9 @@ void ShowElementProperties();
 void PerformCutCopy(bool bCut, bool bLine);
 void PerformPaste(bool bLine);
 void ShowFindDialog();
+// Edit > Edit Print Footer and the footer panel's OK: enters the print-footer
+// editing mode, or leaves it when it is on.
+void ShowFooter();
 void CloseFindDialog();
 
 // The block dialogs and the soft text window, as their windows register

@@ -152,7 +152,9 @@ void frmMain::BuildMenus() {
     mnuEdit->addSeparator();
     AddItem(mnuEdit, "mnuEditUndo", 125, QKeySequence("Ctrl+Z"));
     AddItem(mnuEdit, "mnuEditRedo", 126, QKeySequence("Ctrl+Y"));
-    mnuEdit->addSeparator();
+    QAction* bar2 = mnuEdit->addSeparator();
+    bar2->setObjectName("mnuEditBar2");
+    items.insert("mnuEditBar2", bar2);
     AddItem(mnuEdit, "mnuEditFind", 127, QKeySequence("Ctrl+F"));
     QAction* bar3 = mnuEdit->addSeparator();
     bar3->setObjectName("mnuEditBar3");

@@ -3,6 +3,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QAction>
 #include <QLabel>
@@ -16,6 +21,7 @@
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/EditorMouse.h"
+#include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 #include "sim/SimulationState.h"
@@ -180,6 +186,47 @@ TEST_F(DrawingFixture, ElementMenuAndClipboard) {
     EXPECT_EQ(Program().Cell(7, 0), kEmptyCell);
     ASSERT_FALSE(messages.shown.empty());
     PasteSettleDelayMs() = 500;
+}
+
+}  // namespace
+}  // namespace taleron
+
+namespace taleron {
+namespace {
+
+TEST_F(DrawingFixture, PrintFooterModeAndLineComments) {
+    // Line comments keep letters, digits, blanks and points only.
+    Program().ProgramModified = false;
+    editor->Text1(0)->setFocus();
+    QTest::keyClicks(editor->Text1(0), "Pump#, 1.");
+    EXPECT_EQ(Program().LineComments[0], "Pump 1.");
+    EXPECT_TRUE(Program().ProgramModified);
+    editor->Text1(1)->insertPlainText("two\nlines");
+    EXPECT_EQ(Program().LineComments[1], "two\r\nlines");
+
+    const bool toolboxShown = toolbox->isVisible();
+    main->Item("mnuEditPrintFooter")->trigger();
+    auto* footer = editor->findChild<FooterPanel*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(main->Item("mnuEditPrintFooter")->isChecked());
+    EXPECT_FALSE(footer->isHidden());
+    EXPECT_TRUE(main->Toolbar()->isHidden());
+    EXPECT_FALSE(toolbox->isVisible());
+    EXPECT_FALSE(main->Item("mnuFileNew")->isEnabled());
+    EXPECT_TRUE(main->Item("mnuEditPrintFooter")->isEnabled());
+    Program().ProgramModified = false;
+    QTest::keyClicks(footer->Text2[0], "Pump, station");
+    QTest::keyClicks(footer->Text2[4], "14.12.2026x");
+    EXPECT_TRUE(Program().ProgramModified);
+    EXPECT_EQ(footer->Text2[4]->text(), "14.12.2026");
+    footer->Command4->click();
+    EXPECT_FALSE(main->Item("mnuEditPrintFooter")->isChecked());
+    EXPECT_EQ(Program().FooterInfo[0], "Pump, station");
+    EXPECT_EQ(Program().FooterInfo[4], "14.12.2026");
+    EXPECT_TRUE(footer->isHidden());
+    EXPECT_FALSE(main->Toolbar()->isHidden());
+    EXPECT_EQ(toolbox->isVisible(), toolboxShown);
+    EXPECT_TRUE(main->Item("mnuFileNew")->isEnabled());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextCursor>
 #include <QWheelEvent>
 #include <exception>
 
@@ -53,6 +54,20 @@ QFont LabelFont(bool small) {
     f.setPointSizeF(small ? 8.0 : 9.75);
     f.setBold(true);
     return f;
+}
+
+// What a line comment box keeps of a text: letters A..Z and a..z, digits,
+// blanks, points and line breaks, at most 600 characters.
+QString LineCommentText(const QString& text) {
+    QString out;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+                        c == '.' || c == '\n';
+        if (ok) out += ch;
+        if (out.size() >= 600) break;
+    }
+    return out;
 }
 
 void SetIfChanged(QPlainTextEdit* box, const QString& text) {
@@ -215,9 +230,29 @@ void Form1::BuildElements() {
             if (Editor().FillingCommentBoxes) return;
             int line = Editor().FirstVisibleLine + r;
             if (line < 0 || line >= kLadderLines) return;
-            QString text = comments_[static_cast<std::size_t>(r)]->toPlainText();
-            text.replace('\n', QStringLiteral("\r\n"));
-            Program().LineComments[static_cast<std::size_t>(line)] = text.toStdString();
+            auto* edit = comments_[static_cast<std::size_t>(r)];
+            std::string& stored = Program().LineComments[static_cast<std::size_t>(line)];
+            // In run mode nothing can be typed; otherwise only letters, digits,
+            // blanks, points and line breaks, at most 600 characters, whether
+            // typed, pasted or dropped.
+            QString text = edit->toPlainText();
+            QString allowed;
+            if (!Simulation().RunMode) allowed = LineCommentText(text);
+            else allowed = QString::fromStdString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (allowed != text) {
+                const int cursor = std::min<int>(edit->textCursor().position(), allowed.size());
+                Editor().FillingCommentBoxes = true;
+                edit->setPlainText(allowed);
+                QTextCursor c = edit->textCursor();
+                c.setPosition(cursor);
+                edit->setTextCursor(c);
+                Editor().FillingCommentBoxes = false;
+                if (Simulation().RunMode) return;
+            }
+            QString crlf = allowed;
+            crlf.replace('\n', QStringLiteral("\r\n"));
+            if (stored == crlf.toStdString()) return;
+            stored = crlf.toStdString();
             Program().ProgramModified = true;
         });
         comments_[static_cast<std::size_t>(r)] = box;
