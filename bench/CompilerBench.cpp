@@ -1,9 +1,13 @@
 // What a user waits for after every edit and before every simulation: the
-// used marks and the compile of a full 250-line program (the rule checks join
-// this figure once they exist).
+// program check (used marks and every rule) and the compile of a full
+// 250-line program.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "compiler/Compiler.h"
+#include "compiler/ElementNumbering.h"
+#include "compiler/ProgramChecks.h"
 
 namespace taleron {
 namespace {
@@ -54,17 +58,21 @@ LadderProgram FullProgram() {
 }
 
 void BM_ChecksAndCompileFullProgram(benchmark::State& state) {
-    LadderProgram prog = FullProgram();
+    auto doc = std::make_unique<ProgramModel>();
+    doc->Ladder = FullProgram();
     CompiledNetwork net;
-    if (!CompileProgram(prog.LadderCells, net)) {
+    ProgramErrorList errors;
+    if (!CompileProgram(doc->Ladder.LadderCells, net)) {
         state.SkipWithError("the benchmark program does not compile");
         return;
     }
+    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     for (auto _ : state) {
-        MarkUsedBlocks(prog);
-        benchmark::DoNotOptimize(CompileProgram(prog.LadderCells, net));
+        RunProgramChecks(*doc, errors);
+        benchmark::DoNotOptimize(CompileProgram(doc->Ladder.LadderCells, net));
         benchmark::DoNotOptimize(net.Or3Count);
     }
+    CheckHooks().MarkUsedBlocks = nullptr;
 }
 BENCHMARK(BM_ChecksAndCompileFullProgram)->Unit(benchmark::kMicrosecond);
 
