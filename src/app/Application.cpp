@@ -12,6 +12,7 @@
 #include "base/AppPaths.h"
 #include "base/Help.h"
 #include "base/Messages.h"
+#include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
@@ -45,6 +46,11 @@ void ConnectMainWindow(frmMain& main) {
     main.ReleaseProgram = [] { ReleaseProgramFile(Program().ProgramPath); };
     main.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
     main.ShowHelp = [] { Help().ShowHelp(0); };
+    main.ShowHelpContext = [](int context) { Help().ShowHelp(context); };
+    main.UsbDriverStored = [] {
+        Comm().UsbDriverInstalled = 1;
+        WriteConfigIni();
+    };
     // The Device Simulator gate: the rung finder, the dump of an empty program
     // and compile-and-verify.
     main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };

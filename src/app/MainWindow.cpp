@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -79,6 +81,17 @@ frmMain::frmMain() {
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, [this] {
+        if (ShowHelpContext) ShowHelpContext(CurrentHelpContext());
+    });
+    // F1 while a menu is open: the highlighted item's topic.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        connect(menu, &QMenu::hovered, this, [this](QAction* a) { hoveredItem = a; });
+        connect(menu, &QMenu::aboutToHide, this, [this] { hoveredItem = nullptr; });
+        menu->installEventFilter(this);
+    }
     tmrPrint = new QTimer(this);
     tmrPrint->setObjectName("tmrPrint");
     tmrPrint->setSingleShot(true);
@@ -601,6 +614,25 @@ void frmMain::mnuConfigModel_Click() {
 void frmMain::mnuHelpAbout_Click() {
     about_form dialog(this);
     dialog.exec();
+}
+
+int frmMain::CurrentHelpContext() const {
+    if (hoveredItem && hoveredItem->property("helpContext").toInt() > 0)
+        return hoveredItem->property("helpContext").toInt();
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        const int id = w->property("helpContext").toInt();
+        if (id > 0) return id;
+    }
+    return property("helpContext").toInt();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        qobject_cast<QMenu*>(watched)) {
+        if (ShowHelpContext) ShowHelpContext(CurrentHelpContext());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::ShowDeviceScreenItem(bool visible) {

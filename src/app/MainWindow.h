@@ -85,6 +85,7 @@ public:
     std::function<void()> ShowParameters;
     std::function<void()> CloseParameters;
     std::function<void()> ShowHelp;  // help contents
+    std::function<void(int)> ShowHelpContext;  // F1: the help of a context id
     std::function<bool()> SaveProgram;  // File > Save; true when saved
     std::function<void()> ReleaseProgram;  // lock and side files at the end
     std::function<void()> UsbDriverStored;  // UsbDriverInstalled = 1 and Config.ini written
@@ -105,12 +106,17 @@ public:
     void mnuConfigModel_Click();
     void mnuHelpAbout_Click();
 
+    // F1: the help context of the highlighted menu item, else of the active
+    // child window (its "helpContext" property), else the main window's 10.
+    int CurrentHelpContext() const;
+
     // Shows or hides View > Device Screen with its separator (display models only).
     void ShowDeviceScreenItem(bool visible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddItem(QMenu* menu, const char* name, int textId, const QKeySequence& shortcut = {});
@@ -136,6 +142,7 @@ private:
     QWidget* toolboxWindow = nullptr;
     int toolboxToolbarTwips = 0;
     bool closing = false;
+    QAction* hoveredItem = nullptr;
 };
 
 // The main window of the running application, or nullptr before start-up made it.

@@ -7,18 +7,13 @@
 #include <QTableWidget>
 
 #include "app/MainWindow.h"
+#include "app/LanguageUi.h"
+#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                   height / kTwipsPerPixel);
-}
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
@@ -33,7 +28,7 @@ config_form::config_form(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Text(4043));
     setProperty("textId", 4043);
     setProperty("helpContext", 390);
-    setFixedSize(11970 / kTwipsPerPixel, 3345 / kTwipsPerPixel);
+    setFixedSize(qRound(11970 / kTwipsPerPixel), qRound(3345 / kTwipsPerPixel));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");
@@ -112,6 +107,9 @@ config_form::config_form(QWidget* parent) : QDialog(parent) {
     Command2->setProperty("textId", 4085);
     PlaceTwips(Command2, 8580, 2520, 1275, 495);
     connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    ApplyLanguage(this);
+    FitControlsToScreen(this);
+    FitControlsToDpi(this);
     gd1->setFocus();
 }
 

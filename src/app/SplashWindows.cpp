@@ -7,18 +7,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/LanguageUi.h"
+#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                   height / kTwipsPerPixel);
-}
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
@@ -116,7 +111,7 @@ opening_form::opening_form(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     setObjectName("opening_form");
     setWindowTitle(Text(4042));
     setProperty("textId", 4042);
-    setFixedSize(6570 / kTwipsPerPixel, 7065 / kTwipsPerPixel);
+    setFixedSize(qRound(6570 / kTwipsPerPixel), qRound(7065 / kTwipsPerPixel));
     setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, palette().color(QPalette::Inactive, QPalette::WindowText));
@@ -131,6 +126,13 @@ opening_form::opening_form(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     Picture1 = PictureBox(this, 6570, 6375, 465 + 855);
     Picture1->installEventFilter(this);
     Picture1->setFocusPolicy(Qt::StrongFocus);
+
+    // Fitted to the screen and the DPI (the splash is the first window to measure).
+    MeasureScreen(this);
+    FitControlsToScreen(this);
+    MeasureDpi(this);
+    FitControlsToDpi(this);
+    ApplyLanguage(this);
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName("SplashTimer");
@@ -169,7 +171,7 @@ about_form::about_form(QWidget* parent) : QDialog(parent) {
     setObjectName("about_form");
     setWindowTitle(Text(4103));
     setProperty("textId", 4103);
-    setFixedSize(6645 / kTwipsPerPixel, 7470 / kTwipsPerPixel);
+    setFixedSize(qRound(6645 / kTwipsPerPixel), qRound(7470 / kTwipsPerPixel));
     Label7 = TitleLabel(this);
     PlaceTwips(Label7, 0, 0, 6735, 975);
     lblVersion = VersionLabel(this);
@@ -182,6 +184,11 @@ about_form::about_form(QWidget* parent) : QDialog(parent) {
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     // Esc anywhere in the box closes it (QDialog's own Esc handling).
+    ApplyLanguage(this);
+    MeasureScreen(this);
+    FitControlsToScreen(this);
+    MeasureDpi(this);
+    FitControlsToDpi(this);
 }
 
 }  // namespace taleron

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/EditCommands.h"
 #include "app/EditorWiring.h"
 #include "app/MainWindow.h"
+#include "base/Language.h"
 #include "editor/EditorState.h"
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
@@ -227,6 +229,34 @@ TEST_F(DrawingFixture, PrintFooterModeAndLineComments) {
     EXPECT_FALSE(main->Toolbar()->isHidden());
     EXPECT_EQ(toolbox->isVisible(), toolboxShown);
     EXPECT_TRUE(main->Item("mnuFileNew")->isEnabled());
+}
+
+}  // namespace
+}  // namespace taleron
+
+namespace taleron {
+namespace {
+
+// Pictures of the element menu and of the footer mode (TALERON_SHOT_DIR).
+TEST_F(DrawingFixture, PicturesOfTheElementMenuAndTheFooter) {
+    const char* dir = std::getenv("TALERON_SHOT_DIR");
+    PlaceContact(0, 0, 0);
+    PlaceCoil(1, 2, 0);  // T3 coil
+    for (int offset : {0, 900}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        CoilClick(*editor, 0, 1);
+        QMenu* menu = main->EditMenu();
+        EXPECT_EQ(main->Item("mnuEditProperties0")->text(), offset == 900 ? "Entrada de C&haveamento" : "Tri&gger Input");
+        menu->popup(QPoint(200, 200));
+        QApplication::processEvents();
+        if (dir) menu->grab().save(QString(dir) + QString("/menu-timer-coil-%1.png").arg(offset));
+        menu->hide();
+    }
+    Language().LanguageOffset = 0;
+    main->Item("mnuEditPrintFooter")->trigger();
+    QApplication::processEvents();
+    if (dir) main->grab().save(QString(dir) + "/footer-mode.png");
+    main->Item("mnuEditPrintFooter")->trigger();
 }
 
 }  // namespace

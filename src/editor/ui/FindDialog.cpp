@@ -8,20 +8,15 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "app/LanguageUi.h"
+#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
-
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                   height / kTwipsPerPixel);
-}
 
 }  // namespace
 
@@ -31,7 +26,7 @@ frmFind::frmFind(QWidget* owner, FindSeries::Services services, std::function<vo
     setWindowTitle(Text(4088));
     setProperty("textId", 4088);
     setModal(false);
-    setFixedSize(6060 / kTwipsPerPixel, 1305 / kTwipsPerPixel);
+    setFixedSize(qRound(6060 / kTwipsPerPixel), qRound(1305 / kTwipsPerPixel));
 
     Frame2 = new QGroupBox(Text(4020), this);
     Frame2->setObjectName("Frame2");
@@ -70,6 +65,9 @@ frmFind::frmFind(QWidget* owner, FindSeries::Services services, std::function<vo
     btnClose->setProperty("textId", 4085);
     PlaceTwips(btnClose, 4560, 690, 1335, 405);
 
+    ApplyLanguage(this);
+    FitControlsToScreen(this);
+    FitControlsToDpi(this);
     connect(btnFind, &QPushButton::clicked, this, &frmFind::btnFind_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(cmbFind, &QComboBox::activated, this, [this] {
