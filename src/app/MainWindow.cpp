@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/DrawnIcons.h"
 #include "app/ModelDialog.h"
 #include "app/SplashWindows.h"
 #include "base/Messages.h"
@@ -42,24 +43,6 @@ std::string Setting(const char* app, const char* section, const char* key, const
 
 void StoreSetting(const char* app, const char* section, const char* key, const QString& value) {
     UserSettingsStore().SaveSetting(app, section, key, value.toStdString());
-}
-
-// A small picture for a toolbar button: a coloured tile with a short mark.
-QIcon TileIcon(const QString& mark, QColor colour) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(colour.darker(150));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    p.setPen(Qt::white);
-    QFont f("Liberation Sans");
-    f.setPixelSize(mark.size() > 2 ? 8 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
-    return QIcon(pm);
 }
 
 }  // namespace

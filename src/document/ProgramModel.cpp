@@ -40,6 +40,27 @@ void CallHook(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
+// The empty grid and the new-program block bytes; analog byte 4 is reset only
+// when asked (byte 5 never).
+void ResetGridAndBlocks(ProgramModel& doc, bool analogByte4) {
+    doc.Ladder.LadderCells.fill(kEmptyCell);
+    auto& b = doc.Ladder.Blocks;
+    for (auto& t : b.TimerParams) t.fill(0);
+    for (auto& c : b.CounterParams) c.fill(0);
+    for (auto& k : b.ClockParams) k.fill(0);
+    for (auto& a : b.AnalogParams) {
+        a[0] = 0;
+        a[1] = 0;
+        a[2] = 128;
+        a[3] = 128;
+        if (analogByte4) a[4] = 0;
+    }
+    for (auto& p : b.CompareParams) {
+        p.fill(0);
+        p[0] = 128;
+    }
+}
+
 }  // namespace
 
 const std::array<FamilyInfo, kFamilyCount>& Families() { return kFamilies; }
@@ -129,22 +150,8 @@ void ResetProgram(ProgramModel& doc) {
     doc.ExtModulePresent = {0, 0, 0};
     doc.ProgramTitle = kUntitledTitle;
     doc.ProgramPath.clear();
-    doc.Ladder.LadderCells.fill(kEmptyCell);
-    auto& b = doc.Ladder.Blocks;
-    for (auto& t : b.TimerParams) t.fill(0);
-    for (auto& c : b.CounterParams) c.fill(0);
-    for (auto& k : b.ClockParams) k.fill(0);
     // Analog bytes 4 and 5 keep their values on purpose.
-    for (auto& a : b.AnalogParams) {
-        a[0] = 0;
-        a[1] = 0;
-        a[2] = 128;
-        a[3] = 128;
-    }
-    for (auto& p : b.CompareParams) {
-        p.fill(0);
-        p[0] = 128;
-    }
+    ResetGridAndBlocks(doc, false);
     // Messages 8..15 keep their characters; 2 and 7 end in 19 blanks.
     for (int m : {0, 1, 3, 4, 5, 6}) doc.Ladder.SoftText[m].fill(0);
     for (int m : {2, 7}) {
@@ -157,23 +164,8 @@ void ResetProgram(ProgramModel& doc) {
 }
 
 void ClearProgram(ProgramModel& doc) {
-    doc.Ladder.LadderCells.fill(kEmptyCell);
-    auto& b = doc.Ladder.Blocks;
-    for (auto& t : b.TimerParams) t.fill(0);
-    for (auto& c : b.CounterParams) c.fill(0);
-    for (auto& k : b.ClockParams) k.fill(0);
     // Analog byte 5 is spare and keeps its value.
-    for (auto& a : b.AnalogParams) {
-        a[0] = 0;
-        a[1] = 0;
-        a[2] = 128;
-        a[3] = 128;
-        a[4] = 0;
-    }
-    for (auto& p : b.CompareParams) {
-        p.fill(0);
-        p[0] = 128;
-    }
+    ResetGridAndBlocks(doc, true);
     auto& sim = Simulation();
     sim.CounterValue.fill(0.0f);
     sim.CounterPresetValue.fill(0.0f);

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "app/DrawnIcons.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -43,22 +44,7 @@ void SetBack(QWidget* w, uint32_t colour) {
 
 int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
 
-QIcon CategoryIcon(const QString& mark, QColor colour) {
-    QPixmap pm(28, 28);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(colour.darker(150));
-    p.drawRoundedRect(QRectF(2, 2, 24, 24), 4, 4);
-    p.setPen(Qt::white);
-    QFont f("Liberation Sans");
-    f.setBold(true);
-    f.setPixelSize(mark.size() > 2 ? 8 : mark.size() > 1 ? 10 : 13);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, mark);
-    return QIcon(pm);
-}
+QIcon CategoryIcon(const QString& mark, QColor colour) { return TileIcon(mark, colour, 28); }
 
 // A small picture of a unit: the base unit with its display, a module without.
 QPixmap ModulePicture(int index, QSize size) {
