@@ -250,14 +250,14 @@ void frmMain::BuildToolbar() {
     toolbarMain->setObjectName("toolbarMain");
     toolbarMain->setMovable(false);
     toolbarMain->setIconSize(QSize(24, 24));
-    struct ButtonSpec {
+    struct ToolbarButton {
         const char* key;
         int tipId;
         const char* item;  // the menu item it mirrors
         const char* mark;
         QColor colour;
     };
-    const ButtonSpec specs[] = {
+    const ToolbarButton buttonsToMake[] = {
         {"New", 2000, "mnuFileNew", "N", QColor(0x4A, 0x7A, 0xB8)},
         {"Open", 2001, "mnuFileOpen", "O", QColor(0xC8, 0x96, 0x2E)},
         {"Save", 2002, "mnuFileSave", "S", QColor(0x3E, 0x6E, 0x9E)},
@@ -284,22 +284,22 @@ void frmMain::BuildToolbar() {
         {nullptr, 0, nullptr, nullptr, {}},
         {"Help", 241, "mnuHelpContents", "?", QColor(0x30, 0x50, 0x80)},
     };
-    for (const auto& spec : specs) {
-        if (!spec.key) {
+    for (const auto& made : buttonsToMake) {
+        if (!made.key) {
             toolbarMain->addSeparator();
             continue;
         }
         auto* button = new QToolButton(toolbarMain);
-        button->setObjectName(spec.key);
-        button->setIcon(TileIcon(QString::fromUtf8(spec.mark), spec.colour));
-        button->setToolTip(Text(spec.tipId));
-        button->setProperty("tipId", spec.tipId);
+        button->setObjectName(made.key);
+        button->setIcon(TileIcon(QString::fromUtf8(made.mark), made.colour));
+        button->setToolTip(Text(made.tipId));
+        button->setProperty("tipId", made.tipId);
         button->setAutoRaise(true);
         toolbarMain->addWidget(button);
-        buttons.insert(spec.key, button);
-        if (spec.item) {
-            QString item = spec.item;
-            buttonItem.insert(spec.key, item);
+        buttons.insert(made.key, button);
+        if (made.item) {
+            QString item = made.item;
+            buttonItem.insert(made.key, item);
             connect(button, &QToolButton::clicked, this, [this, item] { RunCommand(item); });
         }
     }
