@@ -1,11 +1,23 @@
 // State of a running simulation that the rest of the program reads: whether a
-// simulation runs, the abort request, and the counters' values, which the
-// program document clears when it is emptied.
+// simulation runs, the abort request, the operand and group values of the
+// scan, the counters' values, and the time-switch schedule scratch.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace taleron {
+
+// OperandState by DevId, 0..500.
+inline constexpr int kOperandStates = 501;
+
+struct ClockSchedule {
+    // Per weekday (0 Monday .. 6 Sunday) up to 8 intervals [on, off) in minutes.
+    std::array<std::array<int16_t, 8>, 7> ClockOnMinute{};
+    std::array<std::array<int16_t, 8>, 7> ClockOffMinute{};
+    std::array<int16_t, 7> ClockIntervalCount{};
+    std::array<int16_t, 8> ClockDayList{};
+};
 
 struct SimulationState {
     bool RunMode = false;     // a simulation on the PC or with the device runs
@@ -13,6 +25,11 @@ struct SimulationState {
     bool AbortFlag = false;   // stops the running device operation or simulation
     std::array<float, 16> CounterValue{};
     std::array<float, 16> CounterPresetValue{};
+
+    std::array<uint8_t, kOperandStates> OperandState{};
+    std::array<uint8_t, 250> Or1State{}, Or2State{}, RungState{}, PrevRungState{};
+    std::array<uint8_t, 500> And1State{}, And2State{};
+    ClockSchedule Clock;
 };
 
 SimulationState& Simulation();
