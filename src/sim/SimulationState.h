@@ -27,6 +27,12 @@ struct SimulationState {
     std::array<float, 16> CounterPresetValue{};
 
     std::array<uint8_t, kOperandStates> OperandState{};
+
+    // Timers T1..T16.
+    std::array<float, 16> TimerPresetSec{}, TimerPreset2Sec{}, TimerStartSec{}, TimerElapsed{};
+    std::array<int16_t, 16> TimerState{};
+    std::array<uint8_t, 16> TimerPhase{};
+    std::array<bool, 16> TimerUnitChanged{}, TimerPresetChanged{}, TimerEdgeLatch{}, TimerTriggerDropped{};
     std::array<uint8_t, 250> Or1State{}, Or2State{}, RungState{}, PrevRungState{};
     std::array<uint8_t, 500> And1State{}, And2State{};
     ClockSchedule Clock;

@@ -1,0 +1,592 @@
+#include "sim/TimerEvaluation.h"
+
+namespace taleron {
+namespace {
+
+// The terms of the timer steps for timer i in one scan.
+struct Timer {
+    int i;
+    const CompiledNetwork& net;
+    SimulationState& sim;
+    double now;
+
+    int16_t& State() { return sim.TimerState[static_cast<std::size_t>(i)]; }
+    float& Elapsed() { return sim.TimerElapsed[static_cast<std::size_t>(i)]; }
+    float& Start() { return sim.TimerStartSec[static_cast<std::size_t>(i)]; }
+    bool& UnitChanged() { return sim.TimerUnitChanged[static_cast<std::size_t>(i)]; }
+    bool& PresetChanged() { return sim.TimerPresetChanged[static_cast<std::size_t>(i)]; }
+    bool& EdgeLatch() { return sim.TimerEdgeLatch[static_cast<std::size_t>(i)]; }
+    bool& TriggerDropped() { return sim.TimerTriggerDropped[static_cast<std::size_t>(i)]; }
+    float P1() const { return sim.TimerPresetSec[static_cast<std::size_t>(i)]; }
+    float P2() const { return sim.TimerPreset2Sec[static_cast<std::size_t>(i)]; }
+
+    int16_t TriggerRung() const { return net.TT[static_cast<std::size_t>(i)]; }
+    int16_t ResetRung() const { return net.RT[static_cast<std::size_t>(i)]; }
+    int RungValue(int16_t g) const { return g >= 0 && g < 250 ? sim.RungState[static_cast<std::size_t>(g)] : 0; }
+    bool Trigger() const { return TriggerRung() != kNotDriven && RungValue(TriggerRung()) != 0; }
+    bool TriggerExactlyOn() const { return TriggerRung() != kNotDriven && RungValue(TriggerRung()) == 1; }
+    bool Reset() const { return ResetRung() != kNotDriven && RungValue(ResetRung()) != 0; }
+    bool Rising() const {
+        const int16_t g = TriggerRung();
+        return g != kNotDriven && g >= 0 && g < 250 && sim.PrevRungState[static_cast<std::size_t>(g)] == 0 && Trigger();
+    }
+    bool OutputOn() const {
+        return sim.OperandState[static_cast<std::size_t>(72 + i)] == 1 && sim.OperandState[static_cast<std::size_t>(88 + i)] == 0;
+    }
+    void SetOn() {
+        sim.OperandState[static_cast<std::size_t>(72 + i)] = 1;
+        sim.OperandState[static_cast<std::size_t>(88 + i)] = 0;
+    }
+    void SetOff() {
+        sim.OperandState[static_cast<std::size_t>(72 + i)] = 0;
+        sim.OperandState[static_cast<std::size_t>(88 + i)] = 1;
+    }
+    void Stamp() { Start() = static_cast<float>(now); }
+    void Track(float p) {
+        const double d = now - Start();
+        Elapsed() = d >= p ? p : static_cast<float>(d);
+    }
+    void TrackUnlessExceeded(float p) {
+        if (!(Elapsed() > p)) Track(p);
+    }
+    bool Complete(float p) const { return sim.TimerElapsed[static_cast<std::size_t>(i)] >= p; }
+    void ClearFlags() {
+        UnitChanged() = false;
+        PresetChanged() = false;
+    }
+    void GoTo(int16_t s) { State() = s; }
+};
+
+// Modes 0: On-Delay.
+void OnDelay(Timer& t) {
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger() && !t.Reset()) {
+            if (!t.EdgeLatch()) {
+                t.Stamp();
+                t.GoTo(1);
+            } else if (t.Rising()) {
+                t.EdgeLatch() = false;
+                t.Stamp();
+                t.GoTo(1);
+            }
+        }
+        t.SetOff();
+        t.ClearFlags();
+        t.Elapsed() = 0;
+        break;
+    case 1: {
+        auto timing = [&] {
+            if (t.TriggerExactlyOn()) {
+                t.Track(t.P1());
+                if (t.Complete(t.P1())) {
+                    t.SetOn();
+                    t.GoTo(2);
+                }
+            } else {
+                t.GoTo(0);
+            }
+        };
+        if (t.UnitChanged()) {
+            t.GoTo(0);
+            t.Elapsed() = 0;
+            t.UnitChanged() = false;
+            t.EdgeLatch() = true;
+        } else if (t.PresetChanged()) {
+            if (t.Elapsed() >= t.P1()) {
+                t.Elapsed() = t.P1();
+                timing();
+            }
+            t.PresetChanged() = false;
+        } else if (t.Reset()) {
+            t.GoTo(0);
+        } else {
+            timing();
+        }
+        break;
+    }
+    case 2:
+        if (t.Reset() || !t.Trigger() || t.UnitChanged()) t.GoTo(0);
+        t.ClearFlags();
+        t.Elapsed() = t.P1();
+        break;
+    default: break;
+    }
+}
+
+void OffDelay(Timer& t) {
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger()) t.GoTo(1);
+        t.SetOff();
+        t.Elapsed() = 0;
+        break;
+    case 1:
+        t.SetOn();
+        if (t.Trigger()) {
+            t.Elapsed() = 0;
+        } else {
+            t.Stamp();
+            t.GoTo(2);
+        }
+        break;
+    case 2:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            break;
+        }
+        t.Track(t.P1());
+        if (t.Complete(t.P1())) t.GoTo(3);
+        if (t.Trigger()) t.GoTo(1);
+        break;
+    case 3:
+        if (t.Trigger()) t.GoTo(1);
+        t.SetOff();
+        t.Elapsed() = 0;
+        break;
+    default: break;
+    }
+    if (t.Reset()) t.GoTo(0);
+}
+
+// Level start while the edge latch is clear, otherwise only on a rising edge.
+bool LatchedStart(Timer& t) {
+    if (!t.EdgeLatch()) return t.Trigger();
+    if (t.Rising()) {
+        t.EdgeLatch() = false;
+        return true;
+    }
+    return false;
+}
+
+void SingleShot(Timer& t) {
+    switch (t.State()) {
+    case 0:
+        if (LatchedStart(t)) {
+            t.Stamp();
+            t.GoTo(1);
+        }
+        t.SetOff();
+        t.Elapsed() = 0;
+        t.ClearFlags();
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = true;
+        } else {
+            t.SetOn();
+            t.Track(t.P1());
+            if (t.Complete(t.P1())) t.GoTo(2);
+        }
+        break;
+    case 2:
+        t.SetOff();
+        if (!t.Trigger()) t.GoTo(0);
+        t.ClearFlags();
+        t.Elapsed() = t.P1();
+        break;
+    default: break;
+    }
+    if (t.Reset()) t.GoTo(0);
+}
+
+void CyclicOnOff1(Timer& t) {
+    switch (t.State()) {
+    case 0:
+        if (LatchedStart(t)) {
+            t.Stamp();
+            t.GoTo(1);
+        }
+        t.SetOff();
+        t.Elapsed() = 0;
+        t.ClearFlags();
+        break;
+    case 1:
+    case 2:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.EdgeLatch() = true;
+            t.GoTo(0);
+        } else if (t.State() == 1) {
+            t.SetOn();
+            t.Track(t.P1());
+            if (t.Complete(t.P1())) {
+                t.GoTo(2);
+                t.Stamp();
+            }
+        } else {
+            t.SetOff();
+            t.Track(t.P2());
+            if (t.Complete(t.P2())) {
+                t.GoTo(1);
+                t.Stamp();
+            }
+        }
+        break;
+    default: break;
+    }
+    if (t.Reset()) t.GoTo(0);
+}
+
+void Cyclic2(Timer& t, bool startWithOn) {
+    auto common = [&](float p, int16_t next) {
+        if (t.Complete(p)) {
+            t.GoTo(next);
+            t.Stamp();
+        }
+        if (!t.Trigger()) t.GoTo(0);
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+    };
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger()) {
+            t.Stamp();
+            t.GoTo(startWithOn ? 1 : 2);
+        }
+        t.SetOff();
+        t.Elapsed() = 0;
+        t.ClearFlags();
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        t.SetOn();
+        t.Track(t.P1());
+        common(t.P1(), 2);
+        break;
+    case 2:
+        t.SetOff();
+        t.Track(t.P2());
+        common(t.P2(), 1);
+        break;
+    case 3:
+        if (!t.Trigger()) t.GoTo(0);
+        if (t.Reset()) t.Elapsed() = 0;
+        t.SetOff();
+        break;
+    default: break;
+    }
+}
+
+void DelayedMake(Timer& t) {
+    auto resetTest = [&] {
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+    };
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger()) {
+            t.Stamp();
+            t.GoTo(2);
+        }
+        t.SetOff();
+        t.Elapsed() = 0;
+        t.TriggerDropped() = false;
+        t.ClearFlags();
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        t.Track(t.P1());
+        if (t.Complete(t.P1())) {
+            t.SetOff();
+            t.Elapsed() = 0;
+            t.GoTo(3);
+            t.Stamp();
+        }
+        resetTest();
+        break;
+    case 2:
+        t.Track(t.P2());
+        if (t.Complete(t.P2())) {
+            t.SetOn();
+            t.GoTo(1);
+            t.Stamp();
+        }
+        if (!t.Trigger()) t.TriggerDropped() = true;
+        if (t.TriggerDropped() && t.Trigger()) t.GoTo(0);
+        resetTest();
+        break;
+    case 3:
+        if (!t.Trigger()) t.GoTo(0);
+        t.SetOff();
+        break;
+    default: break;
+    }
+}
+
+void MakeInterval(Timer& t, bool triggerEndsPulse) {
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger()) {
+            t.GoTo(1);
+            t.Stamp();
+            t.Elapsed() = 0;
+        }
+        if (t.Reset()) t.Elapsed() = 0;
+        t.SetOff();
+        t.ClearFlags();
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        t.SetOn();
+        t.Track(t.P1());
+        if (t.Complete(t.P1())) t.GoTo(2);
+        if (triggerEndsPulse && !t.Trigger()) t.GoTo(0);
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+        break;
+    case 2:
+        t.SetOff();
+        if (!t.Trigger()) t.GoTo(0);
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+        t.ClearFlags();
+        t.Elapsed() = t.P1();
+        break;
+    case 3:
+        if (!t.Trigger()) t.GoTo(0);
+        if (t.Reset()) t.Elapsed() = 0;
+        t.SetOff();
+        break;
+    default: break;
+    }
+}
+
+void BreakInterval(Timer& t, bool triggerCancels) {
+    switch (t.State()) {
+    case 0:
+        if (t.Trigger()) {
+            t.Stamp();
+            t.GoTo(1);
+        }
+        t.SetOff();
+        t.ClearFlags();
+        if (!triggerCancels) t.TriggerDropped() = false;
+        break;
+    case 1: {
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        const bool waiting = triggerCancels ? t.Trigger() : (!t.TriggerDropped() && t.Trigger());
+        if (waiting) {
+            t.SetOff();
+            t.Stamp();
+        } else {
+            t.SetOn();
+            t.Track(t.P1());
+            if (!triggerCancels) t.TriggerDropped() = true;
+            if (t.Complete(t.P1())) t.GoTo(2);
+        }
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(0);
+        }
+        break;
+    }
+    case 2:
+        t.SetOff();
+        if (t.Trigger()) t.GoTo(0);
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(0);
+        }
+        t.ClearFlags();
+        t.Elapsed() = t.P1();
+        break;
+    default: break;
+    }
+}
+
+void MakeBreakOffOn(Timer& t) {
+    auto resetTest = [&] {
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+    };
+    switch (t.State()) {
+    case 0:
+        if (t.TriggerRung() != kNotDriven) {
+            if (t.Trigger()) {
+                t.Stamp();
+                t.GoTo(1);
+            }
+            t.SetOff();
+        }
+        t.Elapsed() = 0;
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        if (t.Trigger()) {
+            t.TrackUnlessExceeded(t.P1());
+            if (t.Complete(t.P1())) t.SetOn();
+        } else {
+            if (t.OutputOn()) {
+                t.Stamp();
+                t.GoTo(2);
+            } else {
+                t.GoTo(0);
+            }
+            t.Elapsed() = 0;
+        }
+        resetTest();
+        break;
+    case 2:
+        t.TrackUnlessExceeded(t.P1());
+        if (t.Complete(t.P1())) t.SetOff();
+        if (t.Trigger()) {
+            t.Stamp();
+            t.Elapsed() = 0;
+            if (!t.OutputOn()) t.GoTo(1);
+        }
+        resetTest();
+        break;
+    case 3:
+        if (!t.Trigger() && t.Reset()) {
+            t.GoTo(0);
+            t.SetOff();
+            break;
+        }
+        if (t.Reset() || t.Trigger()) break;
+        t.Stamp();
+        t.Elapsed() = 0;
+        t.GoTo(0);
+        t.SetOff();
+        break;
+    default: break;
+    }
+}
+
+void MakeBreakOnOff(Timer& t) {
+    auto resetTest = [&] {
+        if (t.Reset()) {
+            t.Elapsed() = 0;
+            t.GoTo(3);
+        }
+    };
+    switch (t.State()) {
+    case 0:
+        if (t.TriggerRung() != kNotDriven) {
+            if (t.Trigger()) {
+                t.Stamp();
+                t.GoTo(1);
+            }
+            t.SetOff();
+        }
+        t.Elapsed() = 0;
+        break;
+    case 1:
+        if (t.UnitChanged()) {
+            t.UnitChanged() = false;
+            t.GoTo(0);
+            t.EdgeLatch() = false;
+            break;
+        }
+        t.SetOn();
+        if (t.Trigger()) {
+            t.TrackUnlessExceeded(t.P1());
+            if (t.Complete(t.P1())) t.SetOff();
+        } else {
+            t.Stamp();
+            t.Elapsed() = 0;
+            t.GoTo(2);
+        }
+        resetTest();
+        break;
+    case 2:
+        if (t.UnitChanged()) {
+            t.GoTo(0);
+            t.UnitChanged() = false;
+            break;
+        }
+        t.SetOn();
+        t.TrackUnlessExceeded(t.P1());
+        if (t.Complete(t.P1())) t.SetOff();
+        if (t.Trigger()) t.GoTo(0);
+        resetTest();
+        break;
+    case 3:
+        if (!t.Trigger() && t.Reset()) t.GoTo(0);
+        if (!t.Reset() && !t.Trigger()) {
+            t.Stamp();
+            t.GoTo(2);
+        }
+        t.SetOff();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void EvaluateTimer(int mode, int i, const CompiledNetwork& net, SimulationState& sim, double now) {
+    if (i < 0 || i >= 16 || mode < 0 || mode > 12) return;
+    Timer t{i, net, sim, now};
+    const bool twoPresets = mode >= 3 && mode <= 6;
+    sim.TimerPhase[static_cast<std::size_t>(i)] = twoPresets ? static_cast<uint8_t>(t.State()) : 0;
+    // A timer without a trigger coil stays idle in every mode.
+    if (t.TriggerRung() == kNotDriven) {
+        t.Elapsed() = 0;
+        return;
+    }
+    switch (mode) {
+    case 0: OnDelay(t); break;
+    case 1: OffDelay(t); break;
+    case 2: SingleShot(t); break;
+    case 3: CyclicOnOff1(t); break;
+    case 4: Cyclic2(t, true); break;
+    case 5: Cyclic2(t, false); break;
+    case 6: DelayedMake(t); break;
+    case 7: MakeInterval(t, false); break;
+    case 8: MakeInterval(t, true); break;
+    case 9: BreakInterval(t, false); break;
+    case 10: BreakInterval(t, true); break;
+    case 11: MakeBreakOffOn(t); break;
+    case 12: MakeBreakOnOff(t); break;
+    default: break;
+    }
+}
+
+void EvaluateTimers(const ProgramModel& doc, const CompiledNetwork& net, SimulationState& sim, double now) {
+    for (int i = 0; i < kTimerBlocks; ++i) {
+        const auto& params = doc.Ladder.Blocks.TimerParams[static_cast<std::size_t>(i)];
+        if (!(params[0] & 1) || params[2] > 12) continue;
+        EvaluateTimer(params[2], i, net, sim, now);
+    }
+}
+
+}  // namespace taleron
