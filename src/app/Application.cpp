@@ -7,6 +7,7 @@
 
 #include "app/EditorWiring.h"
 #include "app/LanguageUi.h"
+#include "app/SimulationWiring.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
@@ -71,6 +72,38 @@ void ConnectMainWindow(frmMain& main) {
     };
 }
 
+ChildWindows LoadChildWindows(frmMain& main) {
+    // The editor (its load reads the command-line program or starts a new
+    // one), the error list and the toolbox, connected and docked.
+    ChildWindows w;
+    w.editor = new Form1();
+    ConnectEditor(main, *w.editor);
+    main.AddChildWindow(w.editor);
+    main.SetEditorWindow(w.editor);
+    ConnectEditorMouse(*w.editor);
+    w.errors = InstallErrorWindow(main);
+    w.toolbox = new Form2(main.Frame());
+    ConnectToolbox(main, *w.editor, *w.toolbox);
+    ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
+    ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
+    w.toolbox->hide();
+    Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
+    w.editor->Form_Load();
+    w.toolbox->ApplyModelToSelector();
+    main.SetTitleBar();
+    main.ArrangeMainWindows();
+    w.editor->show();
+    main.ArrangeMainWindows();
+    w.editor->Pict_contact(0)->setFocus();
+    Editor().SelectedCellKind = 0;
+    w.editor->SelectCell(0, Editor().SelectedCellIndex);
+    w.toolbox->show();
+    w.toolbox->OpenToolBar();
+    main.EnableEditingCommands(true);
+    RefreshUndoRedoCommands(true);
+    return w;
+}
+
 int RunApplication(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Taleron");
@@ -95,7 +128,6 @@ int RunApplication(int argc, char* argv[]) {
     ConnectMainWindow(main);
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
-    error_form* errors = InstallErrorWindow(main);
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
     shell.DockedLayout = true;
     // The main window's load: language (the dialog until one was confirmed),
@@ -109,31 +141,7 @@ int RunApplication(int argc, char* argv[]) {
         opening_form splash(&main);
         splash.exec();
     }
-    // The child windows: the editor (its load reads the command-line program
-    // or starts a new one), then they are docked.
-    auto* editor = new Form1();
-    ConnectEditor(main, *editor);
-    main.AddChildWindow(editor);
-    main.SetEditorWindow(editor);
-    ConnectEditorMouse(*editor);
-    auto* toolbox = new Form2(main.Frame());
-    ConnectToolbox(main, *editor, *toolbox);
-    ConnectErrorWindow(main, *editor, *toolbox, *errors);
-    toolbox->hide();
-    Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
-    editor->Form_Load();
-    toolbox->ApplyModelToSelector();
-    main.SetTitleBar();
-    main.ArrangeMainWindows();
-    editor->show();
-    main.ArrangeMainWindows();
-    editor->Pict_contact(0)->setFocus();
-    Editor().SelectedCellKind = 0;
-    editor->SelectCell(0, Editor().SelectedCellIndex);
-    toolbox->show();
-    toolbox->OpenToolBar();
-    main.EnableEditingCommands(true);
-    RefreshUndoRedoCommands(true);
+    LoadChildWindows(main);
     int result = app.exec();
     SetFileDialogs(nullptr);
     SetMailService(nullptr);

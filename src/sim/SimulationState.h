@@ -33,6 +33,9 @@ struct SimulationState {
     std::array<int16_t, 16> TimerState{};
     std::array<uint8_t, 16> TimerPhase{};
     std::array<bool, 16> TimerUnitChanged{}, TimerPresetChanged{}, TimerEdgeLatch{}, TimerTriggerDropped{};
+
+    // Analog inputs V1..V8, counts 0..1023, as the I/O panel's sliders set them.
+    std::array<int16_t, 8> AnalogInputValue{};
     std::array<uint8_t, 250> Or1State{}, Or2State{}, RungState{}, PrevRungState{};
     std::array<uint8_t, 500> And1State{}, And2State{};
     ClockSchedule Clock;

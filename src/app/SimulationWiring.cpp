@@ -1,0 +1,154 @@
+#include "app/SimulationWiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <chrono>
+
+#include "app/EditCommands.h"
+#include "app/MainWindow.h"
+#include "base/Messages.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
+#include "compiler/ElementNumbering.h"
+#include "compiler/ui/ErrorForm.h"
+#include "editor/EditorState.h"
+#include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+#include "sim/LiveDisplay.h"
+#include "sim/RunControl.h"
+#include "sim/TimerEvaluation.h"
+#include "sim/ui/IoPanel.h"
+
+namespace taleron {
+namespace {
+
+// The simulation's time base: a monotonic clock from the application's start.
+const auto kApplicationStart = std::chrono::steady_clock::now();
+
+double SimulationSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kApplicationStart).count();
+}
+
+QPointer<I_O_form> gPanel;
+
+}  // namespace
+
+RunWindows& SimulationWindows() {
+    static RunWindows windows;
+    return windows;
+}
+
+bool RefreshLadderStates(Form1& editor) {
+    try {
+        if (!Simulation().RunMode) return true;
+        const auto& ed = Editor();
+        const auto& cells = Program().Ladder.LadderCells;
+        const auto& sim = Simulation();
+        const auto& net = Network();
+        const float scale = SymbolScale(ed);
+        // The selected picture, when its line is shown.
+        std::optional<ScreenPosition> selected;
+        if (ed.SelectedCellPos >= 0 && ed.SelectedCellPos <= 2998) {
+            ScreenPosition p = CellToScreenPosition(ed.SelectedCellPos, ed.FirstVisibleLine);
+            if (p.visible) selected = p;
+        }
+        auto isSelected = [&](CellKind kind, int index) {
+            return selected && selected->kind == kind && selected->index == index;
+        };
+        for (int r = 0; r < 10; ++r) {
+            const int base = (ed.FirstVisibleLine + r) * kCellsPerLine;
+            if (base + 11 >= kLadderCellCount) break;
+            for (int slot = 0; slot < 3; ++slot) {
+                const int code = cells[base + 3 * slot];
+                const int state = GetContactState(sim, code, LiveElementIndex(cells[base + 3 * slot + 1]));
+                const int index = 3 * r + slot;
+                const uint32_t colour = LiveColour(state == 1, isSelected(CellKind::Contact, index), CellKind::Contact);
+                if (editor.Pict_contact(index)->backColor() != colour) editor.PaintContactCell(index, colour, scale);
+            }
+            const int code = cells[base + 10];
+            uint32_t colour = kCoilBackColor;
+            if (code != kEmptyCell) {
+                const int16_t group = CoilRungGroup(net, code, cells[base + 9], LiveElementIndex(cells[base + 11]));
+                const bool on = group != kNotDriven && group >= 0 && group < 250 &&
+                                sim.RungState[static_cast<std::size_t>(group)] == 1;
+                colour = LiveColour(on, isSelected(CellKind::Coil, r), CellKind::Coil);
+            }
+            if (editor.Pict_coil(r)->backColor() != colour) editor.PaintCoilCell(r, colour, scale);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+        return false;
+    }
+}
+
+void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form& errors) {
+    frmMain* w = &main;
+    Form1* e = &editor;
+    Form2* t = &toolbox;
+    error_form* list = &errors;
+    main.RunPcSimulation = [w, e, t, list] {
+        SimulationServices s;
+        s.SelectRungNone = [e] { e->SelectRung(-1); };
+        s.CompileAndVerify = [] { return CompileAndVerify(); };
+        s.HideSideWindows = [list, t] {
+            list->hide();
+            t->hide();
+        };
+        s.ShowIoPanel = [w] {
+            gPanel = new I_O_form(w);
+            gPanel->show();
+            gPanel->PlaceInMainWindow();
+        };
+        s.PrepareDeviceScreen = [w](bool display) {
+            w->ShowDeviceScreenItem(display);
+            w->Item("mnuViewTextDisplay")->setChecked(display);
+        };
+        s.ShowDeviceScreenWithKeys = [] {
+            if (SimulationWindows().ShowDeviceScreen) SimulationWindows().ShowDeviceScreen();
+        };
+        s.RedrawSelection = [] { RedrawSelection(); };
+        s.MarkUsedBlocks = [] { MarkUsedBlocks(); };
+        s.CompileProgram = [] { return CompileProgram(); };
+        s.RememberSelectedCell = [e] { e->RememberSelectedCell(); };
+        s.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
+        s.ShowElementMenu = [] { ShowElementMenu(); };
+        s.FocusEditor = [e] { e->setFocus(); };
+        s.ProcessEvents = [] { QApplication::processEvents(); };
+        s.RefreshLadderStates = [e] { return RefreshLadderStates(*e); };
+        s.RefreshOpenBlockDialogs = [] {
+            auto& windows = SimulationWindows();
+            return windows.RefreshOpenBlockDialogs ? windows.RefreshOpenBlockDialogs() : true;
+        };
+        s.UnloadRunWindows = [w] {
+            delete gPanel.data();
+            auto& windows = SimulationWindows();
+            if (windows.UnloadDeviceScreen) windows.UnloadDeviceScreen();
+            w->Item("mnuViewTextDisplay")->setChecked(false);
+            if (windows.UnloadBlockDialogs) windows.UnloadBlockDialogs();
+        };
+        s.ShowSideWindows = [w, list, t] {
+            w->Item("mnuViewErrors")->setChecked(true);
+            list->show();
+            w->Item("mnuViewFuncSelector")->setChecked(true);
+            t->show();
+            w->ArrangeMainWindows();
+        };
+        s.Io.InputChecked = [](int i) { return gPanel && gPanel->InputChecked(i); };
+        s.Io.AnalogValue = [](int i) { return gPanel ? gPanel->AnalogValue(i) : 0; };
+        s.Io.SetLamp = [](int i, bool on) {
+            if (gPanel) gPanel->SetLamp(i, on);
+        };
+        s.Io.Now = [](int& minute, int& weekday) {
+            const QDateTime now = QDateTime::currentDateTime();
+            minute = now.time().hour() * 60 + now.time().minute();
+            weekday = now.date().dayOfWeek();  // 1 Monday .. 7 Sunday
+        };
+        s.Io.EvaluateTimers = [] { EvaluateTimers(Program(), Network(), Simulation(), SimulationSeconds()); };
+        RunPcSimulation(Program(), Network(), Simulation(), s);
+    };
+}
+
+}  // namespace taleron

@@ -1,0 +1,29 @@
+// Connects Simulation > With PC (and Stop) with the run control, the I/O panel,
+// the live ladder display and the windows a run hides and shows again.
+#pragma once
+
+#include <functional>
+
+namespace taleron {
+
+class frmMain;
+class Form1;
+class Form2;
+class error_form;
+
+void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form& errors);
+
+// Windows that a run refreshes after every scan and closes at its end (the
+// block dialogs and the Parameters window register here).
+struct RunWindows {
+    std::function<bool()> RefreshOpenBlockDialogs;  // false ends the run
+    std::function<void()> UnloadBlockDialogs;
+    std::function<void()> ShowDeviceScreen;         // display models, with the key pad
+    std::function<void()> UnloadDeviceScreen;
+};
+RunWindows& SimulationWindows();
+
+// Colours every visible contact and coil of the editor by its state.
+bool RefreshLadderStates(Form1& editor);
+
+}  // namespace taleron

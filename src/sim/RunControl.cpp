@@ -1,0 +1,145 @@
+#include "sim/RunControl.h"
+
+#include <exception>
+
+#include "base/Messages.h"
+
+namespace taleron {
+namespace {
+
+void Call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+}  // namespace
+
+void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, SimulationState& sim) {
+    net.ResetOutputMaps();
+    struct Range {
+        int on, off, count;
+    };
+    const Range ranges[] = {{0, 8, 8},     {16, 24, 8},   {32, 40, 8},   {48, 56, 8},   {64, 68, 4},
+                            {72, 88, 16},  {104, 120, 16}, {136, 152, 16}, {176, 180, 4}, {184, 188, 4},
+                            {192, 196, 4}, {200, 204, 4},  {208, 224, 16}, {256, 268, 12}, {280, 296, 16},
+                            {312, 376, 64}};
+    for (const auto& r : ranges) {
+        for (int i = 0; i < r.count; ++i) {
+            sim.OperandState[static_cast<std::size_t>(r.on + i)] = 0;
+            sim.OperandState[static_cast<std::size_t>(r.off + i)] = 1;
+        }
+    }
+    for (int i = 0; i < kCounterBlocks; ++i) {
+        if (!(doc.Ladder.Blocks.CounterParams[static_cast<std::size_t>(i)][0] & 0x10))
+            sim.CounterValue[static_cast<std::size_t>(i)] = 0;
+        sim.CounterPresetValue[static_cast<std::size_t>(i)] = 0;
+    }
+    sim.TimerPresetSec.fill(0);
+    sim.TimerStartSec.fill(0);
+    sim.TimerElapsed.fill(0);
+    sim.TimerState.fill(0);
+    sim.Or1State.fill(0);
+    sim.Or2State.fill(0);
+    sim.RungState.fill(0);
+    sim.PrevRungState.fill(0);
+}
+
+void LoadTimerPresets(const ProgramModel& doc, SimulationState& sim) {
+    auto seconds = [](const uint8_t* d, int unit, float& out) {
+        switch (unit) {
+        case 0: out = float(1000 * d[0] + 100 * d[1] + 10 * d[2] + d[3]) / 10.0f; break;
+        case 1: out = float(600 * d[0] + 60 * d[1] + 10 * d[2] + d[3]); break;
+        case 2: out = float(36000 * d[0] + 3600 * d[1] + 600 * d[2] + 60 * d[3]); break;
+        default: break;  // another unit leaves the preset as it was
+        }
+    };
+    const auto& timers = doc.Ladder.Blocks.TimerParams;
+    // A units byte with a digit above 9 stops the conversion at that timer.
+    auto badUnits = [](uint8_t units) { return (units & 0x0F) > 9 || (units >> 4) > 9; };
+    for (int i = 0; i < kTimerBlocks; ++i) {
+        const auto& t = timers[static_cast<std::size_t>(i)];
+        if (badUnits(t[1])) return;
+        seconds(&t[3], t[1] & 0x0F, sim.TimerPresetSec[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < kTimerBlocks; ++i) {
+        const auto& t = timers[static_cast<std::size_t>(i)];
+        if (badUnits(t[1])) return;
+        seconds(&t[7], t[1] >> 4, sim.TimerPreset2Sec[static_cast<std::size_t>(i)]);
+    }
+}
+
+void LoadCounterPresets(const ProgramModel& doc, SimulationState& sim) {
+    for (int i = 0; i < kCounterBlocks; ++i) {
+        const auto& c = doc.Ladder.Blocks.CounterParams[static_cast<std::size_t>(i)];
+        sim.CounterPresetValue[static_cast<std::size_t>(i)] =
+            float(10000 * c[1] + 1000 * c[2] + 100 * c[3] + 10 * c[4] + c[5]);
+    }
+}
+
+void EndSimulation(SimulationState& sim, const SimulationServices& s) {
+    try {
+        sim.RunMode = false;
+        sim.PlcSimMode = false;
+        Call(s.UnloadRunWindows);
+        Call(s.ShowSideWindows);
+    } catch (const std::exception& e) {
+        sim.RunMode = false;
+        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
+namespace {
+
+// The common preparation; false when the run must not start.
+bool PrepareSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
+    Call(s.SelectRungNone);
+    if (s.CompileAndVerify && s.CompileAndVerify()) return false;
+    Call(s.HideSideWindows);
+    Call(s.ShowIoPanel);
+    ResetSimulationState(doc, net, sim);
+    ShowOutputLamps(sim, s.Io);
+    sim.TimerElapsed.fill(0);
+    sim.TimerUnitChanged.fill(false);
+    sim.TimerPresetChanged.fill(false);
+    sim.TimerEdgeLatch.fill(false);
+    if (s.PrepareDeviceScreen) s.PrepareDeviceScreen(doc.ModelIndex == 0 || doc.ModelIndex == 1);
+    Call(s.RedrawSelection);
+    Call(s.MarkUsedBlocks);
+    LoadTimerPresets(doc, sim);
+    LoadCounterPresets(doc, sim);
+    return s.CompileProgram ? s.CompileProgram() : true;
+}
+
+}  // namespace
+
+void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
+    Call(s.RememberSelectedCell);
+    sim.RunMode = true;
+    try {
+        if (!PrepareSimulation(doc, net, sim, s)) {
+            EndSimulation(sim, s);
+            return;
+        }
+        sim.PlcSimMode = false;
+        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(s.ShowDeviceScreenWithKeys);
+        Call(s.ShowElementMenu);
+        Call(s.FocusEditor);
+        for (;;) {
+            if (!sim.RunMode) {
+                Call(s.ShowElementMenu);
+                EndSimulation(sim, s);
+                Call(s.RestoreSelectedCell);
+                return;
+            }
+            Call(s.ProcessEvents);
+            if (RunScanCycle(0, doc, net, sim, s.Io) != kScanGoesOn) break;
+            if (s.RefreshLadderStates && !s.RefreshLadderStates()) break;
+            if (s.RefreshOpenBlockDialogs && !s.RefreshOpenBlockDialogs()) break;
+        }
+        EndSimulation(sim, s);
+    } catch (const std::exception& e) {
+        EndSimulation(sim, s);
+        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
+}  // namespace taleron

@@ -1,0 +1,157 @@
+#include "sim/ui/IoPanel.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+#include "app/LanguageUi.h"
+#include "app/Twips.h"
+#include "document/ProgramModel.h"
+#include "document/Shell.h"
+#include "editor/EditorState.h"
+#include "editor/ui/Form1.h"
+#include "sim/LiveDisplay.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+QString LampStyle(bool on) {
+    return on ? "background: #FF0000; border-radius: 7px; border: 1px solid #600000;"
+              : "background: #C0C0C0; border-radius: 7px; border: 1px solid #606060;";
+}
+
+}  // namespace
+
+I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("I_O_form");
+    SetTextId(this, 4131);
+    setProperty("helpContext", 250);
+    setFixedSize(qRound(11565 / kTwipsPerPixel), qRound(1860 / kTwipsPerPixel));
+    const char letters[4] = {'I', 'J', 'K', 'L'};
+    const char outputs[4] = {'Q', 'U', 'V', 'W'};
+    for (int r = 0; r < 4; ++r) {
+        Picture1[r] = new QWidget(this);
+        Picture1[r]->setObjectName(QString("Picture1_%1").arg(r));
+        PlaceTwips(Picture1[r], 60, 60 + 390 * r, 11292, 375);
+        for (int k = 0; k < 8; ++k) {
+            auto* box = new QCheckBox(QString("%1%2").arg(letters[r]).arg(k + 1), Picture1[r]);
+            box->setObjectName(QString("Check1_%1").arg(8 * r + k));
+            PlaceTwips(box, 120 + 600 * k, 60, 585, 255);
+            Check1[8 * r + k] = box;
+            const int index = 8 * r + k;
+            connect(box, &QCheckBox::toggled, this, [this, index] { Check1_Click(index); });
+        }
+        for (int j = 0; j < 2; ++j) {
+            const int index = 2 * r + j;
+            auto* slider = new QScrollBar(Qt::Horizontal, Picture1[r]);
+            slider->setObjectName(QString("HScroll1_%1").arg(index));
+            PlaceTwips(slider, j == 0 ? 5040 : 6900, 60, 900, 255);
+            slider->setRange(0, 1023);
+            slider->setSingleStep(1);
+            slider->setPageStep(10);
+            HScroll1[index] = slider;
+            auto* label = new QLabel(Picture1[r]);
+            label->setObjectName(QString("Label1_%1").arg(index));
+            PlaceTwips(label, j == 0 ? 6000 : 7860, 60, 840, 255);
+            Label1[index] = label;
+            connect(slider, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
+        }
+        for (int k = 0; k < 4; ++k) {
+            auto* lamp = new QLabel(Picture1[r]);
+            lamp->setObjectName(QString("Shape1_%1").arg(4 * r + k));
+            PlaceTwips(lamp, 8760 + 600 * k, 60, 225, 225);
+            lamp->setStyleSheet(LampStyle(false));
+            Shape1[4 * r + k] = lamp;
+            auto* name = new QLabel(QString("%1%2").arg(outputs[r]).arg(k + 1), Picture1[r]);
+            PlaceTwips(name, 8760 + 600 * k + 240, 60, 330, 255);
+        }
+    }
+    ApplyLanguage(this);
+    const auto& sim = Simulation();
+    for (int i = 0; i < 8; ++i) {
+        HScroll1[i]->setValue(sim.AnalogInputValue[static_cast<std::size_t>(i)]);
+        HScroll1_Change(i);
+    }
+    FitControlsToDpi(this);
+}
+
+I_O_form::~I_O_form() {
+    // The ladder cells lose their live colours; every analog value goes back to 0.
+    if (Form1* editor = TheEditor()) {
+        const float s = SymbolScale(Editor());
+        for (int c = 0; c < 30; ++c) editor->PaintContactCell(c, kContactBackColor, s);
+        for (int r = 0; r < 10; ++r) editor->PaintCoilCell(r, kCoilBackColor, s);
+    }
+    for (int i = 0; i < 8; ++i) Simulation().AnalogInputValue[static_cast<std::size_t>(i)] = 0;
+}
+
+bool I_O_form::InputChecked(int input) const {
+    return input >= 0 && input < 32 && Check1[input]->isChecked();
+}
+
+int I_O_form::AnalogValue(int input) const { return input >= 0 && input < 8 ? HScroll1[input]->value() : 0; }
+
+void I_O_form::SetLamp(int output, bool on) {
+    if (output < 0 || output >= 16 || lampOn_[output] == on) return;
+    lampOn_[output] = on;
+    Shape1[output]->setStyleSheet(LampStyle(on));
+}
+
+bool I_O_form::LampOn(int output) const { return output >= 0 && output < 16 && lampOn_[output]; }
+
+void I_O_form::EnableInputPanels() {
+    for (auto* row : Picture1) row->setEnabled(!Simulation().PlcSimMode);
+}
+
+void I_O_form::PlaceInMainWindow() {
+    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!main) return;
+    const int statusPx = qRound(Shell().StatusBarHeight / kTwipsPerPixel);
+    const QPoint topLeft = main->geometry().topLeft();
+    move(topLeft.x(), topLeft.y() + main->height() - frameGeometry().height() - statusPx);
+}
+
+void I_O_form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const auto& doc = Program();
+    const bool dc = doc.ModelIndex != 0 && doc.ModelIndex != 2;
+    for (int r = 0; r < 4; ++r) {
+        Check1[8 * r + 6]->setVisible(true);
+        Check1[8 * r + 7]->setVisible(true);
+        for (int j = 0; j < 2; ++j) {
+            HScroll1[2 * r + j]->setVisible(dc);
+            Label1[2 * r + j]->setVisible(dc);
+        }
+        if (r > 0) Picture1[r]->setVisible(doc.ExtModulePresent[static_cast<std::size_t>(r - 1)] != 0);
+    }
+    EnableInputPanels();
+}
+
+void I_O_form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && (event->modifiers() & Qt::ShiftModifier)) {
+        Simulation().AbortFlag = true;
+        Simulation().RunMode = false;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void I_O_form::Check1_Click(int index) {
+    if (index % 8 < 6) return;
+    const int j = 2 * (index / 8) + index % 8 - 6;
+    QScrollBar* slider = HScroll1[j];
+    const int moved = SliderAfterInput(Check1[index]->isChecked(), slider->value());
+    if (moved != slider->value()) slider->setValue(moved);
+}
+
+void I_O_form::HScroll1_Change(int index) {
+    const int value = HScroll1[index]->value();
+    Simulation().AnalogInputValue[static_cast<std::size_t>(index)] = static_cast<int16_t>(value);
+    Label1[index]->setText(QString::asprintf(AnalogLabelFormat(), index + 1, value));
+    QCheckBox* box = Check1[8 * (index / 2) + 6 + index % 2];
+    if (auto on = InputAfterSlider(value); on && box->isChecked() != *on) box->setChecked(*on);
+}
+
+}  // namespace taleron
