@@ -85,7 +85,7 @@ public:
 
 QPointer<run_text_form> gScreen;
 QPointer<QTimer> gSoftTextBox;
-frmMain* gMainForm = nullptr;
+QPointer<frmMain> gMainForm;
 DeviceKeyReader gDeviceKeys;
 
 bool DisplayItemChecked() {
