@@ -37,7 +37,7 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
         auto* opt = new QRadioButton(Text(kindTexts[i]), this);
         opt->setObjectName(kindNames[i]);
         SetTextId(opt, kindTexts[i]);
-        PlaceTwips(opt, 480, 240 + i * 420, 1650, 285);
+        PlaceTwips(opt, 480, 240 + i * 420, 1770, 285);
         Label1[static_cast<std::size_t>(i)]->setBuddy(opt);
         kindGroup->addButton(opt);
         *kinds[i] = opt;
@@ -48,7 +48,7 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
         auto* list = new QComboBox(this);
         list->setObjectName(listNames[i]);
         list->setEnabled(false);
-        PlaceTwips(list, 2160, 200 + i * 420, 1200, 315);
+        PlaceTwips(list, 2280, 200 + i * 420, 1140, 315);
         *lists[i] = list;
     }
 

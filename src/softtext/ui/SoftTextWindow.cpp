@@ -22,6 +22,7 @@
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"
 #include "document/Shell.h"
+#include "editor/ui/Form1.h"
 #include "sim/SimulationState.h"
 #include "softtext/ui/EmbeddedDataDialog.h"
 
@@ -35,6 +36,8 @@ QColor ColourOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bg
 void SetBack(QWidget* w, uint32_t bgr) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ColourOf(bgr));
+    // The display is disabled while it is the Device Screen; its text stays black.
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -214,15 +217,15 @@ void run_text_form::BuildControls() {
 
     frameCommandButtons = new QGroupBox(this);
     frameCommandButtons->setObjectName("frameCommandButtons");
-    PlaceTwips(frameCommandButtons, 3960, 0, 2295, 1215);
+    PlaceTwips(frameCommandButtons, 3900, 0, 2385, 1215);
     Command4 = new QPushButton(Text(4094), frameCommandButtons);
     Command4->setObjectName("Command4");
     SetTextId(Command4, 4094);
-    PlaceTwips(Command4, 120, 180, 2055, 375);
+    PlaceTwips(Command4, 60, 180, 2265, 375);
     Command5 = new QPushButton(Text(4095), frameCommandButtons);
     Command5->setObjectName("Command5");
     SetTextId(Command5, 4095);
-    PlaceTwips(Command5, 120, 660, 2055, 375);
+    PlaceTwips(Command5, 60, 660, 2265, 375);
 
     Line5 = MakeLine(this, "Line5", 3825, 0, 3825, 1860);
     Line6 = MakeLine(this, "Line6", kLine6X, 0, kLine6X, 1860);
@@ -650,7 +653,7 @@ void ResetDeviceKeys() { gDeviceKeys.Reset(); }
 void ConnectSoftTextWindows(frmMain& main) {
     gMainForm = &main;
     if (!gSoftTextBox || !gSoftTextBox->parent()) {
-        if (QWidget* editor = main.findChild<QWidget*>("Form1")) HostTimerSoftTextBox(editor);
+        if (Form1* editor = TheEditor()) HostTimerSoftTextBox(editor);
         else HostTimerSoftTextBox(&main);
     }
     PropertyDialogs().SoftText = [](bool modal) {
