@@ -144,6 +144,13 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     main.Item("mnuViewTextDisplay")->setEnabled(true);  // as while a simulation runs
     main.Item("mnuViewTextDisplay")->trigger();  // unchecking hides it
     EXPECT_FALSE(screen.isVisible());
+    PropertyDialogs().SoftText(false);  // an X element's properties show it, the item stays unchecked
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());
+    QTest::keyClick(&screen, Qt::Key_F5, Qt::ShiftModifier);  // ends the simulation
+    EXPECT_TRUE(Simulation().AbortFlag);
+    EXPECT_FALSE(Simulation().RunMode);
+    Simulation().AbortFlag = false;
     UnloadDeviceScreen();
     EXPECT_EQ(DeviceScreenWindow(), nullptr);
     EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());

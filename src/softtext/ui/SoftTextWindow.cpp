@@ -371,6 +371,10 @@ void run_text_form::Form_Activate() {
     Picture1->setFocus();
 }
 
+void run_text_form::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(event)) QDialog::keyPressEvent(event);
+}
+
 void run_text_form::reject() {
     // Escape cancels the editor; the Device Screen stays until the simulation ends.
     if (!runMode) QDialog::reject();
@@ -530,12 +534,13 @@ void run_text_form::ClearDeviceScreen() {
 }
 
 void run_text_form::HideKeyWndButton_Click() {
+    // Collapsed, only the display part left of Line6 shows.
     if (HideKeyWndButton->text() == "<<") {
-        setFixedWidth(qRound(kLine6X / kTwipsPerPixel));
+        setFixedWidth(Line6->x());
         HideKeyWndButton->setText(">>");
     } else {
         HideKeyWndButton->setText("<<");
-        setFixedWidth(qRound((kFrameKeysWidth + kLine6X) / kTwipsPerPixel));
+        setFixedWidth(frameKeys->width() + Line6->x());
     }
 }
 
@@ -602,6 +607,7 @@ void LoadDeviceScreen() {
         if (gMainForm) gMainForm->ShowDeviceScreenItem(false);
         return;
     }
+    ResetDeviceKeys();
     run_text_form* w = EnsureDeviceScreen();
     w->show();
     w->hide();
@@ -612,8 +618,8 @@ void LoadDeviceScreen() {
 static void ShowForSimulation(bool withDevice) {
     if (!IsDisplayModel()) return;
     run_text_form* w = EnsureDeviceScreen();
-    const double twips = withDevice ? run_text_form::kLine6X + 2 : run_text_form::kFrameKeysWidth + run_text_form::kLine6X;
-    w->setFixedWidth(qRound(twips / kTwipsPerPixel));
+    // With the device the key pad lies outside the window: the keys come from the device.
+    w->setFixedWidth(withDevice ? w->Line6->x() + 1 : w->frameKeys->width() + w->Line6->x());
     w->HideKeyWndButton->setText(withDevice ? ">>" : "<<");
     w->HideKeyWndButton->setEnabled(!withDevice);
     w->show();
