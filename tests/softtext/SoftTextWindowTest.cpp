@@ -16,6 +16,7 @@
 
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
+#include "base/Language.h"
 #include "blocks/BlockParams.h"
 #include "sim/SimulationState.h"
 #include "softtext/ui/EmbeddedDataDialog.h"
@@ -67,6 +68,18 @@ TEST_F(SoftTextWindowTest, EditorTypesInsertsAndStoresOnOk) {
     EXPECT_EQ(text[6], 96);
     EXPECT_EQ(text[8], 12);
     EXPECT_EQ(text[17], 96);
+}
+
+TEST_F(SoftTextWindowTest, EditorInEveryLanguage) {
+    ASSERT_TRUE(WriteField(Program().Ladder.SoftText, 2, 0, EmbeddedField::Date()));
+    for (int offset : {900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        run_text_form form(nullptr, false);
+        form.show();
+        EXPECT_NE(form.Command4->text(), "&Insert embedded data");
+        Shot(form, offset == 900 ? "softtext-editor-pt.png" : "softtext-editor-pl.png");
+    }
+    Language().LanguageOffset = 0;
 }
 
 TEST_F(SoftTextWindowTest, CancelKeepsTheStore) {

@@ -213,7 +213,7 @@ void run_text_form::BuildControls() {
     Command1 = new QPushButton(Text(4093), this);
     Command1->setObjectName("Command1");
     SetTextId(Command1, 4093);
-    PlaceTwips(Command1, 60, 1260, 1455, 375);
+    PlaceTwips(Command1, 60, 1260, 1935, 375);
 
     frameCommandButtons = new QGroupBox(this);
     frameCommandButtons->setObjectName("frameCommandButtons");
