@@ -350,8 +350,9 @@ SystemClock& FallbackClock() {
 }  // namespace
 
 ModbusLink& DeviceLink() {
-    static ModbusLink link(FallbackPort(), FallbackClock(), Comm(), Link(), Simulation().AbortFlag);
-    return link;
+    // Never destroyed: the port it is bound to may be gone before it at exit.
+    static ModbusLink* link = new ModbusLink(FallbackPort(), FallbackClock(), Comm(), Link(), Simulation().AbortFlag);
+    return *link;
 }
 
 void InstallDeviceLink(SerialPort* port, LinkClock* clock) {

@@ -121,9 +121,11 @@ void InstallQtDateFormats() {
 }
 
 void InstallQtDeviceLink() {
-    static QtSerialPort port;
-    static QtLinkClock clock;
-    InstallDeviceLink(&port, &clock);
+    // Live as long as the program: the port is closed by the operations that
+    // open it, and nothing of Qt may run after the application object is gone.
+    static QtSerialPort* port = new QtSerialPort;
+    static QtLinkClock* clock = new QtLinkClock;
+    InstallDeviceLink(port, clock);
     InstallQtDateFormats();
 }
 
