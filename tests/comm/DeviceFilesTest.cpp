@@ -5,6 +5,7 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
+#include "sim/SimulationState.h"
 #include "peers/SimulatedDevice.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
@@ -257,6 +258,38 @@ TEST_F(DeviceFilesTest, ProgressOnlyWhileTransferDialogOpen) {
     StepTransferProgress(240);
     StepTransferProgress(240);
     EXPECT_EQ(bar.value, 500);
+}
+
+// The forwarding procedures run over the program-wide link: the installed
+// port, the stored Modbus ID and the abort flag that Stop commands set.
+TEST(DeviceLinkForwarding, UsesInstalledPortAndSettings) {
+    FakeMessages messages;
+    FakeSerialLine line;
+    SimulatedDevice device;
+    device.id = 7;
+    line.Device = [&](const Frame& req) {
+        std::vector<Chunk> out;
+        if (auto r = device.Handle(req)) out.push_back({5, *r});
+        return out;
+    };
+    const CommSettings saved = Comm();
+    Comm().CommPortNo = 2;
+    Comm().ModbusId = 7;
+    Comm().BaudText = "9600";
+    InstallDeviceLink(&line, &line);
+    Simulation().AbortFlag = true;
+    ASSERT_TRUE(OpenCommPort());
+    EXPECT_TRUE(SendModeCommand(kModeRun));
+    EXPECT_FALSE(Simulation().AbortFlag);  // cleared by the transaction
+    EXPECT_TRUE(SendLinkCheck());
+    EXPECT_EQ(device.runMode, kModeRun);
+    EXPECT_EQ(line.written[0][0], 7);
+    EXPECT_EQ(line.lastPortNo, 2);
+    CloseCommPort();
+    EXPECT_FALSE(line.IsOpen());
+    InstallDeviceLink(nullptr, nullptr);
+    Comm() = saved;
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
