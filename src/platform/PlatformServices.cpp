@@ -5,6 +5,7 @@
 #include "base/UserSettings.h"
 #include "platform/DesktopHelp.h"
 #include "platform/QtMessages.h"
+#include "platform/QtSerialPort.h"
 #include "platform/QtUserSettings.h"
 
 namespace taleron {
@@ -16,6 +17,7 @@ void InstallPlatformServices() {
     SetMessageService(&messages);
     SetUserSettingsStore(&settings);
     SetHelpService(&help);
+    InstallQtDeviceLink();
 }
 
 }  // namespace taleron

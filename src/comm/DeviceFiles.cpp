@@ -1,0 +1,252 @@
+#include "comm/DeviceFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/Messages.h"
+#include "base/StringTable.h"
+
+namespace taleron {
+namespace {
+
+constexpr const char* kOutOfRange = "Subscript out of range";
+
+void ShowWarning(const std::string& text) {
+    ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
+bool Run(ModbusLink& link, Frame& request, Frame& reply, bool markRetriedBlocks = false) {
+    return link.ModbusTransaction(request, reply, 80, markRetriedBlocks);
+}
+
+// The 8-byte request of function 100: sub-function, file, two zero bytes.
+void FillReadRequest(ModbusLink& link, Frame& request, uint8_t sub, uint8_t file) {
+    request.assign(8, 0);
+    request[0] = link.ModbusId();
+    request[1] = kFnReadFile;
+    request[2] = sub;
+    request[3] = file;
+}
+
+// A command of function 101: block flag 0, file, 0, the count of data bytes, the data.
+Frame CommandFrame(ModbusLink& link, uint8_t file, std::initializer_list<uint8_t> data) {
+    Frame f(8 + data.size(), 0);
+    f[0] = link.ModbusId();
+    f[1] = kFnWriteFile;
+    f[2] = kBlockCommand;
+    f[3] = file;
+    f[5] = static_cast<uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), f.begin() + 6);
+    return f;
+}
+
+std::string TwoDigits(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+}  // namespace
+
+// ---- progress ---------------------------------------------------------------
+
+TransferDialogState& TransferDialog() {
+    static TransferDialogState state;
+    return state;
+}
+
+void SetTransferProgressRange(int16_t minimum, int16_t maximum) {
+    TransferDialogState& t = TransferDialog();
+    if (t.TransferDialogOpen != -1 || !t.prgBar) return;
+    t.prgBar->SetRange(minimum, maximum);
+}
+
+void StepTransferProgress(int16_t step) {
+    TransferDialogState& t = TransferDialog();
+    if (t.TransferDialogOpen != -1 || !t.prgBar) return;
+    ProgressBarControl& bar = *t.prgBar;
+    if (bar.Value() < bar.Minimum()) bar.SetValue(bar.Minimum());
+    const int next = bar.Value() + step;
+    bar.SetValue(next <= bar.Maximum() ? next : bar.Maximum());
+}
+
+// ---- reading a device file -----------------------------------------------------
+
+uint8_t ReadFileInfo(ModbusLink& link, uint8_t file, Frame& request, Frame& reply) {
+    FillReadRequest(link, request, kReadInfo, file);
+    if (!Run(link, request, reply)) return 0;
+    // Byte 4 must be data, not part of the CRC.
+    if (reply.size() < 7) {
+        ShowWarning(kOutOfRange);
+        return 0;
+    }
+    return reply[4];
+}
+
+uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, Frame& request, Frame& reply) {
+    FillReadRequest(link, request, sub, file);
+    if (!Run(link, request, reply)) return 0;
+    if (reply.size() < 8) {
+        ShowWarning(kOutOfRange);
+        return 0;
+    }
+    return reply[5];
+}
+
+int16_t ReadDeviceFile(ModbusLink& link, uint8_t file, Frame& data) {
+    Frame request(8, 0), reply;
+    const int nBlocks = ReadFileInfo(link, file, request, reply);
+    if (nBlocks == 0) return 0;
+    if (nBlocks > kMaxFileBlocks) {
+        ShowWarning("Overflow");
+        return 0;
+    }
+    SetTransferProgressRange(0, static_cast<int16_t>(nBlocks * kFileBlockSize));
+    data.assign(static_cast<std::size_t>(nBlocks) * kFileBlockSize, 0);
+    std::size_t p = 0;
+    int k = 0;
+    uint8_t n = ReadFileBlock(link, kReadFirstBlock, file, request, reply);
+    for (;;) {
+        StepTransferProgress(n);
+        if (n == 0) return 0;
+        // A block must hold its own byte count and fit the announced length.
+        if (reply.size() < 8u + n || p + n > data.size()) {
+            ShowWarning(kOutOfRange);
+            return 0;
+        }
+        std::copy(reply.begin() + 6, reply.begin() + 6 + n, data.begin() + static_cast<std::ptrdiff_t>(p));
+        p += n;
+        if (k + 1 == nBlocks || reply[2] == kBlockLast) return static_cast<int16_t>(p);
+        if (link.AbortFlag()) return 0;
+        ++k;
+        n = ReadFileBlock(link, kReadNextBlock, file, request, reply);
+        // The second block's reply seen again: the device went back, stop.
+        if (k >= 2 && reply.size() > 4 && reply[2] == kBlockNext && reply[3] == kFileProgram && reply[4] == 2)
+            return 0;
+    }
+}
+
+// ---- writing a device file -----------------------------------------------------
+
+bool WriteFileBlock(ModbusLink& link, uint8_t file, const Frame& data, uint8_t n, int16_t offset,
+                    uint8_t flag, uint8_t blockNumber) {
+    if (offset < 0 || static_cast<std::size_t>(offset) + n > data.size()) {
+        ShowMessage(kOutOfRange);
+        return false;
+    }
+    Frame frame(8u + n, 0), reply;
+    frame[0] = link.ModbusId();
+    frame[1] = kFnWriteFile;
+    frame[2] = flag;
+    frame[3] = file;
+    frame[4] = blockNumber;
+    frame[5] = n;
+    std::copy(data.begin() + offset, data.begin() + offset + n, frame.begin() + 6);
+    return Run(link, frame, reply, true);
+}
+
+bool WriteDeviceFile(ModbusLink& link, uint8_t file, const Frame& data, int16_t length) {
+    if (length < 0 || static_cast<std::size_t>(length) > data.size()) {
+        ShowMessage(kOutOfRange);
+        return false;
+    }
+    const int nBlocks = length / kFileBlockSize + 1;
+    int b = 1;
+    bool ok = WriteFileBlock(link, file, data, static_cast<uint8_t>(std::min<int>(length, kFileBlockSize)), 0,
+                             kBlockFirst, 1);
+    while (ok) {
+        const int offset = b * kFileBlockSize;
+        ++b;
+        StepTransferProgress(kFileBlockSize);
+        if (b < nBlocks)
+            ok = WriteFileBlock(link, file, data, kFileBlockSize, static_cast<int16_t>(offset), kBlockNext,
+                                static_cast<uint8_t>(b));
+        else if (b == nBlocks)
+            ok = WriteFileBlock(link, file, data, static_cast<uint8_t>(length % kFileBlockSize),
+                                static_cast<int16_t>(offset), kBlockLast, static_cast<uint8_t>(b));
+        else
+            return true;
+        if (link.AbortFlag()) return false;
+    }
+    return false;
+}
+
+// ---- commands, date and time ----------------------------------------------------
+
+bool LinkCheckFrame(ModbusLink& link) {
+    Frame request = CommandFrame(link, kFileLinkCheck, {}), reply;
+    return Run(link, request, reply);
+}
+
+bool ModeCommandFrame(ModbusLink& link, uint8_t mode) {
+    Frame request = CommandFrame(link, kFileRunMode, {mode}), reply;
+    return Run(link, request, reply);
+}
+
+SystemDateFormats& DateFormats() {
+    static SystemDateFormats formats;
+    return formats;
+}
+
+std::string FormatDeviceDate(uint8_t day, uint8_t month, uint8_t year) {
+    static const char* const kDayFirst[] = {"dd/MMM/yy",  "dd-MMM-yy",  "dd.MMM.yy",   "dd-MM-yyyy",
+                                            "dd/MM/yyyy", "dd.MM.yyyy", "dd-MMM-yyyy", "dd/MMM/yyyy",
+                                            "dd.MMM.yyyy", "dd-MM-yy",  "dd/MM/yy",    "dd.MM.yy"};
+    static const char* const kMonthFirst[] = {"M/d/yyyy",   "M-d-yyyy",   "M.d.yyyy",   "M-d-yy",
+                                              "M/d/yy",     "M.d.yy",     "MM-dd-yyyy", "MM/dd/yyyy",
+                                              "MM.dd.yyyy", "MM-dd-yy",   "MM/dd/yy",   "MM.dd.yy"};
+    static const char* const kYearFirst[] = {"yy-MM-dd",   "yy/MM/dd",   "yy.MM.dd",
+                                             "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"};
+    const std::string pattern = DateFormats().ShortDatePattern ? DateFormats().ShortDatePattern() : std::string();
+    auto in = [&](const auto& list) {
+        return std::any_of(std::begin(list), std::end(list), [&](const char* f) { return pattern == f; });
+    };
+    char y[16];
+    std::snprintf(y, sizeof y, "%04d", 2000 + year);
+    const std::string d = TwoDigits(day), m = TwoDigits(month);
+    if (in(kDayFirst)) return d + "/" + m + "/" + y;
+    if (in(kMonthFirst)) return m + "/" + d + "/" + y;
+    if (in(kYearFirst)) return std::string(y) + "/" + m + "/" + d;
+    ShowMessage(ResText(4225), MsgButtons::OK, MsgIcon::None, kAppTitle);
+    return std::string();
+}
+
+std::string ReadDeviceDateTime(ModbusLink& link, uint8_t file) {
+    Frame request, reply;
+    FillReadRequest(link, request, kReadInfo, file);
+    if (!Run(link, request, reply)) return std::string();
+    if (reply.size() < 11) {
+        ShowWarning(kOutOfRange);
+        return std::string();
+    }
+    const uint8_t d6 = reply[6], d7 = reply[7], d8 = reply[8];
+    if (file == kFileDate) return FormatDeviceDate(d6, d7, d8);
+    const std::string text = TwoDigits(d6) + ":" + TwoDigits(d7) + ":" + TwoDigits(d8);
+    // A time the clock cannot hold stays as the device sent it.
+    if (d6 > 23 || d7 > 59 || d8 > 59 || !DateFormats().LongTime) return text;
+    return DateFormats().LongTime(d6, d7, d8);
+}
+
+bool WriteDeviceDateTime(ModbusLink& link, const DeviceDateTime& value, uint8_t file) {
+    uint8_t a, b, c;
+    if (file == kFileDate) {
+        a = static_cast<uint8_t>(value.Day);
+        b = static_cast<uint8_t>(value.Month);
+        c = static_cast<uint8_t>(((value.Year % 100) + 100) % 100);
+    } else {
+        a = static_cast<uint8_t>(value.Hour);
+        b = static_cast<uint8_t>(value.Minute);
+        c = static_cast<uint8_t>(value.Second);
+    }
+    Frame request = CommandFrame(link, file, {a, b, c}), reply;
+    return Run(link, request, reply);
+}
+
+bool SendLinkCheck() { return LinkCheckFrame(DeviceLink()); }
+bool SendModeCommand(uint8_t mode) { return ModeCommandFrame(DeviceLink(), mode); }
+std::string ReadDeviceDateTimeFile(uint8_t file) { return ReadDeviceDateTime(DeviceLink(), file); }
+bool WriteDeviceDateTimeFile(const DeviceDateTime& value, uint8_t file) {
+    return WriteDeviceDateTime(DeviceLink(), value, file);
+}
+
+}  // namespace taleron

@@ -1,0 +1,368 @@
+#include "comm/ModbusLink.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "base/Messages.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+// The tables of the table-driven CRC-16/MODBUS (reflected polynomial 0xA001):
+// entry i of the low-byte table is the low byte of the CRC register after
+// shifting i through it, the high-byte table holds the high byte.
+constexpr std::array<uint8_t, 256> BuildCrcTable(bool highTable) {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i);
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+        t[i] = highTable ? static_cast<uint8_t>(c & 0xFF) : static_cast<uint8_t>(c >> 8);
+    }
+    return t;
+}
+
+constexpr int kMaxFrame = 256;
+constexpr int kReplyTimeoutMs = 3000;
+constexpr int kScanReplyTimeoutMs = 250;
+constexpr int kRetryPauseMs = 50;
+constexpr int kReceiveThreshold = 5;
+
+void ShowWarning(const std::string& text) {
+    ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
+// Until start-up installs the real serial port: every open fails.
+class NoSerialPort : public SerialPort {
+public:
+    bool Open(int, const SerialLineSettings&, std::string& error) override {
+        error = "No serial port support is installed.";
+        return false;
+    }
+    void Close() override {}
+    bool IsOpen() const override { return false; }
+    void ClearBuffers() override {}
+    bool Write(const Frame&, std::string& error) override {
+        error = "The serial port is not open.";
+        return false;
+    }
+    std::size_t BytesAvailable() const override { return 0; }
+    Frame ReadAll() override { return {}; }
+};
+
+class SystemClock : public LinkClock {
+public:
+    int64_t NowMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void WaitForEvents(int64_t deadlineMs) override {
+        int64_t wait = deadlineMs == kNoDeadline ? 10 : deadlineMs - NowMs();
+        if (wait > 0) Sleep(static_cast<int>(wait > 1000 ? 1000 : wait));
+    }
+};
+
+}  // namespace
+
+const std::array<uint8_t, 256> CrcTableHi = BuildCrcTable(true);
+const std::array<uint8_t, 256> CrcTableLo = BuildCrcTable(false);
+
+const char* const kCommFailureText =
+    "The communication with the device was unsuccessful because the communication cable may be "
+    "faulty or not connected or the device may not be powered ON.\r\n\r\n"
+    "Please verify the proper connection and try again. \r\n\r\n"
+    "Please also verify the MODBUS ID settings.";
+
+LinkState& Link() {
+    static LinkState state;
+    return state;
+}
+
+namespace {
+
+void FrameCrc(const Frame& frame, uint8_t& low, uint8_t& high) {
+    low = 0xFF;
+    high = 0xFF;
+    for (std::size_t i = 0; i + 2 < frame.size(); ++i) {
+        uint8_t index = static_cast<uint8_t>(low ^ frame[i]);
+        low = static_cast<uint8_t>(CrcTableHi[index] ^ high);
+        high = CrcTableLo[index];
+    }
+}
+
+}  // namespace
+
+void AppendFrameCrc(Frame& frame) {
+    if (frame.size() < 3) return;
+    uint8_t low, high;
+    FrameCrc(frame, low, high);
+    frame[frame.size() - 2] = low;
+    frame[frame.size() - 1] = high;
+}
+
+uint8_t CheckFrameCrc(const Frame& frame) {
+    if (frame.size() < 4) return kLinkShortReply;
+    uint8_t low, high;
+    FrameCrc(frame, low, high);
+    return frame[frame.size() - 2] == low && frame[frame.size() - 1] == high ? kLinkOk : kLinkCrcError;
+}
+
+uint8_t CheckReply(const Frame& reply, const Frame& request) {
+    uint8_t s = CheckFrameCrc(reply);
+    if (s != kLinkOk) return s;
+    if (request.empty() || reply[0] != request[0]) return kLinkWrongSlave;
+    if (reply[1] & 0x80) return kLinkException;
+    return kLinkOk;
+}
+
+// ---- the link ---------------------------------------------------------------
+
+ModbusLink::ModbusLink(SerialPort& port, LinkClock& clock, CommSettings& settings, LinkState& state,
+                       bool& abortFlag)
+    : port_(&port), clock_(&clock), settings_(&settings), state_(&state), abort_(&abortFlag) {
+    Attach();
+}
+
+ModbusLink::~ModbusLink() { port_->DataArrived = nullptr; }
+
+void ModbusLink::Rebind(SerialPort& port, LinkClock& clock) {
+    port_->DataArrived = nullptr;
+    port_ = &port;
+    clock_ = &clock;
+    Attach();
+}
+
+void ModbusLink::Attach() {
+    port_->DataArrived = [this] {
+        // The receive notification: raised only once enough bytes are buffered.
+        if (receiveThreshold_ > 0 && port_->BytesAvailable() >= static_cast<std::size_t>(receiveThreshold_))
+            Comm1_OnComm();
+    };
+}
+
+bool ModbusLink::OpenCommPort() {
+    if (port_->IsOpen()) port_->Close();
+    const int portNo = static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF;
+    std::string error;
+    if (portNo == 0 || portNo == 0x7FFF) {
+        error = "Invalid Port Number";
+    } else if (port_->Open(portNo, settings_->Applied, error)) {
+        port_->ClearBuffers();
+        receiveThreshold_ = kReceiveThreshold;
+        return true;
+    }
+    ShowWarning(error.empty() ? "The serial port could not be opened." : error);
+    return false;
+}
+
+void ModbusLink::CloseCommPort() {
+    if (port_->IsOpen()) port_->Close();
+    receiveThreshold_ = 0;
+}
+
+void ModbusLink::SetFrameGapTimer(int base) {
+    const long baud = std::strtol(settings_->BaudText.c_str(), nullptr, 10);
+    // A missing or broken baud text counts as 9600 rather than dividing by zero.
+    if (baud >= 9600 || baud <= 0)
+        gapInterval_ = base;
+    else
+        gapInterval_ = static_cast<int>(std::nearbyint(9600.0 / static_cast<double>(baud) * base));
+}
+
+void ModbusLink::StartReplyTimer(int ms) {
+    if (!replyTimerOn_) {
+        replyInterval_ = ms;
+        replyTimerOn_ = true;
+        replyDue_ = clock_->NowMs() + ms;
+    }
+    state_->ReplyTimedOut = false;
+}
+
+void ModbusLink::StopReplyTimer() { replyTimerOn_ = false; }
+
+void ModbusLink::tmrTimeOut_Timer() {
+    StopReplyTimer();
+    state_->ReplyTimedOut = true;
+}
+
+void ModbusLink::Comm1_OnComm() {
+    if (port_->BytesAvailable() == 0) return;
+    StopReplyTimer();
+    gapTimerOn_ = true;
+    gapDue_ = clock_->NowMs() + gapInterval_;
+}
+
+void ModbusLink::MBTimer_Timer() {
+    gapTimerOn_ = false;
+    if (!port_->IsOpen()) return;
+    bool took = false;
+    if (port_->BytesAvailable() > 0) {
+        state_->RxFrame = port_->ReadAll();
+        took = true;
+    }
+    // Only bytes that arrived for this request make a frame; an earlier frame
+    // is never handed out a second time as a new reply.
+    if (took && state_->RxFrame.size() >= 2) state_->RxFrameReady = true;
+}
+
+void ModbusLink::PumpEvents() {
+    int64_t due = LinkClock::kNoDeadline;
+    if (replyTimerOn_ && replyDue_ < due) due = replyDue_;
+    if (gapTimerOn_ && gapDue_ < due) due = gapDue_;
+    clock_->WaitForEvents(due);
+    const int64_t now = clock_->NowMs();
+    if (replyTimerOn_ && now >= replyDue_) tmrTimeOut_Timer();
+    if (gapTimerOn_ && now >= gapDue_) MBTimer_Timer();
+}
+
+uint8_t ModbusLink::SendRequest(const Frame& request) {
+    state_->TxFrame = request;
+    // The port is reopened for every send, which also drops stale input.
+    CloseCommPort();
+    OpenCommPort();
+    if (port_->IsOpen()) {
+        // Input is thrown away before the request goes out, never after:
+        // a quick device may already be answering once it is written.
+        port_->ReadAll();
+        port_->ClearBuffers();
+        std::string error;
+        if (!port_->Write(state_->TxFrame, error)) {
+            ShowWarning(error.empty() ? "The request could not be sent." : error);
+            return kLinkFailed;
+        }
+    }
+    StopReplyTimer();
+    StartReplyTimer(state_->ProbeMode && state_->ScanMode ? kScanReplyTimeoutMs : kReplyTimeoutMs);
+    return kLinkOk;
+}
+
+uint8_t ModbusLink::TakeRxFrame(Frame& reply) {
+    const Frame& rx = state_->RxFrame;
+    if (rx.size() > static_cast<std::size_t>(kMaxFrame)) {
+        ShowWarning("Overflow");
+        return kLinkFailed;
+    }
+    if (rx.size() <= 1) return kLinkNoData;
+    reply = rx;
+    return kLinkOk;
+}
+
+uint8_t ModbusLink::WaitForReply(Frame& reply) {
+    state_->RxFrameReady = false;
+    for (;;) {
+        if (state_->RxFrameReady) {
+            state_->RxFrameReady = false;
+            return TakeRxFrame(reply);
+        }
+        PumpEvents();
+        if (*abort_) return kLinkAborted;
+        if (state_->ReplyTimedOut) return kLinkTimeout;
+    }
+}
+
+bool ModbusLink::ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
+    // One transaction at a time: a handler that runs inside the wait's event
+    // pump cannot start a second one over the same port and timers.
+    if (busy_) return false;
+    busy_ = true;
+    bool result = false;
+    try {
+        result = RunTransaction(request, reply, gapBase, markRetriedBlocks);
+    } catch (...) {
+        result = false;
+    }
+    busy_ = false;
+    return result;
+}
+
+bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
+    LinkState& st = *state_;
+    int attempt = 0;
+    *abort_ = false;
+    st.InvalidReply = false;
+    SetFrameGapTimer(gapBase);
+    if (!port_->IsOpen()) return false;
+    if (request.size() < 3) return false;
+
+    for (;;) {
+        AppendFrameCrc(request);
+        if (SendRequest(request) == kLinkOk) {
+            const uint8_t s = WaitForReply(reply);
+            if (s == kLinkAborted && !st.ProbeMode) {
+                if (CloseCommErrorDialog) CloseCommErrorDialog();
+                return false;
+            }
+            if (s == kLinkOk) {
+                const uint8_t c = CheckReply(reply, request);
+                if (c == kLinkOk) return true;
+                if (!st.ProbeMode) {
+                    if (attempt == 2) {
+                        ShowMessage(kInvalidReplyText, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+                        st.InvalidReply = true;
+                        return false;
+                    }
+                } else if (reply.size() >= 2 && reply[0] == request[0] && reply[1] == request[1]) {
+                    st.DeviceAnswered = true;
+                } else {
+                    ShowMessage(kInvalidReplyText, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+                    st.InvalidReply = true;
+                    return false;
+                }
+            }
+            if (!st.ProbeMode && !st.ScanMode) clock_->Sleep(kRetryPauseMs);
+        }
+        attempt += st.ProbeMode && st.ScanMode ? 3 : 1;
+        if (attempt > 2) break;
+        if (*abort_ && !st.ProbeMode) return false;
+        if (markRetriedBlocks && request[2] == 1) request[2] = 2;
+    }
+
+    // Every attempt used.
+    StopReplyTimer();
+    if (!st.ProbeMode) {
+        st.InvalidReply = true;
+        ShowWarning(kCommFailureText);
+    } else if (st.ProbeAttempt > 1 && !st.ScanMode && !st.DeviceAnswered) {
+        if (ShowCommErrorDialog) ShowCommErrorDialog();
+    }
+    if (st.DeviceAnswered) return true;
+    *abort_ = true;
+    return false;
+}
+
+// ---- the program-wide link ----------------------------------------------------
+
+namespace {
+
+NoSerialPort& FallbackPort() {
+    static NoSerialPort port;
+    return port;
+}
+
+SystemClock& FallbackClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+ModbusLink& DeviceLink() {
+    // Never destroyed: the port it is bound to may be gone before it at exit.
+    static ModbusLink* link = new ModbusLink(FallbackPort(), FallbackClock(), Comm(), Link(), Simulation().AbortFlag);
+    return *link;
+}
+
+void InstallDeviceLink(SerialPort* port, LinkClock* clock) {
+    DeviceLink().Rebind(port ? *port : FallbackPort(), clock ? *clock : static_cast<LinkClock&>(FallbackClock()));
+}
+
+bool OpenCommPort() { return DeviceLink().OpenCommPort(); }
+void CloseCommPort() { DeviceLink().CloseCommPort(); }
+bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
+    return DeviceLink().ModbusTransaction(request, reply, gapBase, markRetriedBlocks);
+}
+
+}  // namespace taleron

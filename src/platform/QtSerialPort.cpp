@@ -1,0 +1,132 @@
+#include "platform/QtSerialPort.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QTime>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "comm/DeviceFiles.h"
+#include "comm/ModbusLink.h"
+
+namespace taleron {
+
+std::string SerialDevicePath(int portNo) {
+    if (const char* over = std::getenv("TALERON_SERIAL_PORT"); over && *over) return over;
+    if (portNo >= 1 && portNo <= 32) return "/dev/ttyS" + std::to_string(portNo - 1);
+    if (portNo >= 33 && portNo <= 64) return "/dev/ttyUSB" + std::to_string(portNo - 33);
+    if (portNo >= 65 && portNo <= 96) return "/dev/ttyACM" + std::to_string(portNo - 65);
+    return std::string();
+}
+
+QtSerialPort::QtSerialPort() {
+    connect(&port_, &QSerialPort::readyRead, this, [this] {
+        if (DataArrived) DataArrived();
+    });
+}
+
+bool QtSerialPort::Open(int portNo, const SerialLineSettings& line, std::string& error) {
+    if (port_.isOpen()) port_.close();
+    const std::string path = SerialDevicePath(portNo);
+    if (path.empty()) {
+        error = "Invalid Port Number";
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "The serial port " + path + " does not exist.";
+        return false;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        error = path + " is not a serial device.";
+        return false;
+    }
+    port_.setPortName(QString::fromStdString(path));
+    port_.setBaudRate(line.BaudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(line.Parity == 'e'   ? QSerialPort::EvenParity
+                    : line.Parity == 'o' ? QSerialPort::OddParity
+                                         : QSerialPort::NoParity);
+    port_.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error = path + ": " + port_.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::Close() {
+    if (port_.isOpen()) port_.close();
+}
+
+bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
+
+void QtSerialPort::ClearBuffers() {
+    if (port_.isOpen()) port_.clear(QSerialPort::AllDirections);
+}
+
+bool QtSerialPort::Write(const Frame& bytes, std::string& error) {
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (!port_.isOpen() || port_.write(data) != data.size()) {
+        error = port_.errorString().toStdString();
+        return false;
+    }
+    port_.flush();
+    return true;
+}
+
+std::size_t QtSerialPort::BytesAvailable() const {
+    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesAvailable()) : 0;
+}
+
+Frame QtSerialPort::ReadAll() {
+    if (!port_.isOpen()) return {};
+    const QByteArray data = port_.readAll();
+    return Frame(data.begin(), data.end());
+}
+
+QtLinkClock::QtLinkClock() {
+    elapsed_.start();
+    wake_.setSingleShot(true);
+}
+
+int64_t QtLinkClock::NowMs() { return elapsed_.elapsed(); }
+
+void QtLinkClock::Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+void QtLinkClock::WaitForEvents(int64_t deadlineMs) {
+    if (deadlineMs != kNoDeadline) {
+        const int64_t wait = deadlineMs - NowMs();
+        if (wait <= 0) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        // The timer only wakes the event loop when nothing else does first.
+        wake_.start(static_cast<int>(wait > 3600000 ? 3600000 : wait));
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void InstallQtDateFormats() {
+    SystemDateFormats& f = DateFormats();
+    f.ShortDatePattern = [] { return QLocale::system().dateFormat(QLocale::ShortFormat).toStdString(); };
+    f.LongTime = [](int h, int m, int s) {
+        // The long format names the time zone too; a device time has none.
+        QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1Char('t'));
+        return QTime(h, m, s).toString(format.trimmed()).toStdString();
+    };
+}
+
+void InstallQtDeviceLink() {
+    // Live as long as the program: the port is closed by the operations that
+    // open it, and nothing of Qt may run after the application object is gone.
+    static QtSerialPort* port = new QtSerialPort;
+    static QtLinkClock* clock = new QtLinkClock;
+    InstallDeviceLink(port, clock);
+    InstallQtDateFormats();
+}
+
+}  // namespace taleron

@@ -1,0 +1,296 @@
+// Device files over the vendor functions 100 and 101 against the simulated
+// device on the in-memory line: block sequencing and flags, the read's stop
+// rules, the commands' frames, date and time texts and the progress bar.
+#include <gtest/gtest.h>
+
+#include "base/StringTable.h"
+#include "comm/DeviceFiles.h"
+#include "sim/SimulationState.h"
+#include "peers/SimulatedDevice.h"
+#include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
+
+namespace taleron {
+namespace {
+
+using testing::Chunk;
+using testing::FakeMessages;
+using testing::FakeSerialLine;
+using testing::SimulatedDevice;
+using testing::WithCrc;
+
+class FakeBar : public ProgressBarControl {
+public:
+    int Minimum() const override { return min; }
+    int Maximum() const override { return max; }
+    int Value() const override { return value; }
+    void SetRange(int a, int b) override {
+        min = a;
+        max = b;
+        ++rangeSets;
+    }
+    void SetValue(int v) override { value = v; }
+    int min = 0, max = 100, value = 0, rangeSets = 0;
+};
+
+class DeviceFilesTest : public ::testing::Test {
+protected:
+    DeviceFilesTest() {
+        settings.CommPortNo = 1;
+        settings.ModbusId = 1;
+        settings.BaudText = "9600";
+        line.Device = [this](const Frame& req) {
+            std::vector<Chunk> out;
+            if (dropNext > 0) {
+                --dropNext;
+                return out;
+            }
+            if (auto r = device.Handle(req)) out.push_back({5, *r});
+            return out;
+        };
+        EXPECT_TRUE(link.OpenCommPort());
+    }
+    ~DeviceFilesTest() override { TransferDialog() = TransferDialogState{}; }
+
+    void ShowBar() {
+        TransferDialog().TransferDialogOpen = -1;
+        TransferDialog().prgBar = &bar;
+    }
+
+    static Frame Pattern(std::size_t n) {
+        Frame f(n);
+        for (std::size_t i = 0; i < n; ++i) f[i] = static_cast<uint8_t>(i * 7 + i / 240);
+        return f;
+    }
+
+    FakeMessages messages;
+    FakeSerialLine line;
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link{line, line, settings, state, abort};
+    SimulatedDevice device;
+    FakeBar bar;
+    int dropNext = 0;
+};
+
+TEST_F(DeviceFilesTest, ProgramRecordWrittenInSeventeenBlocks) {
+    ShowBar();
+    bar.SetRange(0, 4306);
+    const Frame record = Pattern(4066);
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
+    ASSERT_EQ(line.written.size(), 17u);
+    for (std::size_t i = 0; i < 17; ++i) {
+        const Frame& f = line.written[i];
+        const uint8_t flag = i == 0 ? 4 : i == 16 ? 3 : 1;
+        EXPECT_EQ(f[1], 101);
+        EXPECT_EQ(f[2], flag) << i;
+        EXPECT_EQ(f[3], kFileProgram);
+        EXPECT_EQ(f[4], i + 1);
+        EXPECT_EQ(f[5], i == 16 ? 226 : 240);
+        EXPECT_EQ(f.size(), i == 16 ? 234u : 248u);
+    }
+    EXPECT_EQ(device.files[kFileProgram], record);
+    EXPECT_EQ(bar.value, 17 * 240);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DeviceFilesTest, SettingsBlockIsOneFrame) {
+    const Frame block{0, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_TRUE(WriteDeviceFile(link, kFileSettings, block, 8));
+    ASSERT_EQ(line.written.size(), 1u);
+    EXPECT_EQ(line.written[0], (Frame{0x01, 0x65, 0x04, 0x04, 0x01, 0x08, 0, 0, 0, 0, 1, 0, 0, 0, 0xF5, 0x63}));
+}
+
+TEST_F(DeviceFilesTest, RetriedNextBlockGoesOutMarked) {
+    const Frame record = Pattern(600);
+    line.Device = [this, calls = 0](const Frame& req) mutable {
+        std::vector<Chunk> out;
+        // The first attempts of block 1 and block 2 go unanswered.
+        if (++calls == 1 || calls == 3) return out;
+        out.push_back({5, *device.Handle(req)});
+        return out;
+    };
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 600));
+    ASSERT_EQ(line.written.size(), 5u);
+    const uint8_t flags[] = {4, 4, 1, 2, 3};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(line.written[i][2], flags[i]) << i;
+    EXPECT_EQ(device.files[kFileProgram], record);
+}
+
+TEST_F(DeviceFilesTest, ReadBackWithProgress) {
+    ShowBar();
+    device.files[kFileProgram] = Pattern(4066);
+    Frame data;
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 4066);
+    data.resize(4066);
+    EXPECT_EQ(data, device.files[kFileProgram]);
+    EXPECT_EQ(line.written.size(), 18u);
+    EXPECT_EQ(line.written[0], WithCrc({1, 100, 0, 2, 0, 0}));
+    EXPECT_EQ(line.written[1], WithCrc({1, 100, 4, 2, 0, 0}));
+    EXPECT_EQ(line.written[2], WithCrc({1, 100, 1, 2, 0, 0}));
+    EXPECT_EQ(bar.max, 17 * 240);
+    EXPECT_EQ(bar.value, 4066);
+}
+
+TEST_F(DeviceFilesTest, ReadStopsEarly) {
+    Frame data;
+    // Nothing to read: no block request.
+    device.files[kFileSettings] = {};
+    EXPECT_EQ(ReadDeviceFile(link, kFileSettings, data), 0);
+    EXPECT_EQ(line.written.size(), 1u);
+
+    // The last-block flag ends the read before the announced count.
+    line.written.clear();
+    device.files[kFileProgram] = Pattern(500);
+    line.Device = [this](const Frame& req) {
+        Frame r = *device.Handle(req);
+        if (req[2] == 0) r = WithCrc({1, 100, 0, 2, 5, 0});  // announces five blocks
+        return std::vector<Chunk>{{5, r}};
+    };
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 500);
+    EXPECT_EQ(line.written.size(), 4u);
+
+    // Stop pressed while a block is read: no next block.
+    line.written.clear();
+    line.OnWait = [&] {
+        if (line.written.size() == 2) abort = true;
+    };
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
+    EXPECT_EQ(line.written.size(), 2u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DeviceFilesTest, ReadRefusesRepliesThatDoNotFit) {
+    Frame oversized{1, 100, 4, 2, 1, 248};
+    oversized.resize(6 + 248, 9);
+    struct Case {
+        const char* name;
+        Frame info, block;
+        const char* message;
+    } cases[] = {
+        {"too many blocks", WithCrc({1, 100, 0, 2, 137, 0}), {}, "Overflow"},
+        {"block shorter than its count", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc({1, 100, 3, 2, 1, 200, 1, 2, 3}),
+         "Subscript out of range"},
+        {"more than announced", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc(oversized), "Subscript out of range"},
+        {"info reply too short", WithCrc({1, 100, 0}), {}, "Subscript out of range"},
+        {"block reply too short", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc({1, 100, 3}), "Subscript out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        line.written.clear();
+        line.Device = [&c](const Frame& req) { return std::vector<Chunk>{{5, req[2] == 0 ? c.info : c.block}}; };
+        Frame data;
+        EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+    }
+}
+
+TEST_F(DeviceFilesTest, CommandFrames) {
+    DeviceDateTime when;
+    when.Year = 2025;
+    when.Month = 12;
+    when.Day = 31;
+    when.Hour = 23;
+    when.Minute = 59;
+    when.Second = 58;
+    EXPECT_TRUE(ModeCommandFrame(link, kModeStop));
+    EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
+    EXPECT_TRUE(LinkCheckFrame(link));
+    EXPECT_TRUE(WriteDeviceDateTime(link, when, kFileDate));
+    EXPECT_TRUE(WriteDeviceDateTime(link, when, kFileTime));
+    const Frame expected[] = {
+        {0x01, 0x65, 0x00, 0x09, 0x00, 0x01, 0x03, 0x40, 0x38},
+        {0x01, 0x65, 0x00, 0x09, 0x00, 0x01, 0x01, 0xC1, 0xF9},
+        {0x01, 0x65, 0x00, 0x08, 0x00, 0x00, 0xCC, 0x00},
+        {0x01, 0x65, 0x00, 0x05, 0x00, 0x03, 0x1F, 0x0C, 0x19, 0x34, 0x6A},
+        {0x01, 0x65, 0x00, 0x06, 0x00, 0x03, 0x17, 0x3B, 0x3A, 0xE2, 0x72},
+    };
+    ASSERT_EQ(line.written.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(line.written[i], expected[i]) << i;
+    EXPECT_EQ(device.runMode, kModeRun);
+
+    // A command the device does not answer: false.
+    line.Device = nullptr;
+    EXPECT_FALSE(ModeCommandFrame(link, kModeStop));
+}
+
+TEST_F(DeviceFilesTest, DateAndTimeTexts) {
+    DateFormats().ShortDatePattern = [] { return std::string("dd.MM.yyyy"); };
+    DateFormats().LongTime = nullptr;
+    device.date[0] = 31, device.date[1] = 12, device.date[2] = 25;
+    EXPECT_EQ(ReadDeviceDateTime(link, kFileDate), "31/12/2025");
+    EXPECT_EQ(ReadDeviceDateTime(link, kFileTime), "07:05:09");
+    DateFormats().LongTime = [](int h, int m, int s) { return std::to_string(h * 10000 + m * 100 + s); };
+    EXPECT_EQ(ReadDeviceDateTime(link, kFileTime), "70509");
+    line.Device = nullptr;
+    EXPECT_EQ(ReadDeviceDateTime(link, kFileDate), "");
+
+    struct Case {
+        const char* pattern;
+        const char* text;
+    } cases[] = {{"dd/MM/yyyy", "05/03/2024"}, {"dd.MM.yyyy", "05/03/2024"}, {"M/d/yy", "03/05/2024"},
+                 {"MM-dd-yyyy", "03/05/2024"}, {"yyyy-MM-dd", "2024/03/05"}, {"d/M/yyyy", ""}};
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        DateFormats().ShortDatePattern = [&c] { return std::string(c.pattern); };
+        EXPECT_EQ(FormatDeviceDate(5, 3, 24), c.text) << c.pattern;
+        EXPECT_EQ(messages.shown.size(), *c.text ? 0u : 1u);
+    }
+    EXPECT_EQ(messages.shown.back().text, ResText(4225));
+    DateFormats() = SystemDateFormats{};
+}
+
+TEST_F(DeviceFilesTest, ProgressOnlyWhileTransferDialogOpen) {
+    SetTransferProgressRange(0, 500);
+    StepTransferProgress(240);
+    EXPECT_EQ(bar.rangeSets, 0);
+    EXPECT_EQ(bar.value, 0);
+
+    ShowBar();
+    bar.value = -5;
+    SetTransferProgressRange(10, 500);
+    StepTransferProgress(240);
+    EXPECT_EQ(bar.value, 250);
+    StepTransferProgress(240);
+    StepTransferProgress(240);
+    EXPECT_EQ(bar.value, 500);
+}
+
+// The forwarding procedures run over the program-wide link: the installed
+// port, the stored Modbus ID and the abort flag that Stop commands set.
+TEST(DeviceLinkForwarding, UsesInstalledPortAndSettings) {
+    FakeMessages messages;
+    FakeSerialLine line;
+    SimulatedDevice device;
+    device.id = 7;
+    line.Device = [&](const Frame& req) {
+        std::vector<Chunk> out;
+        if (auto r = device.Handle(req)) out.push_back({5, *r});
+        return out;
+    };
+    const CommSettings saved = Comm();
+    Comm().CommPortNo = 2;
+    Comm().ModbusId = 7;
+    Comm().BaudText = "9600";
+    InstallDeviceLink(&line, &line);
+    Simulation().AbortFlag = true;
+    ASSERT_TRUE(OpenCommPort());
+    EXPECT_TRUE(SendModeCommand(kModeRun));
+    EXPECT_FALSE(Simulation().AbortFlag);  // cleared by the transaction
+    EXPECT_TRUE(SendLinkCheck());
+    EXPECT_EQ(device.runMode, kModeRun);
+    EXPECT_EQ(line.written[0][0], 7);
+    EXPECT_EQ(line.lastPortNo, 2);
+    CloseCommPort();
+    EXPECT_FALSE(line.IsOpen());
+    InstallDeviceLink(nullptr, nullptr);
+    Comm() = saved;
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace taleron

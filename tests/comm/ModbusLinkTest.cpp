@@ -1,0 +1,386 @@
+// The Modbus RTU link over the in-memory line and virtual clock: CRC and
+// frame checks, every outcome of a transaction, retries, timing and the probe
+// and scan modes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comm/ModbusLink.h"
+#include "peers/SimulatedDevice.h"
+#include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
+
+namespace taleron {
+namespace {
+
+using testing::Chunk;
+using testing::FakeMessages;
+using testing::FakeSerialLine;
+using testing::WithCrc;
+
+// Bit by bit, as an independent reference for the table-driven CRC.
+uint16_t BitwiseCrc(const Frame& data) {
+    uint16_t crc = 0xFFFF;
+    for (uint8_t b : data) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+TEST(ModbusCrc, TablesAndKnownFrames) {
+    EXPECT_EQ(CrcTableHi[0], 0x00);
+    EXPECT_EQ(CrcTableHi[1], 0xC1);
+    EXPECT_EQ(CrcTableHi[2], 0x81);
+    EXPECT_EQ(CrcTableLo[1], 0xC0);
+    EXPECT_EQ(CrcTableLo[3], 0x01);
+    EXPECT_EQ(CrcTableHi[255], 0x40);
+    EXPECT_EQ(CrcTableLo[255], 0x40);
+
+    struct Case {
+        Frame body;
+        uint8_t low, high;
+    } cases[] = {
+        {{'1', '2', '3', '4', '5', '6', '7', '8', '9'}, 0x37, 0x4B},
+        {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0xC5, 0xCD},
+        {{0x01, 0x64, 0x00, 0x06, 0x00, 0x00}, 0x90, 0x03},
+        {{0xFE, 0x64, 0x00, 0x06, 0x00, 0x00}, 0x84, 0x0C},
+        {{0x01, 0x65, 0x00, 0x09, 0x00, 0x01, 0x03}, 0x40, 0x38},
+        {{0x01, 0x11}, 0xC0, 0x2C},
+        {{0x01, 0x10, 0x01, 0x20, 0x00, 0x06, 0x0C, 0x00, 0x1F, 0x00, 0x0C, 0x07, 0xE9, 0x00, 0x17, 0x00, 0x3B,
+          0x00, 0x3A},
+         0xCF, 0xBE},
+    };
+    for (const Case& c : cases) {
+        Frame f = c.body;
+        f.resize(f.size() + 2, 0xEE);
+        AppendFrameCrc(f);
+        EXPECT_EQ(f[f.size() - 2], c.low);
+        EXPECT_EQ(f[f.size() - 1], c.high);
+        EXPECT_EQ(CheckFrameCrc(f), kLinkOk);
+    }
+    // Every length up to a full frame agrees with the bitwise computation.
+    Frame data;
+    for (int n = 0; n < 254; ++n) {
+        data.push_back(static_cast<uint8_t>(n * 37 + 11));
+        Frame f = data;
+        f.resize(f.size() + 2);
+        AppendFrameCrc(f);
+        const uint16_t crc = BitwiseCrc(data);
+        ASSERT_EQ(f[f.size() - 2], crc & 0xFF);
+        ASSERT_EQ(f[f.size() - 1], crc >> 8);
+    }
+}
+
+TEST(ModbusCrc, ReplyChecks) {
+    const Frame request = WithCrc({1, 100, 0, 6, 0, 0});
+    const Frame good = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
+    Frame badCrc = good;
+    badCrc.back() ^= 1;
+    struct Case {
+        Frame reply;
+        uint8_t status;
+    } cases[] = {
+        {good, kLinkOk},
+        {Frame{1, 100, 0}, kLinkShortReply},
+        {Frame{}, kLinkShortReply},
+        {badCrc, kLinkCrcError},
+        {WithCrc({2, 100, 0, 6, 0, 0}), kLinkWrongSlave},
+        {WithCrc({1, 228, 1}), kLinkException},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckReply(c.reply, request), c.status);
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    LinkTest() {
+        settings.CommPortNo = 3;
+        settings.ModbusId = 1;
+        settings.BaudText = "9600";
+        EXPECT_TRUE(link.OpenCommPort());
+    }
+
+    // The device answers every request with `reply` after 10 ms, in one piece.
+    void Answer(const Frame& reply) {
+        line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
+    }
+    bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
+
+    FakeMessages messages;
+    FakeSerialLine line;
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link{line, line, settings, state, abort};
+    Frame reply;
+};
+
+TEST_F(LinkTest, ValidReplyEndsAfterFrameSilence) {
+    const int bauds[][2] = {{9600, 80}, {19200, 80}, {4800, 160}, {2400, 320}, {1200, 640}};
+    for (const auto& b : bauds) {
+        settings.BaudText = std::to_string(b[0]);
+        const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
+        Answer(answer);
+        Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+        const int64_t start = line.NowMs();
+        EXPECT_TRUE(Run(request));
+        EXPECT_EQ(link.FrameGapInterval(), b[1]);
+        EXPECT_EQ(line.NowMs() - start, 10 + b[1]) << b[0];
+        EXPECT_EQ(reply, answer);
+        EXPECT_EQ(line.written.back(), WithCrc({1, 100, 0, 6, 0, 0}));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(state.InvalidReply);
+    // A missing baud text counts as 9600 instead of dividing by zero.
+    settings.BaudText.clear();
+    link.SetFrameGapTimer(80);
+    EXPECT_EQ(link.FrameGapInterval(), 80);
+}
+
+// What the user sees, and what is left set, when every attempt fails the same way.
+TEST_F(LinkTest, FailedAttemptsAndTheirMessages) {
+    const Frame exception = WithCrc({1, 228, 1});
+    Frame badCrc = WithCrc({1, 100, 0, 6, 0, 0});
+    badCrc.back() ^= 0x55;
+    struct Case {
+        const char* name;
+        std::vector<Chunk> chunks;
+        std::vector<std::string> texts;
+        MsgIcon lastIcon;
+        bool abortLeft;
+        int64_t elapsed;
+    } cases[] = {
+        {"silent", {}, {kCommFailureText}, MsgIcon::Exclamation, true, 3 * 3050},
+        // Four bytes never reach the receive threshold: the attempt times out.
+        {"four bytes", {{10, {1, 100, 0, 6}}}, {kCommFailureText}, MsgIcon::Exclamation, true, 3 * 3050},
+        {"exception", {{10, exception}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
+        {"wrong slave", {{10, WithCrc({2, 100, 0, 6, 0, 0})}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
+        {"bad crc", {{10, badCrc}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
+        {"overflow", {{10, Frame(300, 1)}}, {"Overflow", "Overflow", "Overflow", kCommFailureText}, MsgIcon::Exclamation,
+         true, 3 * 90 + 3 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        line.written.clear();
+        line.Device = [&c](const Frame&) { return c.chunks; };
+        Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+        const int64_t start = line.NowMs();
+        EXPECT_FALSE(Run(request));
+        EXPECT_EQ(line.written.size(), 3u);
+        ASSERT_EQ(messages.shown.size(), c.texts.size());
+        for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(messages.shown[i].text, c.texts[i]);
+        EXPECT_EQ(messages.shown.back().icon, c.lastIcon);
+        EXPECT_EQ(messages.shown.back().title, "Taleron");
+        EXPECT_TRUE(state.InvalidReply);
+        EXPECT_EQ(abort, c.abortLeft);
+        EXPECT_EQ(line.NowMs() - start, c.elapsed);
+    }
+}
+
+TEST_F(LinkTest, RetryAfterSilenceSucceeds) {
+    int calls = 0;
+    const Frame answer = WithCrc({1, 101, 0, 8, 0, 0});
+    line.Device = [&](const Frame&) {
+        return ++calls == 1 ? std::vector<Chunk>{} : std::vector<Chunk>{{5, answer}};
+    };
+    Frame request{1, 101, 0, 8, 0, 0, 0, 0};
+    EXPECT_TRUE(Run(request));
+    EXPECT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(line.sleeps, std::vector<int>{50});
+    EXPECT_TRUE(messages.shown.empty());
+    // The port was opened once by the caller and again for every send.
+    EXPECT_EQ(line.opens, 3);
+    EXPECT_EQ(line.lastPortNo, 3);
+}
+
+TEST_F(LinkTest, RepeatedBlockWriteIsMarked) {
+    struct Case {
+        uint8_t flag;
+        bool mark;
+        uint8_t resent;
+    } cases[] = {{1, true, 2}, {4, true, 4}, {3, true, 3}, {1, false, 1}};
+    for (const Case& c : cases) {
+        line.written.clear();
+        int calls = 0;
+        line.Device = [&](const Frame& req) {
+            // The first attempt is answered with a damaged frame.
+            Frame echo = WithCrc(Frame(req.begin(), req.begin() + 6));
+            if (++calls == 1) echo.back() ^= 1;
+            return std::vector<Chunk>{{5, echo}};
+        };
+        Frame request{1, 101, c.flag, 2, 5, 2, 0xAA, 0xBB, 0, 0};
+        EXPECT_TRUE(Run(request, c.mark));
+        ASSERT_EQ(line.written.size(), 2u);
+        EXPECT_EQ(line.written[0][2], c.flag);
+        EXPECT_EQ(line.written[1][2], c.resent);
+        EXPECT_EQ(CheckFrameCrc(line.written[1]), kLinkOk);
+    }
+}
+
+TEST_F(LinkTest, StopDuringWaitEndsAtOnceWithoutMessage) {
+    int closed = 0;
+    link.CloseCommErrorDialog = [&] { ++closed; };
+    line.OnWait = [&] { abort = true; };
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    EXPECT_FALSE(Run(request));
+    EXPECT_EQ(line.written.size(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(abort);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LinkTest, DeviceThatNeverPausesIsEndedOnlyByStop) {
+    line.Device = [](const Frame&) { return std::vector<Chunk>(5000, Chunk{10, {1, 2, 3, 4, 5, 6}}); };
+    int waits = 0;
+    line.OnWait = [&] {
+        if (++waits == 400) abort = true;
+    };
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    EXPECT_FALSE(Run(request));
+    EXPECT_EQ(waits, 400);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
+    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
+    int calls = 0;
+    line.Device = [&](const Frame&) {
+        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
+        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
+                                  {100, Frame(answer.begin() + 6, answer.end())}};
+    };
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    EXPECT_TRUE(Run(request));
+    EXPECT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(reply, answer);
+}
+
+TEST_F(LinkTest, SendAndOpenFailures) {
+    // Not open: nothing is sent, nothing shown.
+    link.CloseCommPort();
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    EXPECT_FALSE(Run(request));
+    EXPECT_TRUE(line.written.empty());
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A write that fails: its description on every attempt, no pause, then the link message.
+    ASSERT_TRUE(link.OpenCommPort());
+    line.failWrite = true;
+    EXPECT_FALSE(Run(request));
+    ASSERT_EQ(messages.shown.size(), 4u);
+    EXPECT_EQ(messages.shown[0].text, "Write failed");
+    EXPECT_EQ(messages.shown[3].text, kCommFailureText);
+    EXPECT_TRUE(line.sleeps.empty());
+
+    // The port cannot be reopened before a send: shown, nothing sent, the attempt times out.
+    messages.shown.clear();
+    line.failWrite = false;
+    ASSERT_TRUE(link.OpenCommPort());
+    line.failOpen = true;
+    const int64_t start = line.NowMs();
+    EXPECT_FALSE(Run(request));
+    EXPECT_TRUE(line.written.empty());
+    ASSERT_EQ(messages.shown.size(), 4u);
+    EXPECT_EQ(messages.shown[0].text, "Port not found");
+    EXPECT_EQ(line.NowMs() - start, 3 * 3050);
+}
+
+TEST_F(LinkTest, OpenCommPortNumbers) {
+    struct Case {
+        int16_t portNo;
+        bool opens;
+        int opened;
+    } cases[] = {{5, true, 5}, {static_cast<int16_t>(0x8000 | 7), true, 7}, {0, false, 0}, {-1, false, 0},
+                 {static_cast<int16_t>(0x8000), false, 0}};
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        line.lastPortNo = 0;
+        settings.CommPortNo = c.portNo;
+        EXPECT_EQ(link.OpenCommPort(), c.opens) << c.portNo;
+        EXPECT_EQ(line.lastPortNo, c.opened);
+        if (!c.opens) {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, "Invalid Port Number");
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+        }
+    }
+}
+
+TEST_F(LinkTest, FrameStepsTakenDirectly) {
+    // A tick that finds no new bytes marks nothing, so an old frame is never
+    // taken again as the answer to a later request.
+    state.RxFrame = WithCrc({1, 2, 1, 0});
+    link.MBTimer_Timer();
+    EXPECT_FALSE(state.RxFrameReady);
+
+    Frame out;
+    state.RxFrame = {1};
+    EXPECT_EQ(link.TakeRxFrame(out), kLinkNoData);
+    state.RxFrame = Frame(257, 0);
+    EXPECT_EQ(link.TakeRxFrame(out), kLinkFailed);
+    EXPECT_EQ(messages.shown.back().text, "Overflow");
+    state.RxFrame = Frame(256, 7);
+    EXPECT_EQ(link.TakeRxFrame(out), kLinkOk);
+    EXPECT_EQ(out.size(), 256u);
+}
+
+TEST_F(LinkTest, ScanTrialSendsOnceAndWaitsShort) {
+    state.ProbeMode = state.ScanMode = true;
+    Frame request{9, 100, 0, 6, 0, 0, 0, 0};
+    const int64_t start = line.NowMs();
+    EXPECT_FALSE(Run(request));
+    EXPECT_EQ(line.written.size(), 1u);
+    EXPECT_EQ(line.NowMs() - start, 250);
+    EXPECT_TRUE(line.sleeps.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(abort);
+
+    // A reply that does not echo address and function is refused with a message.
+    Answer(WithCrc({8, 100, 0, 6, 0, 0}));
+    EXPECT_FALSE(Run(request));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, kInvalidReplyText);
+    EXPECT_TRUE(state.InvalidReply);
+}
+
+TEST_F(LinkTest, ProbeCountsAnEchoAsAnAnswer) {
+    state.ProbeMode = true;
+    state.ProbeAttempt = 2;
+    int dialogs = 0;
+    link.ShowCommErrorDialog = [&] { ++dialogs; };
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+
+    // An echo of address and function with a bad CRC: the device is there.
+    Frame echo = WithCrc({1, 100, 0, 6, 0, 0});
+    echo.back() ^= 1;
+    Answer(echo);
+    EXPECT_TRUE(Run(request));
+    EXPECT_TRUE(state.DeviceAnswered);
+    EXPECT_EQ(line.written.size(), 3u);
+    EXPECT_EQ(dialogs, 0);
+
+    // Nobody answers on the third identity: the communication-error dialog.
+    state.DeviceAnswered = false;
+    line.Device = nullptr;
+    EXPECT_FALSE(Run(request));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(abort);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LinkTest, NoSecondTransactionFromInsideTheWait) {
+    Answer(WithCrc({1, 101, 0, 8, 0, 0}));
+    bool inner = true;
+    line.OnWait = [&] {
+        Frame other{1, 101, 0, 8, 0, 0, 0, 0}, otherReply;
+        inner = link.ModbusTransaction(other, otherReply, 80, false);
+    };
+    Frame request{1, 101, 0, 8, 0, 0, 0, 0};
+    EXPECT_TRUE(Run(request));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(line.written.size(), 1u);
+}
+
+}  // namespace
+}  // namespace taleron

@@ -1,0 +1,179 @@
+// The QSerialPort layer: COM numbers to device paths, refusal of anything but
+// a character device, and whole file transfers through the real port against
+// the simulated device on a pseudo-terminal pair.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "comm/DeviceFiles.h"
+#include "peers/PtyPair.h"
+#include "peers/SimulatedDevice.h"
+#include "platform/QtSerialPort.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+using testing::FakeMessages;
+using testing::PtyPair;
+using testing::SimulatedDevice;
+
+// Sets or clears TALERON_SERIAL_PORT for one test.
+class SerialPortOverride {
+public:
+    explicit SerialPortOverride(const std::string& path) {
+        if (path.empty()) ::unsetenv("TALERON_SERIAL_PORT");
+        else ::setenv("TALERON_SERIAL_PORT", path.c_str(), 1);
+    }
+    ~SerialPortOverride() { ::unsetenv("TALERON_SERIAL_PORT"); }
+};
+
+TEST(SerialDevicePaths, ComNumbersAndOverride) {
+    SerialPortOverride none("");
+    const std::pair<int, const char*> cases[] = {{1, "/dev/ttyS0"},    {32, "/dev/ttyS31"}, {33, "/dev/ttyUSB0"},
+                                                 {64, "/dev/ttyUSB31"}, {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"},
+                                                 {97, ""},              {0, ""}};
+    for (const auto& [no, path] : cases) EXPECT_EQ(SerialDevicePath(no), path) << no;
+    SerialPortOverride over("/dev/pts/7");
+    EXPECT_EQ(SerialDevicePath(3), "/dev/pts/7");
+}
+
+TEST(SerialDevicePaths, OnlyCharacterDevicesAreOpened) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("not-a-port").toStdString();
+    std::ofstream(file) << "x";
+    QtSerialPort port;
+    std::string error;
+    {
+        SerialPortOverride over(file);
+        EXPECT_FALSE(port.Open(1, SerialLineSettings{}, error));
+        EXPECT_NE(error.find("is not a serial device"), std::string::npos) << error;
+    }
+    {
+        SerialPortOverride over(dir.filePath("missing").toStdString());
+        EXPECT_FALSE(port.Open(1, SerialLineSettings{}, error));
+        EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(port.IsOpen());
+}
+
+// The simulated device on the master end, in its own thread: a request is
+// complete when its length (known from the function) has arrived.
+class PtyDevice {
+public:
+    explicit PtyDevice(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
+    ~PtyDevice() {
+        stop_ = true;
+        thread_.join();
+    }
+    template <typename F>
+    auto With(F f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(device_);
+    }
+
+private:
+    static std::size_t Expected(const std::string& b) {
+        if (b.size() < 2) return 0;
+        if (static_cast<uint8_t>(b[1]) == 101) return b.size() >= 6 ? 8u + static_cast<uint8_t>(b[5]) : 0;
+        return 8;
+    }
+    void Loop() {
+        std::string buf;
+        while (!stop_) {
+            pty_.ReadMaster(buf, 20);
+            const std::size_t need = Expected(buf);
+            if (need == 0 || buf.size() < need) continue;
+            Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
+            buf.erase(0, need);
+            std::optional<Frame> reply;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                reply = device_.Handle(req);
+            }
+            if (reply) {
+                ssize_t n = ::write(pty_.master, reply->data(), reply->size());
+                (void)n;
+            }
+        }
+    }
+
+    PtyPair& pty_;
+    SimulatedDevice device_;
+    std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(SerialPty, FileTransfersThroughTheRealPort) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialPortOverride over(pty.slavePath);
+    PtyDevice device(pty);
+
+    FakeMessages messages;
+    QtSerialPort port;
+    QtLinkClock clock;
+    CommSettings settings;
+    settings.CommPortNo = 1;
+    settings.ModbusId = 1;
+    settings.BaudText = "9600";
+    ApplyCommSettings(settings);
+    LinkState state;
+    bool abort = false;
+    ModbusLink link(port, clock, settings, state, abort);
+    ASSERT_TRUE(link.OpenCommPort());
+
+    Frame record(4066);
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13 + 1);
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
+    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }), record);
+
+    Frame back;
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, back), 4066);
+    back.resize(4066);
+    EXPECT_EQ(back, record);
+
+    EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
+    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeRun);
+    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.log.size(); }), 17u + 18u + 1u);
+    link.CloseCommPort();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(SerialPty, UnansweredScanTrialTimesOut) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialPortOverride over(pty.slavePath);
+    FakeMessages messages;
+    QtSerialPort port;
+    QtLinkClock clock;
+    CommSettings settings;
+    settings.CommPortNo = 1;
+    settings.BaudText = "9600";
+    LinkState state;
+    state.ProbeMode = state.ScanMode = true;
+    bool abort = false;
+    ModbusLink link(port, clock, settings, state, abort);
+    ASSERT_TRUE(link.OpenCommPort());
+    Frame request{5, 100, 0, 6, 0, 0, 0, 0}, reply;
+    const int64_t start = clock.NowMs();
+    EXPECT_FALSE(link.ModbusTransaction(request, reply, 80, false));
+    const int64_t took = clock.NowMs() - start;
+    EXPECT_GE(took, 250);
+    EXPECT_LT(took, 2000);
+    std::string seen;
+    while (pty.ReadMaster(seen, 50)) {
+    }
+    EXPECT_EQ(Frame(seen.begin(), seen.end()), testing::WithCrc({5, 100, 0, 6, 0, 0}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace taleron

@@ -1,0 +1,87 @@
+// A simulated relay for the device link's tests: answers the vendor file
+// functions 100 and 101 from its own device files and keeps a log of every
+// request. Block reads answer id, 100, flag (4 first, 1 next, 3 last), file,
+// block number (from 1), n, data; block writes honour the flags 4, 1, 2 and 3
+// (2 = the same block once more); commands and writes are answered with an
+// echo of bytes 0..5.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "comm/ModbusLink.h"
+
+namespace taleron::testing {
+
+inline Frame WithCrc(Frame f) {
+    f.resize(f.size() + 2);
+    AppendFrameCrc(f);
+    return f;
+}
+
+class SimulatedDevice {
+public:
+    uint8_t id = 1;
+    std::map<uint8_t, Frame> files;   // device files by number
+    uint8_t date[3] = {31, 12, 25};   // file 5: day, month, year of the century
+    uint8_t time[3] = {7, 5, 9};      // file 6
+    uint8_t runMode = 3;
+    std::vector<Frame> log;
+
+    // The reply to a request, or none (wrong CRC, another slave, unknown request).
+    std::optional<Frame> Handle(const Frame& req) {
+        log.push_back(req);
+        if (CheckFrameCrc(req) != kLinkOk || req[0] != id) return std::nullopt;
+        if (req[1] == 100 && req.size() == 8) return ReadFile(req[2], req[3]);
+        if (req[1] == 101 && req.size() >= 8 && req.size() == 8u + req[5]) return WriteFile(req);
+        return WithCrc({id, static_cast<uint8_t>(req[1] | 0x80), 1});
+    }
+
+private:
+    std::optional<Frame> ReadFile(uint8_t sub, uint8_t file) {
+        if (sub == 0) {
+            if (file == 5 || file == 6) {
+                const uint8_t* v = file == 5 ? date : time;
+                return WithCrc({id, 100, 0, file, 0, 3, v[0], v[1], v[2]});
+            }
+            const Frame& f = files[file];
+            return WithCrc({id, 100, 0, file, static_cast<uint8_t>(f.size() / 240 + (f.size() % 240 ? 1 : 0)), 0});
+        }
+        if (sub == 4) readBlock_ = 0;
+        else if (sub == 1) ++readBlock_;
+        else return std::nullopt;
+        const Frame& f = files[file];
+        const std::size_t from = readBlock_ * 240u;
+        if (from >= f.size()) return WithCrc({id, 100, 3, file, static_cast<uint8_t>(readBlock_ + 1), 0});
+        const std::size_t n = std::min<std::size_t>(240, f.size() - from);
+        const uint8_t flag = from + n >= f.size() ? 3 : (sub == 4 ? 4 : 1);
+        Frame r{id, 100, flag, file, static_cast<uint8_t>(readBlock_ + 1), static_cast<uint8_t>(n)};
+        r.insert(r.end(), f.begin() + from, f.begin() + from + n);
+        return WithCrc(r);
+    }
+
+    std::optional<Frame> WriteFile(const Frame& req) {
+        const uint8_t flag = req[2], file = req[3], n = req[5];
+        Frame data(req.begin() + 6, req.begin() + 6 + n);
+        if (flag == 0) {
+            if (file == 9 && n == 1) runMode = data[0];
+            if (file == 5 && n == 3) std::copy(data.begin(), data.end(), date);
+            if (file == 6 && n == 3) std::copy(data.begin(), data.end(), time);
+        } else {
+            Frame& f = files[file];
+            if (flag == 4) f.clear();
+            // A block sent again replaces the copy already taken.
+            const std::size_t at = static_cast<std::size_t>(req[4] - 1) * 240u;
+            if (f.size() > at) f.resize(at);
+            f.insert(f.end(), data.begin(), data.end());
+        }
+        return WithCrc(Frame(req.begin(), req.begin() + 6));
+    }
+
+    std::size_t readBlock_ = 0;
+};
+
+}  // namespace taleron::testing
