@@ -8,6 +8,7 @@
 #include "app/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/SimulationWiring.h"
+#include "softtext/ui/SoftTextWindow.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
@@ -86,6 +87,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectToolbox(main, *w.editor, *w.toolbox);
     ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
+    ConnectSoftTextWindows(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     w.editor->Form_Load();

@@ -20,6 +20,9 @@
 #include "sim/RunControl.h"
 #include "sim/TimerEvaluation.h"
 #include "sim/ui/IoPanel.h"
+#include "softtext/DeviceScreen.h"
+#include "softtext/ui/SoftTextWindow.h"
+#include "document/Shell.h"
 
 namespace taleron {
 namespace {
@@ -32,6 +35,34 @@ double SimulationSeconds() {
 }
 
 QPointer<I_O_form> gPanel;
+
+// The Device Screen's view of the scan's values.
+bool EvaluateDeviceScreen() {
+    static std::array<int16_t, kOperandStates> operands;
+    static std::array<int16_t, 250> rungs;
+    static std::array<uint16_t, 16> xd, xr;
+    const auto& sim = Simulation();
+    const auto& net = Network();
+    for (std::size_t i = 0; i < operands.size(); ++i) operands[i] = sim.OperandState[i];
+    for (std::size_t i = 0; i < rungs.size(); ++i) rungs[i] = sim.RungState[i];
+    for (std::size_t i = 0; i < 16; ++i) {
+        xd[i] = static_cast<uint16_t>(net.XD[i]);
+        xr[i] = static_cast<uint16_t>(net.XR[i]);
+    }
+    SoftTextScanInputs in;
+    in.OperandState = operands;
+    in.RungState = rungs;
+    in.XD = xd;
+    in.XR = xr;
+    in.TimerPresetSec = sim.TimerPresetSec;
+    in.TimerPreset2Sec = sim.TimerPreset2Sec;
+    in.TimerElapsed = sim.TimerElapsed;
+    in.TimerPhase = sim.TimerPhase;
+    in.CounterValue = sim.CounterValue;
+    in.AnalogInputValue = sim.AnalogInputValue;
+    in.DecimalSeparator = Shell().DecimalSeparator;
+    return EvaluateSoftTextDisplay(in);
+}
 
 }  // namespace
 
@@ -104,11 +135,9 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         };
         s.PrepareDeviceScreen = [w](bool display) {
             w->ShowDeviceScreenItem(display);
-            w->Item("mnuViewTextDisplay")->setChecked(display);
+            if (display) LoadDeviceScreen();
         };
-        s.ShowDeviceScreenWithKeys = [] {
-            if (SimulationWindows().ShowDeviceScreen) SimulationWindows().ShowDeviceScreen();
-        };
+        s.ShowDeviceScreenWithKeys = [] { ShowDeviceScreenForPcSimulation(); };
         s.RedrawSelection = [] { RedrawSelection(); };
         s.MarkUsedBlocks = [] { MarkUsedBlocks(); };
         s.CompileProgram = [] { return CompileProgram(); };
@@ -125,7 +154,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.UnloadRunWindows = [w] {
             delete gPanel.data();
             auto& windows = SimulationWindows();
-            if (windows.UnloadDeviceScreen) windows.UnloadDeviceScreen();
+            UnloadDeviceScreen();
             w->Item("mnuViewTextDisplay")->setChecked(false);
             if (windows.UnloadBlockDialogs) windows.UnloadBlockDialogs();
         };
@@ -147,6 +176,12 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             weekday = now.date().dayOfWeek();  // 1 Monday .. 7 Sunday
         };
         s.Io.EvaluateTimers = [] { EvaluateTimers(Program(), Network(), Simulation(), SimulationSeconds()); };
+        s.Io.EvaluateSoftTextDisplay = [] { return EvaluateDeviceScreen(); };
+        SoftTextSimulation().WriteOperandState = [](int index, int16_t value) {
+            if (index >= 0 && index < kOperandStates)
+                Simulation().OperandState[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value != 0);
+        };
+        ResetDeviceKeys();
         RunPcSimulation(Program(), Network(), Simulation(), s);
     };
 }

@@ -18,8 +18,6 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
 struct RunWindows {
     std::function<bool()> RefreshOpenBlockDialogs;  // false ends the run
     std::function<void()> UnloadBlockDialogs;
-    std::function<void()> ShowDeviceScreen;         // display models, with the key pad
-    std::function<void()> UnloadDeviceScreen;
 };
 RunWindows& SimulationWindows();
 
