@@ -232,8 +232,8 @@ TEST_F(ParametersWindowFixture, Picture) {
     for (int offset : {0, 900}) {
         Language().LanguageOffset = static_cast<int16_t>(offset);
         Toggle();
-        ASSERT_TRUE(ParametersWindow()->ShowRunParameters());
         QApplication::processEvents();
+        ASSERT_TRUE(ParametersWindow()->ShowRunParameters());
         ParametersWindow()->grab().save(QString("%1/parameters_%2.png").arg(dir).arg(offset));
         Toggle();
     }

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
@@ -89,11 +89,18 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     SetTextId(this, 4144);
     setFixedSize(qRound(9435 / kTwipsPerPixel), qRound(5040 / kTwipsPerPixel));
 
+    // The tab control: the tabs over a panel; the grids lie on the panel.
+    auto* panel = new QFrame(this);
+    panel->setObjectName("tabPanel");
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     tabParameters = new QTabBar(this);
     tabParameters->setObjectName("tabParameters");
     tabParameters->setExpanding(false);
-    PlaceTwips(tabParameters, 120, 120, 9252, 4152);
+    tabParameters->setDrawBase(false);
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
+    const double tabHeight = tabParameters->sizeHint().height() * kTwipsPerPixel;
+    PlaceTwips(tabParameters, 120, 120, 9252, tabHeight);
+    PlaceTwips(panel, 120, 120 + tabHeight - 15, 9252, 4152 - tabHeight + 15);
     connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
 
     gd1 = MakeGrid(this, "gd1", ParamTab::Timers);
