@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
@@ -218,6 +220,18 @@ TEST_F(ParametersWindowFixture, DoubleClickOpensTheBlocksDialog) {
     w->Form_Activate();
     w->GridDblClick(ParamTab::Timers);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ParametersWindowFixture, ViewCommentsOpensTheAllCommentsWindowModally) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    main->Item("mnuViewComments")->trigger();
+    EXPECT_EQ(opened, "frmAllComments");
 }
 
 TEST_F(ParametersWindowFixture, Picture) {

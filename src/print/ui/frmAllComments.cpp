@@ -1,6 +1,8 @@
 #include "print/ui/frmAllComments.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -297,6 +299,10 @@ void frmAllComments::CancelButton_Click() { reject(); }
 
 void ShowAllComments() {
     frmAllComments window(MainForm(), ProgramCommentLinks());
+    if (QScreen* screen = MainForm() ? MainForm()->screen() : QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
     window.exec();
 }
 
