@@ -123,7 +123,9 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
 }
 
 run_parameters::~run_parameters() {
-    Form_Unload();
+    // Destroyed without a close (its owner goes away at exit): the flags and
+    // marks are cleared, but no check runs over windows being torn down.
+    Form_Unload(false);
     if (gWindow == this) gWindow = nullptr;
 }
 
@@ -288,18 +290,18 @@ void run_parameters::CloseButton_Click() {
 void run_parameters::reject() { close(); }
 
 void run_parameters::closeEvent(QCloseEvent* e) {
-    Form_Unload();
+    Form_Unload(true);
     QDialog::closeEvent(e);
 }
 
-void run_parameters::Form_Unload() {
+void run_parameters::Form_Unload(bool runChecks) {
     if (unloaded) return;
     unloaded = true;
     // An unloaded window is gone for everyone, even before it is deleted.
     if (gWindow == this) gWindow = nullptr;
     MarkLoaded(false);
     BlockDialogs().ParamsWndOpen = false;
-    if (Hooks().RunProgramChecks) Hooks().RunProgramChecks();
+    if (runChecks && Hooks().RunProgramChecks) Hooks().RunProgramChecks();
 }
 
 void ShowParametersWindow() {

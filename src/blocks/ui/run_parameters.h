@@ -48,7 +48,7 @@ protected:
 
 private:
     void Form_Load();
-    void Form_Unload();
+    void Form_Unload(bool runChecks);
     void tabParameters_Click();
     void FillGrid(ParamTab tab);
     bool UpdateRunParams(ParamTab tab);
