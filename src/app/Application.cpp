@@ -7,6 +7,7 @@
 
 #include "app/EditorWiring.h"
 #include "app/LanguageUi.h"
+#include "app/ListWindows.h"
 #include "app/SimulationWiring.h"
 #include "softtext/ui/SoftTextWindow.h"
 #include "app/MainWindow.h"
@@ -88,6 +89,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSoftTextWindows(main);
+    ConnectListWindows(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     w.editor->Form_Load();

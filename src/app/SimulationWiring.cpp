@@ -8,6 +8,7 @@
 
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
+#include "blocks/ui/run_parameters.h"
 #include "base/Messages.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
@@ -149,7 +150,8 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.RefreshLadderStates = [e] { return RefreshLadderStates(*e); };
         s.RefreshOpenBlockDialogs = [] {
             auto& windows = SimulationWindows();
-            return windows.RefreshOpenBlockDialogs ? windows.RefreshOpenBlockDialogs() : true;
+            if (windows.RefreshOpenBlockDialogs && !windows.RefreshOpenBlockDialogs()) return false;
+            return RefreshParametersWindow();
         };
         s.UnloadRunWindows = [w] {
             delete gPanel.data();
@@ -157,6 +159,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             UnloadDeviceScreen();
             w->Item("mnuViewTextDisplay")->setChecked(false);
             if (windows.UnloadBlockDialogs) windows.UnloadBlockDialogs();
+            CloseParametersWindow();
         };
         s.ShowSideWindows = [w, list, t] {
             w->Item("mnuViewErrors")->setChecked(true);

@@ -174,6 +174,7 @@ struct BlockDialogState {
     bool ClockDialogOpen = false;
     bool AnalogDialogOpen = false;
     bool CompareDialogOpen = false;
+    bool ParamsWndOpen = false;  // the Parameters window is loaded
 
     int16_t& CurrentNo(BlockKind kind);
     bool& DialogOpen(BlockKind kind);

@@ -1,0 +1,77 @@
+// The rows of the Parameters window: which blocks each of its five tabs
+// lists, the texts of their parameter columns, and the live columns (coil
+// lines, current values, outputs) read from the simulation state. The window
+// only puts these texts into its grids.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "blocks/BlockParams.h"
+#include "compiler/CompiledNetwork.h"
+#include "document/ProgramModel.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+
+enum class ParamTab : uint8_t { Timers, Counters, Analog, TimeSwitches, Compare };
+inline constexpr int kParamTabCount = 5;
+
+// The block kind a tab lists.
+BlockKind ParamTabKind(ParamTab tab);
+
+// A column of a tab: its header text id (0: the label column, no header), the
+// English header text and the blanks added to it for the column's width.
+struct ParamColumn {
+    int headerId;
+    const char* english;
+    int blanks;
+};
+std::span<const ParamColumn> ParamColumns(ParamTab tab);
+
+// What the texts take from the system: the decimal separator of seconds and
+// the abbreviated weekday names (1 Monday .. 7 Sunday).
+struct ParamTextContext {
+    char decimalSeparator = '.';
+    std::function<std::string(int day)> shortDayName;
+};
+
+// One row: the block it shows (0-based) and the text of every column; the
+// live columns are empty until the first refresh.
+struct ParamRow {
+    int block = 0;
+    std::vector<std::string> cells;
+};
+
+// The rows of a tab in ascending block number: every used block; time
+// switches only when their From or To weekday is set. Reads the used bits as
+// they stand (run MarkUsedBlocks first).
+std::vector<ParamRow> BuildParamRows(ParamTab tab, const ProgramModel& doc, const ParamTextContext& ctx);
+
+// The live cells of one block in the order they are written: (column, text).
+// A coil cell whose coil the program does not have is not in the list.
+using LiveCells = std::vector<std::pair<int, std::string>>;
+LiveCells ParamLiveCells(ParamTab tab, int block, const ProgramModel& doc, const SimulationState& sim,
+                         const CompiledNetwork& net, const ParamTextContext& ctx);
+
+// ---- Texts ------------------------------------------------------------------
+
+// "T " & n and its siblings, n counted from 1; and the block back from a label
+// (empty when the label is not one of the tab's).
+std::string ParamRowLabel(ParamTab tab, int block);
+std::optional<int> ParamBlockOfLabel(ParamTab tab, const std::string& label);
+
+// A preset of four digits in its unit: "012.5 s", "01:30 m:s", "02:15 h:m".
+std::string TimerPresetText(const PresetDigits& digits, int unit, char decimalSeparator);
+// An elapsed time in a unit: "012.3 s", "01:15 m:s", "00:59 h:m". Minutes and
+// seconds both come from the whole seconds elapsed.
+std::string TimerElapsedText(double seconds, int unit, char decimalSeparator);
+// A value with at least `digits` digits ("00042").
+std::string ZeroPadded(long value, int digits);
+
+}  // namespace taleron

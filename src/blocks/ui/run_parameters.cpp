@@ -1,0 +1,332 @@
+#include "blocks/ui/run_parameters.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <exception>
+
+#include "app/DrawnIcons.h"
+#include "app/EditCommands.h"
+#include "app/LanguageUi.h"
+#include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "compiler/CompilerState.h"
+#include "compiler/ElementNumbering.h"
+#include "document/Shell.h"
+
+namespace taleron {
+namespace {
+
+QPointer<run_parameters> gWindow;
+
+QString Text(int id) { return QString::fromStdString(ResText(id)); }
+
+constexpr ParamTab kTabs[kParamTabCount] = {ParamTab::Timers, ParamTab::Counters, ParamTab::Analog,
+                                            ParamTab::TimeSwitches, ParamTab::Compare};
+constexpr int kTabCaptionIds[kParamTabCount] = {4066, 4067, 4070, 4071, 4068};
+
+void ShowFailure(const std::exception& e) {
+    ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
+// The View menu item and the toolbar button follow the window.
+void MarkLoaded(bool loaded) {
+    frmMain* main = MainForm();
+    if (!main) return;
+    if (QAction* item = main->Item("mnuViewParameters")) item->setChecked(loaded);
+    if (QToolButton* button = main->Button("Parameters")) {
+        button->setCheckable(true);
+        button->setChecked(loaded);
+        button->setToolTip(loaded ? "Hide Parameters" : "Show Parameters");
+    }
+}
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab) {
+    auto* grid = new QTableWidget(0, static_cast<int>(ParamColumns(tab).size()), parent);
+    grid->setObjectName(name);
+    PlaceTwips(grid, 270, 600, 8955, 3525);
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    grid->setFont(font);
+    grid->horizontalHeader()->setFont(font);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    // Widths follow the English header and its blanks, in every language.
+    QFontMetrics metrics(font);
+    int c = 0;
+    for (const ParamColumn& col : ParamColumns(tab)) {
+        QString sample = QString::fromLatin1(col.english) + QString(col.blanks, QLatin1Char(' '));
+        grid->setColumnWidth(c++, metrics.horizontalAdvance(sample));
+    }
+    return grid;
+}
+
+}  // namespace
+
+run_parameters* ParametersWindow() { return gWindow.data(); }
+
+run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
+    setObjectName("run_parameters");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    SetTextId(this, 4144);
+    setFixedSize(qRound(9435 / kTwipsPerPixel), qRound(5040 / kTwipsPerPixel));
+
+    // The tab control: the tabs over a panel; the grids lie on the panel.
+    auto* panel = new QFrame(this);
+    panel->setObjectName("tabPanel");
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    tabParameters = new QTabBar(this);
+    tabParameters->setObjectName("tabParameters");
+    tabParameters->setExpanding(false);
+    tabParameters->setDrawBase(false);
+    for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
+    const double tabHeight = tabParameters->sizeHint().height() * kTwipsPerPixel;
+    PlaceTwips(tabParameters, 120, 120, 9252, tabHeight);
+    PlaceTwips(panel, 120, 120 + tabHeight - 15, 9252, 4152 - tabHeight + 15);
+    connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
+
+    gd1 = MakeGrid(this, "gd1", ParamTab::Timers);
+    gd2 = MakeGrid(this, "gd2", ParamTab::Counters);
+    gd3 = MakeGrid(this, "gd3", ParamTab::Analog);
+    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches);
+    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare);
+    for (ParamTab tab : kTabs)
+        connect(Grid(tab), &QTableWidget::cellDoubleClicked, this, [this, tab] { GridDblClick(tab); });
+
+    CloseButton = new QPushButton(this);
+    CloseButton->setObjectName("CloseButton");
+    SetTextId(CloseButton, 4086);
+    CloseButton->setAutoDefault(false);
+    PlaceTwips(CloseButton, 7920, 4350, 1395, 525);
+    connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButton_Click(); });
+
+    gWindow = this;
+    Form_Load();
+}
+
+run_parameters::~run_parameters() {
+    // Destroyed without a close (its owner goes away at exit): the flags and
+    // marks are cleared, but no check runs over windows being torn down.
+    Form_Unload(false);
+    if (gWindow == this) gWindow = nullptr;
+}
+
+QTableWidget* run_parameters::Grid(ParamTab tab) const {
+    switch (tab) {
+    case ParamTab::Timers: return gd1;
+    case ParamTab::Counters: return gd2;
+    case ParamTab::Analog: return gd3;
+    case ParamTab::TimeSwitches: return gd4;
+    case ParamTab::Compare: return MSFlexGrid1;
+    }
+    return gd1;
+}
+
+ParamTab run_parameters::CurrentTab() const {
+    int i = tabParameters->currentIndex();
+    return i >= 0 && i < kParamTabCount ? kTabs[i] : ParamTab::Timers;
+}
+
+ParamTextContext run_parameters::TextContext() const {
+    ParamTextContext ctx;
+    ctx.decimalSeparator = Shell().DecimalSeparator;
+    ctx.shortDayName = [](int day) {
+        return QLocale::system().dayName(day, QLocale::ShortFormat).toStdString();
+    };
+    return ctx;
+}
+
+void run_parameters::Form_Load() {
+    setWindowIcon(TileIcon("T", QColor(0x30, 0x60, 0xA0)));
+    ApplyLanguage(this);
+
+    MarkLoaded(true);
+    BlockDialogs().ParamsWndOpen = true;
+
+    for (int i = 0; i < kParamTabCount; ++i) tabParameters->setTabText(i, Text(kTabCaptionIds[i]));
+    for (ParamTab tab : kTabs) {
+        QStringList headers;
+        for (const ParamColumn& col : ParamColumns(tab)) headers << (col.headerId ? Text(col.headerId) : QString());
+        Grid(tab)->setHorizontalHeaderLabels(headers);
+    }
+    tabParameters_Click();
+
+    MeasureScreen(this);
+    FitControlsToScreen(this);
+    FitControlsToDpi(this);
+}
+
+bool run_parameters::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) Form_Activate();
+    return QDialog::event(e);
+}
+
+void run_parameters::Form_Activate() {
+    MarkUsedBlocks(Program().Ladder);
+    for (ParamTab tab : kTabs) FillGrid(tab);
+}
+
+// The static fill of one grid: the header row alone, then a row per block of
+// the tab's selection. A failure keeps the rows written so far.
+void run_parameters::FillGrid(ParamTab tab) {
+    QTableWidget* grid = Grid(tab);
+    grid->setRowCount(0);
+    try {
+        const QBrush fixed = palette().button();
+        for (const ParamRow& row : BuildParamRows(tab, Program(), TextContext())) {
+            int r = grid->rowCount();
+            grid->insertRow(r);
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                auto* item = new QTableWidgetItem(QString::fromStdString(row.cells[c]));
+                if (c == 0) {
+                    // The label column: fixed, and it remembers its block.
+                    item->setBackground(fixed);
+                    item->setData(Qt::UserRole, row.block);
+                }
+                grid->setItem(r, static_cast<int>(c), item);
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowFailure(e);
+    }
+}
+
+bool run_parameters::ShowRunParameters() { return UpdateRunParams(CurrentTab()); }
+
+// The live refresh of one grid. Each row carries the block it was built for,
+// so a row always shows its own block's values even when the used blocks
+// changed since the rows were built; a block without a row is skipped.
+bool run_parameters::UpdateRunParams(ParamTab tab) {
+    QTableWidget* grid = Grid(tab);
+    try {
+        const ParamTextContext ctx = TextContext();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QTableWidgetItem* label = grid->item(r, 0);
+            if (!label) continue;
+            int block = label->data(Qt::UserRole).toInt();
+            for (const auto& [column, text] :
+                 ParamLiveCells(tab, block, Program(), Simulation(), Network(), ctx)) {
+                QString value = QString::fromStdString(text);
+                QTableWidgetItem* item = grid->item(r, column);
+                if (!item) {
+                    grid->setItem(r, column, new QTableWidgetItem(value));
+                } else if (item->text() != value) {
+                    item->setText(value);  // only changed cells, so nothing flickers
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowFailure(e);
+        return false;
+    }
+    return true;
+}
+
+void run_parameters::tabParameters_Click() {
+    ParamTab shown = CurrentTab();
+    for (ParamTab tab : kTabs) Grid(tab)->setVisible(tab == shown);
+}
+
+void run_parameters::GridDblClick(ParamTab tab) {
+    QTableWidget* grid = Grid(tab);
+    int r = grid->currentRow();
+    if (r < 0 || grid->rowCount() == 0) return;
+    grid->setCurrentCell(r, 0);
+    QTableWidgetItem* label = grid->item(r, 0);
+    if (!label) return;
+    auto block = ParamBlockOfLabel(tab, label->text().toStdString());
+    if (!block) return;
+    BlockKind kind = ParamTabKind(tab);
+    BlockDialogs().CurrentNo(kind) = static_cast<int16_t>(*block);
+
+    PropertyWindows& w = PropertyDialogs();
+    std::function<void(bool)> open;
+    std::function<void()> close;
+    switch (kind) {
+    case BlockKind::Timer: open = w.Timer, close = w.CloseTimer; break;
+    case BlockKind::Counter: open = w.Counter, close = w.CloseCounter; break;
+    case BlockKind::Analog: open = w.Analog, close = w.CloseAnalog; break;
+    case BlockKind::Clock: open = w.Clock, close = w.CloseClock; break;
+    case BlockKind::Compare: open = w.Compare, close = w.CloseCompare; break;
+    }
+    if (Simulation().RunMode) {
+        // The dialog always loads the clicked block: one of the same kind
+        // that is open is closed first.
+        if (BlockDialogs().DialogOpen(kind) && close) close();
+        if (open) open(false);
+    } else if (open) {
+        QPointer<run_parameters> self = this;
+        open(true);
+        if (self) {
+            activateWindow();
+            Form_Activate();
+        }
+    }
+}
+
+void run_parameters::CloseButton_Click() {
+    if (frmMain* main = MainForm()) main->activateWindow();
+    close();
+}
+
+void run_parameters::reject() { close(); }
+
+void run_parameters::closeEvent(QCloseEvent* e) {
+    Form_Unload(true);
+    QDialog::closeEvent(e);
+}
+
+void run_parameters::Form_Unload(bool runChecks) {
+    if (unloaded) return;
+    unloaded = true;
+    // An unloaded window is gone for everyone, even before it is deleted.
+    if (gWindow == this) gWindow = nullptr;
+    MarkLoaded(false);
+    BlockDialogs().ParamsWndOpen = false;
+    if (runChecks && Hooks().RunProgramChecks) Hooks().RunProgramChecks();
+}
+
+void ShowParametersWindow() {
+    run_parameters* w = gWindow.data();
+    if (!w) w = new run_parameters(MainForm());
+    w->show();
+    if (QScreen* screen = w->screen()) {
+        QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+    w->raise();
+    w->activateWindow();
+    w->Form_Activate();
+}
+
+void CloseParametersWindow() {
+    if (run_parameters* w = gWindow.data()) {
+        w->close();  // unloads now; the window deletes itself later
+    }
+}
+
+bool RefreshParametersWindow() {
+    if (!BlockDialogs().ParamsWndOpen) return true;
+    run_parameters* w = gWindow.data();
+    return w ? w->ShowRunParameters() : true;
+}
+
+}  // namespace taleron

@@ -1,0 +1,309 @@
+#include "print/ui/frmAllComments.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <cmath>
+
+#include "app/DrawnIcons.h"
+#include "app/LanguageUi.h"
+#include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/ScreenFit.h"
+#include "base/StringTable.h"
+#include "editor/Selector.h"
+#include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+
+namespace taleron {
+namespace {
+
+QString Text(int id) { return QString::fromStdString(ResText(id)); }
+
+}  // namespace
+
+AllCommentsLinks ProgramCommentLinks() {
+    AllCommentsLinks links;
+    links.ShowElementComments = [] {
+        if (Form1* editor = TheEditor()) editor->ShowElementComments();
+    };
+    links.RefillToolbox = [] {
+        if (Form2* toolbox = Toolbox()) toolbox->SetSelectorCategory(Selector().SelectorCategory);
+    };
+    return links;
+}
+
+frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(owner), links(std::move(l)) {
+    setObjectName("frmAllComments");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTextId(this, 4040);
+    setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
+
+    // The tab strip: the tabs over a panel that holds the grid.
+    auto* panel = new QFrame(this);
+    panel->setObjectName("tabPanel");
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    tabComments = new QTabBar(this);
+    tabComments->setObjectName("tabComments");
+    tabComments->setExpanding(false);
+    tabComments->setUsesScrollButtons(true);
+    tabComments->setDrawBase(false);
+    for (const CommentTab& t : CommentTabs()) {
+        int i = tabComments->addTab(QString::fromLatin1(t.key));
+        tabComments->setTabData(i, QString::fromLatin1(t.key));
+    }
+    const double tabHeight = tabComments->sizeHint().height() * kTwipsPerPixel;
+    PlaceTwips(tabComments, 90, 120, 7695, tabHeight);
+    PlaceTwips(panel, 90, 120 + tabHeight - 15, 7695, 5385 - tabHeight + 15);
+    connect(tabComments, &QTabBar::currentChanged, this, [this] { tabComments_Click(); });
+
+    grdComment = new QTableWidget(0, 2, this);
+    grdComment->setObjectName("grdComment");
+    PlaceTwips(grdComment, 240, 480, 7485, 4845);
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    grdComment->setFont(font);
+    grdComment->verticalHeader()->hide();
+    grdComment->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdComment->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdComment->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grdComment->setWordWrap(false);
+    grdComment->horizontalHeader()->setHighlightSections(false);
+    grdComment->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdComment->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    grdComment->setHorizontalHeaderLabels({"Element", "Comments"});
+    QFontMetrics metrics(font);
+    grdComment->setColumnWidth(0, metrics.horizontalAdvance("Element" + QString(23, QLatin1Char(' '))));
+    grdComment->setColumnWidth(1, metrics.horizontalAdvance("Comments" + QString(102, QLatin1Char(' '))));
+    connect(grdComment, &QTableWidget::currentCellChanged, this, [this](int, int, int prevRow, int prevCol) {
+        if (filling) return;
+        CellLeave(prevRow, prevCol);
+        CellEntry();
+    });
+    connect(grdComment, &QTableWidget::cellClicked, this, [this] {
+        if (!filling) CellEntry();
+    });
+    connect(grdComment->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { txtComment->hide(); });
+    connect(grdComment->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { txtComment->hide(); });
+
+    txtComment = new QLineEdit(this);
+    txtComment->setObjectName("txtComment");
+    txtComment->setFont(font);
+    txtComment->setMaxLength(static_cast<int>(50));
+    txtComment->setFrame(false);
+    PlaceTwips(txtComment, 0, 0, 1305, 315);
+    txtComment->hide();
+    txtComment->installEventFilter(this);
+    connect(txtComment, &QLineEdit::textChanged, this, [this] { txtComment_Change(); });
+
+    OKButton = new QPushButton(this);
+    OKButton->setObjectName("OKButton");
+    SetTextId(OKButton, 4084);
+    PlaceTwips(OKButton, 3900, 5640, 1215, 495);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    ApplyButton = new QPushButton(this);
+    ApplyButton->setObjectName("ApplyButton");
+    SetTextId(ApplyButton, 4124);
+    PlaceTwips(ApplyButton, 5235, 5640, 1215, 495);
+    ApplyButton->setAutoDefault(false);
+    ApplyButton->setEnabled(false);
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButton_Click(); });
+    CancelButton = new QPushButton(this);
+    CancelButton->setObjectName("CancelButton");
+    SetTextId(CancelButton, 4085);
+    PlaceTwips(CancelButton, 6570, 5640, 1215, 495);
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+
+    Form_Load();
+}
+
+void frmAllComments::Form_Load() {
+    setWindowIcon(TileIcon("T", QColor(0x30, 0x60, 0xA0)));
+    ApplyLanguage(this);
+
+    filling = true;
+    for (int i = 0; i < tabComments->count(); ++i) {
+        if (const CommentTab* t = CommentTabOfKey(tabComments->tabData(i).toString().toStdString()))
+            tabComments->setTabText(i, Text(t->captionId));
+    }
+    grdComment->setHorizontalHeaderLabels({Text(4027), Text(4040)});
+
+    const ProgramModel& doc = Program();
+    const auto present = PresentCommentTabKeys(doc.ModelIndex, doc.ExtModulePresent);
+    for (int i = tabComments->count() - 1; i >= 0; --i) {
+        std::string key = tabComments->tabData(i).toString().toStdString();
+        if (std::find(present.begin(), present.end(), key) == present.end()) tabComments->removeTab(i);
+    }
+    tabComments->setCurrentIndex(0);
+    filling = false;
+
+    working = LoadWorkingComments(doc.Comments);
+
+    FitControlsToScreen(this);
+    FitControlsToDpi(this);
+
+    CurrentTabIndex = tabComments->currentIndex() + 1;
+    ShowComment(CurrentTabIndex);
+    ShownTabIndex = CurrentTabIndex;
+}
+
+QString frmAllComments::TabKey(int index) const {
+    if (index < 1 || index > tabComments->count()) return {};
+    return tabComments->tabData(index - 1).toString();
+}
+
+void frmAllComments::ShowComment(int index) {
+    filling = true;
+    txtComment->hide();
+    grdComment->setRowCount(0);
+    const CommentTab* tab = CommentTabOfKey(TabKey(index).toStdString());
+    if (tab) {
+        const auto& comments = working.Of(tab->family);
+        const QBrush fixed = palette().button();
+        grdComment->setRowCount(static_cast<int>(comments.size()));
+        for (int r = 0; r < static_cast<int>(comments.size()); ++r) {
+            auto* label = new QTableWidgetItem(QString::fromStdString(CommentRowLabel(*tab, r + 1)));
+            label->setTextAlignment(Qt::AlignCenter);
+            label->setBackground(fixed);
+            label->setFlags(Qt::ItemIsEnabled);
+            grdComment->setItem(r, 0, label);
+            grdComment->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(comments[static_cast<std::size_t>(r)])));
+        }
+        grdComment->setCurrentCell(0, 1);
+    }
+    filling = false;
+    CellEntry();
+}
+
+void frmAllComments::CellEntry() {
+    const double factor = Screen().ScreenFactor;
+    if (factor >= 1)
+        grdComment->setColumnWidth(1, static_cast<int>(std::lround((grdComment->width() - grdComment->columnWidth(0)) / factor)));
+    txtComment->hide();
+    int row = grdComment->currentRow();
+    if (grdComment->currentColumn() == 1 && row >= 0) PlaceBoxOverCell(row);
+}
+
+void frmAllComments::PlaceBoxOverCell(int row) {
+    QRect cell = grdComment->visualRect(grdComment->model()->index(row, 1));
+    QPoint at = grdComment->viewport()->mapTo(this, cell.topLeft());
+    txtComment->setGeometry(QRect(at, cell.size()));
+    QTableWidgetItem* item = grdComment->item(row, 1);
+    {
+        // Filling the box with its cell's text is no edit.
+        const bool wasFilling = filling;
+        filling = true;
+        txtComment->setText(item ? item->text() : QString());
+        filling = wasFilling;
+    }
+    txtComment->show();
+    txtComment->raise();
+    txtComment->setFocus();
+    txtComment->selectAll();
+}
+
+void frmAllComments::CellLeave(int row, int column) {
+    if (column != 1 || row < 0 || row >= grdComment->rowCount()) return;
+    if (QTableWidgetItem* item = grdComment->item(row, 1)) item->setText(txtComment->text());
+}
+
+void frmAllComments::MoveDown() {
+    int rows = grdComment->rowCount();
+    if (rows == 0) return;
+    int next = grdComment->currentRow() + 1;
+    if (next >= rows) next = 0;  // from the last row back to the first
+    grdComment->setCurrentCell(next, 1);
+}
+
+bool frmAllComments::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtComment && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+            MoveDown();
+            return true;
+        default:
+            break;
+        }
+        const QString typed = key->text();
+        if (typed == "," || typed == "&") return true;  // refused
+        if (!typed.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+            SetApplyEnabled(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAllComments::txtComment_Change() {
+    if (filling) return;
+    // Whatever reaches the box (a paste, a drop) keeps the comment rules.
+    const QString text = txtComment->text();
+    const QString kept = QString::fromStdString(CommentBoxText(text.toStdString()));
+    if (kept != text) {
+        int cursor = txtComment->cursorPosition() - static_cast<int>(text.size() - kept.size());
+        txtComment->setText(kept);
+        txtComment->setCursorPosition(std::max(0, cursor));
+        return;  // the change of the cleaned text runs the test below
+    }
+    QTableWidgetItem* item = grdComment->item(grdComment->currentRow(), 1);
+    if (!item || item->text() != kept) SetApplyEnabled(true);
+}
+
+void frmAllComments::ReadGridComments(int index) {
+    CellLeave(grdComment->currentRow(), grdComment->currentColumn());
+    const CommentTab* tab = CommentTabOfKey(TabKey(index).toStdString());
+    if (!tab) return;
+    auto& comments = working.Of(tab->family);
+    for (int r = 0; r < grdComment->rowCount() && r < static_cast<int>(comments.size()); ++r) {
+        if (QTableWidgetItem* item = grdComment->item(r, 1))
+            comments[static_cast<std::size_t>(r)] = item->text().toStdString();
+    }
+}
+
+void frmAllComments::SetApplyEnabled(bool enabled) { ApplyButton->setEnabled(enabled); }
+
+void frmAllComments::tabComments_Click() {
+    if (filling) return;
+    CurrentTabIndex = tabComments->currentIndex() + 1;
+    if (CurrentTabIndex == ShownTabIndex) return;
+    ReadGridComments(ShownTabIndex);
+    ShowComment(CurrentTabIndex);
+    ShownTabIndex = CurrentTabIndex;
+}
+
+void frmAllComments::ApplyButton_Click() {
+    ReadGridComments(CurrentTabIndex);
+    ApplyWorkingComments(working, Program(), links);
+    SetApplyEnabled(false);
+}
+
+void frmAllComments::OKButton_Click() {
+    if (ApplyButton->isEnabled()) {
+        ReadGridComments(CurrentTabIndex);
+        AcceptWorkingComments(true, working, Program(), links);
+    }
+    accept();
+}
+
+void frmAllComments::CancelButton_Click() { reject(); }
+
+void ShowAllComments() {
+    frmAllComments window(MainForm(), ProgramCommentLinks());
+    if (QScreen* screen = MainForm() ? MainForm()->screen() : QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+    window.exec();
+}
+
+}  // namespace taleron
