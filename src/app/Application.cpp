@@ -31,7 +31,9 @@
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 #include "platform/PlatformServices.h"
+#include "comm/ui/SerialSettingsDialog.h"
 #include "platform/QtFileDialogs.h"
+#include "platform/QtUsbBridges.h"
 #include "platform/XdgMail.h"
 
 namespace taleron {
@@ -49,6 +51,8 @@ void ConnectMainWindow(frmMain& main) {
     main.ReleaseProgram = [] { ReleaseProgramFile(Program().ProgramPath); };
     main.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
     main.ShowHelp = [] { Help().ShowHelp(0); };
+    frmMain* owner = &main;
+    main.SetCommand("mnuOptionCommPort", [owner] { ShowSerialSettings(owner); });
     main.ShowHelpContext = [](int context) { Help().ShowHelp(context); };
     main.UsbDriverStored = [] {
         Comm().UsbDriverInstalled = 1;
@@ -129,6 +133,8 @@ int RunApplication(int argc, char* argv[]) {
     SetFileDialogs(&dialogs);
     XdgMail mail;
     SetMailService(&mail);
+    QtUsbBridges bridges;
+    SetUsbBridgeFinder(&bridges);
     ConnectMainWindow(main);
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
@@ -149,6 +155,7 @@ int RunApplication(int argc, char* argv[]) {
     int result = app.exec();
     SetFileDialogs(nullptr);
     SetMailService(nullptr);
+    SetUsbBridgeFinder(nullptr);
     EndUndoManager();
     return result;
 }

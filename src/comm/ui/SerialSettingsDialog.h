@@ -1,0 +1,72 @@
+// The Comm Port Settings dialog: the serial port or the USB cable, the Modbus
+// ID and the serial framing; on the LED models also the device's own link
+// settings (read and written through the connected device).
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace taleron {
+
+class SerialPort;
+
+// The link-settings exchange of the LED models (read: fills the settings from
+// the device; write: sends them). Not set: the two buttons are not offered.
+struct LinkSettingsExchange {
+    std::function<bool()> Read;
+    std::function<bool(int modbusId, int baud, int parity, int stop)> Write;
+};
+LinkSettingsExchange& LinkSettingsDevice();
+
+class ser_setting_form : public QDialog {
+    Q_OBJECT
+public:
+    // port: the serial port the dialog scans for the COM numbers it lists.
+    ser_setting_form(QWidget* parent, SerialPort& port);
+
+    QGroupBox* Frame = nullptr;
+    QLabel* Label2 = nullptr;
+    QRadioButton* optUSB = nullptr;
+    QRadioButton* optUART = nullptr;
+    QComboBox* cmbCommPort = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtModbusID = nullptr;
+    QComboBox* CmbBaud = nullptr;
+    QComboBox* cmbParity = nullptr;
+    QComboBox* cmbStop = nullptr;
+    QPushButton* btnReadPara = nullptr;
+    QPushButton* btnWritePara = nullptr;
+    QPushButton* Command1 = nullptr;      // OK
+    QPushButton* CancelButton = nullptr;  // the default button
+
+    void Command1_Click();
+    void btnReadPara_Click();
+    void btnWritePara_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void SetDialogEnabled(bool enabled);
+    bool PortFromDialog();
+    void ShowLinkValues();
+
+    SerialPort& port_;
+    bool exchanging_ = false;
+};
+
+// Options > Comm Port and the first gate of every device operation.
+void ShowSerialSettings(QWidget* parent);
+bool CheckCommPort();
+
+}  // namespace taleron

@@ -1,0 +1,95 @@
+// The port gate of device operations and the serial port scan.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "comm/PortCheck.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+// A serial port of which only some COM numbers exist.
+class SomePorts final : public SerialPort {
+public:
+    std::set<int> present;
+    int opens = 0;
+    bool open = false;
+    bool Open(int portNo, const SerialLineSettings&, std::string& error) override {
+        ++opens;
+        if (!present.count(portNo)) {
+            error = "The serial port does not exist.";
+            return false;
+        }
+        open = true;
+        return true;
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    void ClearBuffers() override {}
+    bool Write(const Frame&, std::string&) override { return true; }
+    std::size_t BytesAvailable() const override { return 0; }
+    Frame ReadAll() override { return {}; }
+};
+
+class FakeBridges final : public UsbBridgeFinder {
+public:
+    std::vector<UsbBridge> list;
+    std::vector<UsbBridge> Bridges() override { return list; }
+};
+
+TEST(PortCheckTest, SerialPortsAndTheGate) {
+    testing::FakeMessages messages;
+    SomePorts port;
+    port.present = {1, 34, 200};
+    EXPECT_EQ(ScanSerialPorts(port, {}), (std::vector<int>{1, 34, 200}));
+    EXPECT_FALSE(port.IsOpen());
+
+    CommSettings comm;
+    comm.CommPortNo = 34;
+    EXPECT_TRUE(CheckCommPort(comm, port, {}));
+    EXPECT_FALSE(port.IsOpen());  // never left open
+    comm.CommPortNo = 5;
+    EXPECT_FALSE(CheckCommPort(comm, port, {}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+
+    // No port chosen: the settings dialog first; still none: false, no message.
+    comm.CommPortNo = 0;
+    int dialogs = 0;
+    EXPECT_FALSE(CheckCommPort(comm, port, [&] { ++dialogs; }));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(CheckCommPort(comm, port, [&] { comm.CommPortNo = 1; }));
+}
+
+TEST(PortCheckTest, UsbCable) {
+    testing::FakeMessages messages;
+    SomePorts port;
+    FakeBridges bridges;
+    SetUsbBridgeFinder(&bridges);
+    CommSettings comm;
+    comm.CommPortNo = -32763;  // the bridge, stored when it was on COM 5
+    EXPECT_FALSE(CheckCommPort(comm, port, {}));
+    EXPECT_EQ(messages.shown.back().text, "The USB cable is not connected. Please connect it and try again.");
+    bridges.list = {{0x10C4, 0xEA60, "AB 12", 35}, {0x10C4, 0xEA60, "CD", 36}};
+    EXPECT_FALSE(CheckCommPort(comm, port, {}));
+    EXPECT_NE(messages.shown.back().text.find("Multiple USB-Serial cables detected."), std::string::npos);
+    bridges.list = {{0x10C4, 0xEA60, "AB 12", -1}};
+    EXPECT_FALSE(CheckCommPort(comm, port, {}));
+    EXPECT_EQ(comm.CommPortNo, -1);
+    bridges.list = {{0x10C4, 0xEA60, "AB 12", 35}};
+    EXPECT_TRUE(CheckCommPort(comm, port, {}));
+    EXPECT_EQ(comm.CommPortNo, static_cast<int16_t>(0x8000 | 35));
+    EXPECT_EQ(port.opens, 0);  // the cable's port is not opened by the gate
+    SetUsbBridgeFinder(nullptr);
+}
+
+TEST(PortCheckTest, DeviceNames) {
+    const std::pair<const char*, int> cases[] = {{"ttyS0", 1},   {"/dev/ttyS31", 32}, {"ttyUSB0", 33},
+                                                 {"ttyUSB3", 36}, {"ttyACM1", 66},     {"ttyUSB32", -1},
+                                                 {"ttyXYZ", -1},  {"ttyUSB", -1},      {"ttyUSB1a", -1}};
+    for (auto [name, n] : cases) EXPECT_EQ(ComNumberOfDeviceName(name), n) << name;
+}
+
+}  // namespace
+}  // namespace taleron
