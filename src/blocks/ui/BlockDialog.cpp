@@ -271,7 +271,9 @@ void CloseBlockDialogs() {
     for (int k = 0; k < kBlockKindCount; ++k) CloseBlockDialog(static_cast<BlockKind>(k));
 }
 
-void ConnectBlockDialogs(frmMain&) {
+void ConnectBlockDialogs(frmMain&) { RegisterBlockDialogs(); }
+
+void RegisterBlockDialogs() {
     auto& windows = PropertyDialogs();
     windows.Timer = [](bool modal) { ShowBlockDialog(BlockKind::Timer, modal); };
     windows.Counter = [](bool modal) { ShowBlockDialog(BlockKind::Counter, modal); };

@@ -111,7 +111,8 @@ bool RefreshBlockDialogs();
 void CloseBlockDialogs();
 
 // Registers the block dialogs with the element menu's Properties command and
-// the simulation's refresh.
+// the simulation's refresh and end; the dialogs are owned by the main window.
 void ConnectBlockDialogs(frmMain& main);
+void RegisterBlockDialogs();
 
 }  // namespace taleron

@@ -327,7 +327,8 @@ void timer_form::SelectUnit(int preset, int unit) {
 }
 
 void timer_form::Text1_Change(int index) {
-    dirty = 1;
+    // The dialog's own corrections of a box are not edits of the user.
+    if (!normalizing_) dirty = 1;
     EnableTimerUpdate();
     const std::string text = S(Text1[index]->text());
     if (text.empty()) return;
@@ -342,6 +343,7 @@ void timer_form::Text1_Change(int index) {
 }
 
 void timer_form::NormalizePresetFields() {
+    normalizing_ = true;
     try {
         for (int preset = 1; preset <= 2; ++preset) {
             const int row = GridRow();
@@ -354,6 +356,7 @@ void timer_form::NormalizePresetFields() {
         }
     } catch (const std::exception&) {
     }
+    normalizing_ = false;
 }
 
 void timer_form::SetPresetCaptions(bool twoPresets) {
