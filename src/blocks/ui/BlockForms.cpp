@@ -139,6 +139,7 @@ counter_form::counter_form(QWidget* parent) : BlockDialog(BlockKind::Counter, pa
     Frame4 = Frame(this, "Frame4", 155, 120, 2340, 6480, 795);
     Text2 = MakeCommentBox(Frame4, "Text2", 120, 300, 6240, 315);
     counter_running = Frame(this, "counter_running", 4003, 120, 2340, 6480, 1260);
+    counter_running->setAutoFillBackground(true);  // lies over the comment frame
     Label4 = CaptionLabel(counter_running, "Label4", 4048, 120, 330, 1500, 255);
     Label3 = LiveLabel(counter_running, "Label3", 1680, 300, 1200, 330);
     for (int i = 0; i < 4; ++i) {
@@ -265,12 +266,16 @@ compare_form::compare_form(QWidget* parent) : BlockDialog(BlockKind::Compare, pa
     Combo2 = new QComboBox(Frame3);
     Combo2->setObjectName("Combo2");
     PlaceTwips(Combo2, 2880, 540, 1400, 315);
+    Label2[0]->setBuddy(Combo1);
+    Label2[1]->setBuddy(Combo3);
+    Label2[2]->setBuddy(Combo2);
 
     Frame4 = Frame(this, "Frame4", 4002, 4950, 900, 2172, 1100);
     Text2 = DigitBox(Frame4, "Text2", 5, 240, 420, 1605, 315);
     Text2->installEventFilter(this);
 
     Frame5 = Frame(this, "Frame5", 4003, 120, 2040, 7008, 855);
+    Frame5->setAutoFillBackground(true);  // lies over the comment frame
     Label3[0] = LiveLabel(Frame5, "Label3_0", 630, 330, 2070, 345);
     Label3[1] = LiveLabel(Frame5, "Label3_1", 3630, 330, 2070, 345);
     Frame2 = Frame(this, "Frame2", 155, 120, 2040, 7008, 795);
@@ -409,9 +414,9 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
     Combo4 = MakeBlockList(this, "Combo4", Numbered("A", 12), 6150, 150, 855, 315);
 
     Frame1 = Frame(this, "Frame1", 4001, 60, 840, 4572, 1035);
-    CaptionLabel(Frame1, "Label7", 323, 180, 300, 900, 240);
-    CaptionLabel(Frame1, "Label1", 322, 1800, 300, 700, 240);
-    CaptionLabel(Frame1, "Label8", 324, 2940, 300, 900, 240);
+    QLabel* labels[3] = {CaptionLabel(Frame1, "Label7", 323, 180, 300, 900, 240),
+                         CaptionLabel(Frame1, "Label1", 322, 1800, 300, 700, 240),
+                         CaptionLabel(Frame1, "Label8", 324, 2940, 300, 900, 240)};
     Combo1 = new QComboBox(Frame1);
     Combo1->setObjectName("Combo1");
     PlaceTwips(Combo1, 180, 540, 1215, 315);
@@ -421,6 +426,9 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
     Combo2 = new QComboBox(Frame1);
     Combo2->setObjectName("Combo2");
     PlaceTwips(Combo2, 2940, 540, 1215, 315);
+    labels[0]->setBuddy(Combo1);
+    labels[1]->setBuddy(Combo3);
+    labels[2]->setBuddy(Combo2);
 
     Frame3 = Frame(this, "Frame3", 4002, 4950, 900, 2172, 975);
     Text1 = DigitBox(Frame3, "Text1", 4, 330, 420, 1395, 315);
@@ -431,6 +439,7 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
     Frame4 = Frame(this, "Frame4", 155, 60, 2010, 7092, 795);
     Text20 = MakeCommentBox(Frame4, "Text20", 90, 255, 6795, 315);
     analog_running = Frame(this, "analog_running", 4003, 60, 2010, 7092, 915);
+    analog_running->setAutoFillBackground(true);  // lies over the comment frame
     Label4 = new QLabel(analog_running);
     Label4->setObjectName("Label4");
     Label4->setTextFormat(Qt::PlainText);

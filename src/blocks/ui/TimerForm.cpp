@@ -118,10 +118,10 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     Frame4 = new QGroupBox(Text(4099), this);
     Frame4->setObjectName("Frame4");
     SetTextId(Frame4, 4099);
-    PlaceTwips(Frame4, 120, 780, 9795, 3000);
+    PlaceTwips(Frame4, 120, 780, 9795, 3420);
     gd1 = new QTableWidget(13, 2, Frame4);
     gd1->setObjectName("gd1");
-    PlaceTwips(gd1, 120, 240, 4530, 2655);
+    PlaceTwips(gd1, 120, 240, 4530, 3120);
     gd1->setHorizontalHeaderLabels({QString(), QString()});
     gd1->verticalHeader()->hide();
     gd1->horizontalHeader()->setFixedHeight(13);
@@ -135,16 +135,17 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     // name column widened to 2.7 times its designed 1500.
     gd1->setColumnWidth(0, qRound(qRound(1200 / 4.0) / kTwipsPerPixel));
     gd1->setColumnWidth(1, qRound(qRound(1500 * 2.7) / kTwipsPerPixel));
-    for (int r = 0; r < 13; ++r) gd1->setRowHeight(r, 13);
+    gd1->verticalHeader()->setMinimumSectionSize(1);
+    for (int r = 0; r < 13; ++r) gd1->setRowHeight(r, 15);
     imgTimingDiag = new QLabel(Frame4);
     imgTimingDiag->setObjectName("imgTimingDiag");
     imgTimingDiag->setScaledContents(true);
     imgTimingDiag->setFrameShape(QFrame::Box);
-    PlaceTwips(imgTimingDiag, 4770, 240, 4905, 2655);
+    PlaceTwips(imgTimingDiag, 4770, 240, 4905, 3075);
 
     Frame6 = new QGroupBox("Mode Description", this);
     Frame6->setObjectName("Frame6");
-    PlaceTwips(Frame6, 120, 3840, 9795, 1200);
+    PlaceTwips(Frame6, 120, 4260, 9795, 1200);
     txtDescription = new QPlainTextEdit(Frame6);
     txtDescription->setObjectName("txtDescription");
     txtDescription->setReadOnly(true);
@@ -153,16 +154,17 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     // Preset frames 0 and 2, live displays 1 and 3 (inside timer_running).
     timer_running = new QGroupBox(Text(4003), this);
     timer_running->setObjectName("timer_running");
+    timer_running->setAutoFillBackground(true);  // lies over the comment frame
     SetTextId(timer_running, 4003);
-    PlaceTwips(timer_running, 120, 6360, 9795, 1380);
+    PlaceTwips(timer_running, 120, 6780, 9795, 1380);
     const char* unitNames[3] = {"SEC", "MM:SS", "HH:MM"};
     for (int k = 0; k < 4; ++k) {
         const bool display = k == 1 || k == 3;
         QWidget* owner = display ? static_cast<QWidget*>(timer_running) : this;
         Frame2[k] = new QGroupBox(owner);
         Frame2[k]->setObjectName(QString("Frame2_%1").arg(k));
-        if (k == 0) PlaceTwips(Frame2[k], 120, 5100, 3000, 1200);
-        if (k == 2) PlaceTwips(Frame2[k], 3240, 5100, 3000, 1200);
+        if (k == 0) PlaceTwips(Frame2[k], 120, 5520, 3000, 1200);
+        if (k == 2) PlaceTwips(Frame2[k], 3240, 5520, 3000, 1200);
         if (k == 1) PlaceTwips(Frame2[k], 3240, 180, 3120, 1110);
         if (k == 3) PlaceTwips(Frame2[k], 6480, 180, 3195, 1110);
         if (k == 1) SetTextId(Frame2[k], 4100);
@@ -201,7 +203,7 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     Frame3 = new QGroupBox(Text(4112), this);
     Frame3->setObjectName("Frame3");
     SetTextId(Frame3, 4112);
-    PlaceTwips(Frame3, 6360, 5100, 3555, 1200);
+    PlaceTwips(Frame3, 6360, 5520, 3555, 1200);
     Check1[0] = new QCheckBox(Text(4102), Frame3);
     Check1[0]->setObjectName("Check1_0");
     SetTextId(Check1[0], 4102);
@@ -223,11 +225,11 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     Frame5 = new QGroupBox(Text(155), this);
     Frame5->setObjectName("Frame5");
     SetTextId(Frame5, 155);
-    PlaceTwips(Frame5, 120, 6360, 9795, 795);
+    PlaceTwips(Frame5, 120, 6780, 9795, 795);
     Text2 = MakeCommentBox(Frame5, "Text2", 120, 300, 9555, 315);
 
-    Command3 = OkButton = MakeButton(this, "Command3", 4084, 7080, 7980, 1275, 495);
-    Command4 = CancelButton = MakeButton(this, "Command4", 4085, 8520, 7980, 1275, 495);
+    Command3 = OkButton = MakeButton(this, "Command3", 4084, 7080, 8280, 1275, 495);
+    Command4 = CancelButton = MakeButton(this, "Command4", 4085, 8520, 8280, 1275, 495);
 
     gd1->installEventFilter(this);
     connect(gd1, &QTableWidget::cellClicked, this, [this] { gd1_Click(); });

@@ -181,6 +181,7 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
     Text20 = MakeCommentBox(Frame4, "Text20", 120, 255, 4845, 315);
     clock_running = new QGroupBox(Text(4003), this);
     clock_running->setObjectName("clock_running");
+    clock_running->setAutoFillBackground(true);  // lies over the comment frame
     SetTextId(clock_running, 4003);
     PlaceTwips(clock_running, 840, 5475, 5085, 810);
     Label6 = new QLabel(clock_running);
