@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 
 #include "app/EditCommands.h"
 #include "base/Language.h"
@@ -390,6 +391,23 @@ TEST_F(BlockDialogsTest, LiveRefreshOfTheOpenDialogs) {
     BlockSimulation().CloseBlockDialogs();
     for (int k = 0; k < kBlockKindCount; ++k) EXPECT_FALSE(BlockDialogs().DialogOpen(static_cast<BlockKind>(k)));
     frmTimeswitchBlock::Clock() = [] { return QDateTime::currentDateTime(); };
+}
+
+TEST_F(BlockDialogsTest, RefreshFailuresAreShownOnce) {
+    Simulation().RunMode = true;
+    RegisterBlockDialogs();
+    BlockSimulation().OperandState = [](int) -> int { throw std::runtime_error("scan state lost"); };
+    // The time switch traps its own failure: one message, the run goes on.
+    ShowBlockDialog(BlockKind::Clock, false);
+    EXPECT_TRUE(RefreshBlockDialogs());
+    EXPECT_TRUE(RefreshBlockDialogs());
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"scan state lost"}));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    // Any other dialog's failure ends the simulation.
+    ShowBlockDialog(BlockKind::Counter, false);
+    EXPECT_FALSE(RefreshBlockDialogs());
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].icon, MsgIcon::Critical);
 }
 
 TEST_F(BlockDialogsTest, EditModeOpensModal) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+#include <QEvent>
 #include <array>
 #include <exception>
 
@@ -128,6 +130,7 @@ QLineEdit* BlockDialog::MakeCommentBox(QWidget* parent, const char* name, double
     CommentBox->setObjectName(name);
     CommentBox->setMaxLength(static_cast<int>(kMaxBlockCommentLength));
     PlaceTwips(CommentBox, left, top, width, height);
+    CommentBox->installEventFilter(this);
     connect(CommentBox, &QLineEdit::textChanged, this, [this] {
         SanitizeComment(CommentBox);
         dirty = 1;
@@ -143,6 +146,12 @@ QPushButton* BlockDialog::MakeButton(QWidget* parent, const char* name, int text
     b->setAutoDefault(false);
     PlaceTwips(b, left, top, width, height);
     return b;
+}
+
+bool BlockDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CommentBox && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, CommentBox, [box = CommentBox] { box->selectAll(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height) {
@@ -235,8 +244,9 @@ void ShowBlockDialog(BlockKind kind, bool modal) {
     BlockDialog* dialog = Create(kind, owner);
     Slot(kind) = dialog;
     if (modal) {
+        const QPointer<BlockDialog> guard = dialog;
         dialog->exec();
-        delete dialog;
+        delete guard.data();
     } else {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();

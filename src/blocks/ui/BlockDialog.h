@@ -84,6 +84,7 @@ protected:
     QString Text(int id) const;
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
