@@ -426,6 +426,7 @@ TEST_F(BlockDialogsTest, EditModeOpensModal) {
 TEST_F(BlockDialogsTest, PicturesOfEveryDialog) {
     const char* dir = std::getenv("TALERON_SHOTS");
     Program().Ladder.Blocks.TimerParams[0][2] = 4;
+    Program().Ladder.Blocks.ClockParams[0] = {0, 1, 5, 22, 0, 6, 0};
     for (bool run : {false, true}) {
         for (int offset : {0, 900}) {
             Simulation().RunMode = run;

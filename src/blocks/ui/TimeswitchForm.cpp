@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -78,7 +80,11 @@ void WeekGraph::paintEvent(QPaintEvent*) {
     p.setPen(thin);
     p.drawLine(QPointF(1140, 480), QPointF(1140, 2280));
     p.drawLine(QPointF(7080, 480), QPointF(7080, 2280));
-    // Rows and day names.
+    // Rows and day names; long names get a smaller font so they stay whole.
+    double widest = 0;
+    for (int r = 0; r < 7; ++r)
+        widest = std::max<double>(widest, QFontMetricsF(dayFont).horizontalAdvance(Q(ResText(4182 + r))));
+    if (widest > 1060) dayFont.setPointSizeF(dayFont.pointSizeF() * 1060 / widest);
     p.setFont(dayFont);
     for (int r = 0; r < 7; ++r) {
         const double top = kGraphRowTop + kGraphRowPitch * r;
