@@ -1,0 +1,302 @@
+#include "blocks/ui/BlockDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QEvent>
+#include <array>
+#include <exception>
+
+#include "app/EditCommands.h"
+#include "app/LanguageUi.h"
+#include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "blocks/BlockDialogRules.h"
+#include "blocks/BlockSimulationLink.h"
+#include "blocks/ui/BlockForms.h"
+#include "blocks/ui/TimeswitchForm.h"
+#include "blocks/ui/TimerForm.h"
+#include "document/ProgramModel.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+namespace {
+
+std::array<QPointer<BlockDialog>, kBlockKindCount> gOpen;
+
+QPointer<BlockDialog>& Slot(BlockKind kind) { return gOpen[static_cast<std::size_t>(kind)]; }
+
+BlockDialog* Create(BlockKind kind, QWidget* owner) {
+    switch (kind) {
+    case BlockKind::Timer: return new timer_form(owner);
+    case BlockKind::Counter: return new counter_form(owner);
+    case BlockKind::Clock: return new frmTimeswitchBlock(owner);
+    case BlockKind::Analog: return new analog_form(owner);
+    case BlockKind::Compare: return new compare_form(owner);
+    }
+    return nullptr;
+}
+
+// A comment box keeps what the program file can hold: no "," or "&" (typed
+// or pasted), no line breaks, at most 50 characters.
+void SanitizeComment(QLineEdit* box) {
+    QString text = box->text();
+    QString clean;
+    for (QChar ch : text)
+        if (ch != ',' && ch != '&' && ch != '\r' && ch != '\n') clean += ch;
+    clean.truncate(static_cast<int>(kMaxBlockCommentLength));
+    if (clean != text) {
+        const int cursor = std::min<int>(box->cursorPosition(), static_cast<int>(clean.size()));
+        box->setText(clean);
+        box->setCursorPosition(cursor);
+    }
+}
+
+}  // namespace
+
+void SetTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+BlockDialog::BlockDialog(BlockKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    runMode_ = Simulation().RunMode;
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QGuiApplication::windowIcon());
+    BlockDialogs().DialogOpen(kind) = true;
+}
+
+BlockDialog::~BlockDialog() {
+    // A newer dialog of the kind keeps its flag.
+    if (!Slot(kind_) || Slot(kind_) == this) BlockDialogs().DialogOpen(kind_) = false;
+}
+
+int BlockDialog::Block() const { return BlockDialogs().CurrentNo(kind_); }
+
+QString BlockDialog::Text(int id) const { return QString::fromStdString(ResText(id)); }
+
+bool BlockDialog::Locked() const { return LockYes && LockYes->isChecked(); }
+
+QGroupBox* BlockDialog::MakeLockFrame(QWidget* parent, const char* name, double left, double top, double width,
+                                      double height, double yesLeft, double yesTop, double noLeft, double noTop) {
+    auto* frame = new QGroupBox(Text(4000), parent);
+    frame->setObjectName(name);
+    SetTextId(frame, 4000);
+    PlaceTwips(frame, left, top, width, height);
+    LockYes = new QRadioButton("Yes", frame);
+    LockYes->setObjectName("Option1_0");
+    PlaceTwips(LockYes, yesLeft, yesTop, 900, 255);
+    LockNo = new QRadioButton("No", frame);
+    LockNo->setObjectName("Option1_1");
+    PlaceTwips(LockNo, noLeft, noTop, 900, 255);
+    LockNo->setChecked(true);
+    for (QRadioButton* r : {LockYes, LockNo})
+        connect(r, &QRadioButton::clicked, this, [this] { dirty = 1; });
+    return frame;
+}
+
+QComboBox* BlockDialog::MakeBlockList(QWidget* parent, const char* name, const QStringList& entries, double left,
+                                      double top, double width, double height) {
+    BlockList = new QComboBox(parent);
+    BlockList->setObjectName(name);
+    BlockList->addItems(entries);
+    PlaceTwips(BlockList, left, top, width, height);
+    connect(BlockList, &QComboBox::activated, this, &BlockDialog::BlockList_Click);
+    return BlockList;
+}
+
+QCheckBox* BlockDialog::MakeUsedCheck(QWidget* parent, const char* name, double left, double top, double width,
+                                      double height) {
+    UsedCheck = new QCheckBox(Text(4016), parent);
+    UsedCheck->setObjectName(name);
+    SetTextId(UsedCheck, 4016);
+    PlaceTwips(UsedCheck, left, top, width, height);
+    UsedCheck->setEnabled(false);
+    return UsedCheck;
+}
+
+QLineEdit* BlockDialog::MakeCommentBox(QWidget* parent, const char* name, double left, double top, double width,
+                                       double height) {
+    CommentBox = new QLineEdit(parent);
+    CommentBox->setObjectName(name);
+    CommentBox->setMaxLength(static_cast<int>(kMaxBlockCommentLength));
+    PlaceTwips(CommentBox, left, top, width, height);
+    CommentBox->installEventFilter(this);
+    connect(CommentBox, &QLineEdit::textChanged, this, [this] {
+        SanitizeComment(CommentBox);
+        dirty = 1;
+    });
+    return CommentBox;
+}
+
+QPushButton* BlockDialog::MakeButton(QWidget* parent, const char* name, int textId, double left, double top,
+                                     double width, double height) {
+    auto* b = new QPushButton(Text(textId), parent);
+    b->setObjectName(name);
+    SetTextId(b, textId);
+    b->setAutoDefault(false);
+    PlaceTwips(b, left, top, width, height);
+    return b;
+}
+
+bool BlockDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CommentBox && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, CommentBox, [box = CommentBox] { box->selectAll(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height) {
+    SetTextId(this, titleId);
+    setProperty("helpContext", helpContext);
+    setFixedSize(qRound(width / kTwipsPerPixel), qRound(height / kTwipsPerPixel));
+    PlaceTwips(this, 0, 0, width, height);
+    if (OkButton) {
+        OkButton->setDefault(true);
+        connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    }
+    if (CancelButton) connect(CancelButton, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    ApplyLanguage(this);
+    FitControlsToScreen(this);
+    FitControlsToDpi(this);
+}
+
+void BlockDialog::SetButtonsForMode() {
+    OkButton->setText(Text(runMode_ ? 4105 : 4084));
+    OkButton->setEnabled(!runMode_);
+    CancelButton->setText(Text(runMode_ ? 4086 : 4085));
+}
+
+void BlockDialog::MarkSaved() {
+    Program().ProgramModified = true;
+    dirty = 0;
+}
+
+void BlockDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activated) {
+        if (QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        FirstActivation();
+    }
+}
+
+void BlockDialog::FirstActivation() {
+    activated = true;
+    dirty = 0;
+    const int n = Block();
+    if (BlockList && n >= 0 && n < BlockList->count()) {
+        const QSignalBlocker block(BlockList);
+        BlockList->setCurrentIndex(n);
+    }
+    BlockList_Click(n);
+    LoadBlock();
+    SetupMode();
+    dirty = 0;
+}
+
+void BlockDialog::BlockList_Click(int index) {
+    const int shown = Block();
+    if (dirty == 1) {
+        const MsgResult answer = ShowMessage(SwitchPrompt(kind_, shown), MsgButtons::YesNo, MsgIcon::None, kAppTitle);
+        if (answer == MsgResult::Yes) {
+            if (!SaveParams()) {
+                // The entries were refused: stay on the block with them.
+                const QSignalBlocker block(BlockList);
+                BlockList->setCurrentIndex(shown);
+                dirty = 1;
+                return;
+            }
+            Program().ProgramModified = true;
+        } else if (ModifiedOnEitherAnswer()) {
+            Program().ProgramModified = true;
+        }
+    }
+    if (index >= 0 && index < BlockCount(kind_)) BlockDialogs().CurrentNo(kind_) = static_cast<int16_t>(index);
+    LoadBlock();
+    dirty = 0;
+}
+
+void BlockDialog::done(int result) {
+    QDialog::done(result);
+    // Closing unloads the window: its flag clears at once.
+    if (Slot(kind_) == this) BlockDialogs().DialogOpen(kind_) = false;
+    if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+}
+
+// ---- One window per kind ----------------------------------------------------------------
+
+BlockDialog* OpenBlockDialog(BlockKind kind) { return Slot(kind).data(); }
+
+void ShowBlockDialog(BlockKind kind, bool modal) {
+    CloseBlockDialog(kind);
+    QWidget* owner = MainForm();
+    BlockDialog* dialog = Create(kind, owner);
+    Slot(kind) = dialog;
+    if (modal) {
+        const QPointer<BlockDialog> guard = dialog;
+        dialog->exec();
+        delete guard.data();
+    } else {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+    }
+}
+
+void CloseBlockDialog(BlockKind kind) {
+    if (QPointer<BlockDialog> dialog = Slot(kind)) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->close();
+        delete dialog.data();
+    }
+    Slot(kind) = nullptr;
+}
+
+bool RefreshBlockDialogs() {
+    for (BlockKind kind : {BlockKind::Timer, BlockKind::Counter, BlockKind::Analog, BlockKind::Clock,
+                           BlockKind::Compare}) {
+        BlockDialog* dialog = OpenBlockDialog(kind);
+        if (!dialog || !BlockDialogs().DialogOpen(kind)) continue;
+        try {
+            dialog->RefreshLive();
+        } catch (const std::exception& e) {
+            ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CloseBlockDialogs() {
+    for (int k = 0; k < kBlockKindCount; ++k) CloseBlockDialog(static_cast<BlockKind>(k));
+}
+
+void ConnectBlockDialogs(frmMain&) { RegisterBlockDialogs(); }
+
+void RegisterBlockDialogs() {
+    auto& windows = PropertyDialogs();
+    windows.Timer = [](bool modal) { ShowBlockDialog(BlockKind::Timer, modal); };
+    windows.Counter = [](bool modal) { ShowBlockDialog(BlockKind::Counter, modal); };
+    windows.Analog = [](bool modal) { ShowBlockDialog(BlockKind::Analog, modal); };
+    windows.Compare = [](bool modal) { ShowBlockDialog(BlockKind::Compare, modal); };
+    windows.Clock = [](bool modal) { ShowBlockDialog(BlockKind::Clock, modal); };
+    windows.CloseTimer = [] { CloseBlockDialog(BlockKind::Timer); };
+    windows.CloseCounter = [] { CloseBlockDialog(BlockKind::Counter); };
+    windows.CloseAnalog = [] { CloseBlockDialog(BlockKind::Analog); };
+    windows.CloseCompare = [] { CloseBlockDialog(BlockKind::Compare); };
+    windows.CloseClock = [] { CloseBlockDialog(BlockKind::Clock); };
+    BlockSimulation().RefreshBlockDialogs = RefreshBlockDialogs;
+    BlockSimulation().CloseBlockDialogs = CloseBlockDialogs;
+}
+
+}  // namespace taleron
