@@ -15,6 +15,7 @@
 #include "base/AppPaths.h"
 #include "base/Help.h"
 #include "base/Messages.h"
+#include "blocks/ui/BlockDialog.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
 #include "compiler/Compiler.h"
@@ -91,6 +92,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     w.toolbox = new Form2(main.Frame());
     ConnectToolbox(main, *w.editor, *w.toolbox);
     ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
+    ConnectBlockDialogs(main);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSoftTextWindows(main);
     ConnectListWindows(main);

@@ -8,6 +8,7 @@
 
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
+#include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/run_parameters.h"
 #include "base/Messages.h"
 #include "compiler/Compiler.h"
@@ -63,6 +64,43 @@ bool EvaluateDeviceScreen() {
     in.AnalogInputValue = sim.AnalogInputValue;
     in.DecimalSeparator = Shell().DecimalSeparator;
     return EvaluateSoftTextDisplay(in);
+}
+
+// Bounds-checked reads of the scan's arrays for the block dialogs.
+template <typename Array>
+auto At(const Array& a, int i) -> decltype(+a[0]) {
+    return i >= 0 && static_cast<std::size_t>(i) < a.size() ? +a[static_cast<std::size_t>(i)] : decltype(+a[0]){};
+}
+
+// The block dialogs read the scan's live values and hand their Update
+// changes back to the timer evaluation; the simulation refreshes and closes
+// them through the run windows' hooks.
+void ConnectBlockSimulation() {
+    auto& link = BlockSimulation();
+    link.TimerPhase = [](int t) { return static_cast<int>(At(Simulation().TimerPhase, t)); };
+    link.TimerElapsed = [](int t) { return static_cast<double>(At(Simulation().TimerElapsed, t)); };
+    link.TimerPresetSec = [](int t) { return static_cast<double>(At(Simulation().TimerPresetSec, t)); };
+    link.TimerPreset2Sec = [](int t) { return static_cast<double>(At(Simulation().TimerPreset2Sec, t)); };
+    link.OperandState = [](int i) { return static_cast<int>(At(Simulation().OperandState, i)); };
+    link.RungState = [](int r) { return static_cast<int>(At(Simulation().RungState, r)); };
+    link.AnalogInputValue = [](int i) { return static_cast<int>(At(Simulation().AnalogInputValue, i)); };
+    link.RaiseTimerChanges = [](int t, bool unitChanged, bool presetChanged) {
+        auto& sim = Simulation();
+        if (t < 0 || t >= static_cast<int>(sim.TimerUnitChanged.size())) return;
+        if (unitChanged) sim.TimerUnitChanged[static_cast<std::size_t>(t)] = true;
+        if (presetChanged) sim.TimerPresetChanged[static_cast<std::size_t>(t)] = true;
+    };
+    link.LoadTimerPresets = [] { LoadTimerPresets(Program(), Simulation()); };
+    link.LoadCounterPresets = [] { LoadCounterPresets(Program(), Simulation()); };
+
+    auto& windows = SimulationWindows();
+    windows.RefreshOpenBlockDialogs = [] {
+        const auto& refresh = BlockSimulation().RefreshBlockDialogs;
+        return !refresh || refresh();
+    };
+    windows.UnloadBlockDialogs = [] {
+        if (BlockSimulation().CloseBlockDialogs) BlockSimulation().CloseBlockDialogs();
+    };
 }
 
 }  // namespace
@@ -121,6 +159,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
     Form1* e = &editor;
     Form2* t = &toolbox;
     error_form* list = &errors;
+    ConnectBlockSimulation();
     main.RunPcSimulation = [w, e, t, list] {
         SimulationServices s;
         s.SelectRungNone = [e] { e->SelectRung(-1); };
