@@ -243,6 +243,8 @@ bool SetPrintLayout(int mode) {
             editor->move(0, 0);
             footer->ShowControls(false);
             footer->Command4->hide();
+            // The boxes show their texts from the start, as the page shows them.
+            for (QLineEdit* box : footer->Text2) box->setCursorPosition(0);
             save[7] = ed.FirstVisibleLine;
             SetCommentAndHeaderBackground(*editor, 0xFFFFFF);
             editor->Picture4()->setEnabled(false);
@@ -321,6 +323,7 @@ void PrintSelectedPages(QtPrintSurface& printer) {
             if (!form.Check1[static_cast<std::size_t>(i)]->isChecked()) continue;
             editor->VScroll1()->setValue(10 * i);
             footer->Text2[5]->setText(QString("%1 of %2").arg(i + 1).arg(state.PrintPageCount));
+            footer->Text2[5]->setCursorPosition(0);
             if (frmMain* main = MainForm()) main->WaitDelay(5);
             PrintEditorImage(printer, editor);
             printer.NewPage();
