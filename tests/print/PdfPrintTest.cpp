@@ -240,6 +240,10 @@ TEST_F(DetailFixture, PrintsTheChosenPageAndRestoresTheEditor) {
         EXPECT_FALSE(main->Toolbar()->isVisible());
         EXPECT_FALSE(editor->Picture4()->isEnabled());
         pickerChecked = true;
+        if (const char* out = std::getenv("TALERON_PRINT_TEST_OUT")) {
+            form.grab().save(QString(out) + "/print_pages_form.png");
+            editor->grab().save(QString(out) + "/print_layout.png");
+        }
         form.Command3->click();
     });
     Keep(printers.pdfFile);

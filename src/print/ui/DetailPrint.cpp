@@ -64,6 +64,9 @@ int Pixels(int twips) { return qRound(twips / kTwipsPerPixel); }
 
 void ShowError(const std::exception& e) { ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle); }
 
+// The grid panel's palette while the print layout lends it other disabled colours.
+QPalette gGridPalette;
+
 // The print layout needs room for the label, the grid and the footer panel.
 constexpr int kPrintLayoutWidthTw = 15315;
 constexpr int kPrintLayoutHeightTw = 12190;
@@ -247,9 +250,20 @@ bool SetPrintLayout(int mode) {
             for (QLineEdit* box : footer->Text2) box->setCursorPosition(0);
             save[7] = ed.FirstVisibleLine;
             SetCommentAndHeaderBackground(*editor, 0xFFFFFF);
-            editor->Picture4()->setEnabled(false);
+            // The disabled grid takes no mouse input but is printed as it looks
+            // when enabled: its disabled colours are its normal ones meanwhile.
+            QWidget* grid = editor->Picture4();
+            gGridPalette = grid->palette();
+            QPalette same = gGridPalette;
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto r = static_cast<QPalette::ColorRole>(role);
+                same.setBrush(QPalette::Disabled, r, gGridPalette.brush(QPalette::Active, r));
+            }
+            grid->setPalette(same);
+            grid->setEnabled(false);
         } else {
             editor->Picture4()->setEnabled(true);
+            editor->Picture4()->setPalette(gGridPalette);
             ed.LadderLineColor = kScreenLineColor;
             ed.ConnectionBackColor = kScreenConnectionBack;
             if (QLabel* label = lblPLCModel()) label->hide();
