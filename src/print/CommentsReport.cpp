@@ -102,9 +102,29 @@ void PrintLineComments(ReportRun& run) {
     }
 }
 
+void PrintInputComments(ReportRun& run) { PrintElementSection(run, CommentSections()[0]); }
+void PrintOutputComments(ReportRun& run) { PrintElementSection(run, CommentSections()[1]); }
+void PrintAuxRelayComments(ReportRun& run) { PrintElementSection(run, CommentSections()[2]); }
+void PrintTimerComments(ReportRun& run) { PrintElementSection(run, CommentSections()[3]); }
+void PrintCounterComments(ReportRun& run) { PrintElementSection(run, CommentSections()[4]); }
+void PrintCompareComments(ReportRun& run) { PrintElementSection(run, CommentSections()[5]); }
+void PrintAnalogComments(ReportRun& run) { PrintElementSection(run, CommentSections()[6]); }
+void PrintTimeSwitchComments(ReportRun& run) { PrintElementSection(run, CommentSections()[7]); }
+void PrintSoftTextComments(ReportRun& run) { PrintElementSection(run, CommentSections()[8]); }
+void PrintZKeyComments(ReportRun& run) { PrintElementSection(run, CommentSections()[9]); }
+
 void PrintCommentsReport(ProgramModel& doc, PrinterProvider& printers) {
     RunTextReport(doc, printers, [](ReportRun& run) {
-        for (const auto& section : CommentSections()) PrintElementSection(run, section);
+        PrintInputComments(run);
+        PrintOutputComments(run);
+        PrintAuxRelayComments(run);
+        PrintTimerComments(run);
+        PrintCounterComments(run);
+        PrintCompareComments(run);
+        PrintAnalogComments(run);
+        PrintTimeSwitchComments(run);
+        PrintSoftTextComments(run);
+        PrintZKeyComments(run);
         PrintLineComments(run);
     });
 }

@@ -21,6 +21,17 @@ void PrintSoftTextParameters(ReportRun& run);
 // File > Print > Comments.
 void PrintCommentsReport(ProgramModel& doc, PrinterProvider& printers);
 void PrintCommentSectionTitle(ReportRun& run, const std::string& title);
+// The sections in their printing order.
+void PrintInputComments(ReportRun& run);
+void PrintOutputComments(ReportRun& run);
+void PrintAuxRelayComments(ReportRun& run);
+void PrintTimerComments(ReportRun& run);
+void PrintCounterComments(ReportRun& run);
+void PrintCompareComments(ReportRun& run);
+void PrintAnalogComments(ReportRun& run);
+void PrintTimeSwitchComments(ReportRun& run);
+void PrintSoftTextComments(ReportRun& run);
+void PrintZKeyComments(ReportRun& run);
 void PrintLineComments(ReportRun& run);
 
 }  // namespace taleron

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -282,6 +284,13 @@ TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
         PrintDetail([](print_pages_form& form) { form.Command2->click(); });
         EXPECT_EQ(DetailPrint().PrintPageCount, pages);
     }
+
+    // The toolbar's Print menu runs the same commands as File > Print.
+    Printers().pdfFile = PdfPath("toolbar-parameters.pdf");
+    for (QAction* a : main->Button("Print")->menu()->actions())
+        if (a->objectName() == "Parameters") a->trigger();
+    EXPECT_TRUE(QFile::exists(Printers().pdfFile));
+    Printers().pdfFile.clear();
 
     Program().Ladder.LadderCells.fill(kEmptyCell);
     main->Item("mnuFilePrintDetail")->trigger();
