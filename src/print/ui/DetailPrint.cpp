@@ -23,6 +23,7 @@
 #include "editor/Find.h"
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
 #include "print/ui/QtPrintSurface.h"
 
 namespace taleron {
@@ -102,7 +103,8 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     setObjectName("print_pages_form");
     SetTextId(this, 4132);
     setWindowTitle(Text(4132));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Pixels(6990), Pixels(5145));
     setModal(true);
 
@@ -285,6 +287,9 @@ bool SetPrintLayout(int mode) {
             editor->VScroll1()->setValue(save[7]);
             editor->RefreshLadderView(0);
             if (main) main->ArrangeMainWindows();
+            // The toolbox shown again opens its detail panel as it was.
+            if (save[0] != 0)
+                if (Form2* toolbox = Toolbox()) toolbox->ShowDetails(toolbox->ToggleKey() == "Hide");
         }
         return true;
     } catch (const std::exception& e) {
