@@ -22,8 +22,10 @@ constexpr double kDotDiameterTwips = 6 * 1440.0 / 600;
 
 QtPrintSurface::QtPrintSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
     font_ = QFont("Arial");
-    // Sizes in twips: the painter draws in twips.
-    font_.setPixelSize(160);
+    // Sizes in twips (the painter draws in twips): 7.5 points, so that a page
+    // of 66 report lines and its footer, and the widest report lines, fit A4
+    // and Letter paper.
+    font_.setPixelSize(150);
 }
 
 QtPrintSurface::~QtPrintSurface() {
