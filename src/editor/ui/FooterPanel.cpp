@@ -51,6 +51,9 @@ FooterPanel::FooterPanel(Form1& editor) : QWidget(&editor), editor_(editor) {
         // Every user edit of a footer text marks the program modified.
         connect(box, &QLineEdit::textEdited, this, [] { Program().ProgramModified = true; });
     }
+    // The labels reach under the boxes' left edges; the boxes stay on top so
+    // their texts are not covered.
+    for (QLineEdit* box : Text2) box->raise();
     // The date box takes digits, blanks, "-", "." and "/" only, typed or pasted.
     Text2[4]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ./-]*"), Text2[4]));
     Text2[5]->setEnabled(false);

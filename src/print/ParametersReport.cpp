@@ -1,0 +1,276 @@
+// The parameters report: one line per used time switch, timer, counter,
+// analog comparator and compare block, and a block of lines per used soft
+// text message, in sections with a title.
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "base/Messages.h"
+#include "document/Shell.h"
+#include "print/Reports.h"
+
+namespace taleron {
+
+namespace {
+
+const char* const kComparisons[6] = {">", "<", ">=", "<=", "=", "<>"};
+
+// A digit field: the character of its value + 48.
+std::string Digit(int value) { return CharOfCode(value + 48); }
+
+std::string Digits(const uint8_t* fields, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += Digit(fields[i]);
+    return s;
+}
+
+// Two-letter weekday of a time switch day number. An unset day (0) prints two
+// blanks; a number above 7 is a damaged block and fails the report.
+std::string WeekdayText(int day) {
+    static const char* const names[8] = {"  ", "MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    if (day < 0 || day > 7) throw PrintFailure("Subscript out of range");
+    return names[day];
+}
+
+// The leading number of a text as a decimal number (digits and one point),
+// 0 when it does not start with a digit.
+double LeadingNumber(const std::string& s) {
+    double value = 0;
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) value = value * 10 + (s[i] - '0');
+    if (i < s.size() && s[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) value += (s[i] - '0') * scale;
+    }
+    return value;
+}
+
+// Four preset digits d1 d2 d3 d4 as seconds "000.0", with the locale's separator.
+std::string SecondsText(const uint8_t* d) {
+    double value = LeadingNumber(Digit(d[0]) + Digit(d[1]) + Digit(d[2]) + "." + Digit(d[3]));
+    long tenths = std::lround(value * 10);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%03ld%c%ld", tenths / 10, Shell().DecimalSeparator, tenths % 10);
+    return buf;
+}
+
+std::string TwoDigits(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", value);
+    return buf;
+}
+
+// "V" k+1 and the unit of analog input k (0..7).
+std::string AnalogInputText(int k) {
+    static const char* const units[4] = {" Base", " Ext A", " Ext B", " Ext C"};
+    return "V" + std::to_string(k + 1) + units[k / 2];
+}
+
+// Prints a section: the title before the first used block, two empty lines
+// after the last; nothing when no block is used.
+template <typename Used, typename Lines>
+void PrintSection(ReportRun& run, const std::string& title, int blocks, Used used, Lines lines,
+                  const std::vector<std::string>& header = {}) {
+    bool titled = false;
+    for (int b = 0; b < blocks; ++b) {
+        if (!used(b)) continue;
+        if (!titled) {
+            PrintParameterSectionTitle(run, title);
+            for (const auto& h : header) PrintReportLine(run, h);
+            titled = true;
+        }
+        for (const auto& line : lines(b)) PrintReportLine(run, line);
+    }
+    if (titled) {
+        PrintReportLine(run, "");
+        PrintReportLine(run, "");
+    }
+}
+
+const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
+
+}  // namespace
+
+void PrintTimeSwitchParameters(ReportRun& run) {
+    const auto& table = Blocks(run).ClockParams;
+    PrintSection(
+        run, "Timer Switch Block Parameters", kClockBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        [&](int b) {
+            const auto& f = table[static_cast<std::size_t>(b)];
+            std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
+            if (f[1] != 0 || f[2] != 0) {
+                s += WeekdayText(f[1]);
+                if (f[1] != 0) s += " - " + WeekdayText(f[2]);
+                s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
+                s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
+            }
+            return std::vector<std::string>{s};
+        });
+}
+
+void PrintTimerParameters(ReportRun& run) {
+    const auto& table = Blocks(run).TimerParams;
+    PrintSection(
+        run, "Timer Block Parameters", kTimerBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        [&](int b) {
+            const auto& f = table[static_cast<std::size_t>(b)];
+            const int mode = f[2];
+            std::string s = "\t\t\tT" + std::to_string(b + 1) + "\t\tType - " + CharOfCode(65 + mode);
+            s += mode == 1 ? "\t\t\t\t\t" : "\t\t";
+            const uint8_t* p1 = &f[3];
+            switch (f[1] & 0x0F) {
+            case 0: s += SecondsText(p1) + "\tSEC\t"; break;
+            case 1: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tMM:SS\t"; break;
+            case 2: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tHH:MM\t"; break;
+            default: break;
+            }
+            if (mode == 3) {
+                const uint8_t* p2 = &f[7];
+                s += ";\t";
+                switch (f[1] >> 4) {
+                case 0: s += SecondsText(p2) + "\tSEC\t"; break;
+                case 1: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tMM:SS"; break;
+                case 2: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tHH:MM"; break;
+                default: break;
+                }
+            }
+            return std::vector<std::string>{s};
+        },
+        {"\t\t\tTIMER\t\tType  \t\t\tSP ON\t\t\tSP OFF", ""});
+}
+
+void PrintCounterParameters(ReportRun& run) {
+    const auto& table = Blocks(run).CounterParams;
+    PrintSection(
+        run, "Counter Block Parameters", kCounterBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        [&](int b) {
+            return std::vector<std::string>{"\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" +
+                                            Digits(&table[static_cast<std::size_t>(b)][1], 5)};
+        });
+}
+
+void PrintAnalogParameters(ReportRun& run) {
+    const auto& table = Blocks(run).AnalogParams;
+    PrintSection(
+        run, "Analog Function Block Parameters", kAnalogBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        [&](int b) {
+            const auto& f = table[static_cast<std::size_t>(b)];
+            std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
+            if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
+            const int second = f[3] >> 4;
+            if (second <= 7) {
+                s += AnalogInputText(second);
+            } else if (second == 8) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%04d", f[1] * 256 + f[2]);
+                s += buf;
+            }
+            return std::vector<std::string>{s};
+        });
+}
+
+void PrintCompareParameters(ReportRun& run) {
+    const auto& table = Blocks(run).CompareParams;
+    PrintSection(
+        run, "Compare Counter Block Parameters", kCompareBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        [&](int b) {
+            const auto& f = table[static_cast<std::size_t>(b)];
+            const int flags = f[0];
+            int cmp = 0;
+            if ((flags & 0x50) == 0x50) cmp = 5;
+            else if (flags & 0x40) cmp = 4;
+            else if ((flags & 0x30) == 0x30) cmp = 3;
+            else if (flags & 0x20) cmp = 2;
+            else if (flags & 0x10) cmp = 1;
+            std::string s = "\t\t\tP" + std::to_string(b + 1) + "\t\tFunction\t-\tC" + std::to_string((f[6] & 0x0F) + 1) +
+                            "\t" + kComparisons[cmp] + "\t";
+            if (flags & 0x08) s += Digits(&f[1], 5);
+            else s += "C" + std::to_string((f[6] >> 4) + 1);
+            return std::vector<std::string>{s};
+        });
+}
+
+void PrintSoftTextParameters(ReportRun& run) {
+    const auto& doc = run.doc;
+    PrintSection(
+        run, "Soft Text Message Block Parameters", kSoftTextMessages,
+        [&](int b) { return doc.Ladder.SoftTextUsed[static_cast<std::size_t>(b)] == 1; },
+        [&](int b) {
+            const auto& msg = doc.Ladder.SoftText[static_cast<std::size_t>(b)];
+            // A field cell beyond the message is a damaged message: the report fails.
+            auto cell = [&](int i) -> int {
+                if (i < 0 || i >= kSoftTextChars) throw PrintFailure("Subscript out of range");
+                return msg[static_cast<std::size_t>(i)];
+            };
+            std::vector<std::string> lines{"\t\t\tX" + std::to_string(b + 1) + " - "};
+            for (int row = 0; row < 3; ++row) {
+                std::string s = "\t\t\t\t\t";
+                const int end = row * 12 + 12;
+                for (int i = row * 12; i < end;) {
+                    const int c = cell(i);
+                    if (c == 32) {
+                        s += " ";
+                        ++i;
+                    } else if (c != 96) {
+                        s += CharOfCode(c);
+                        ++i;
+                    } else {
+                        const int kind = cell(i + 1);
+                        if (kind == 2) {
+                            s += "C " + TwoDigits(cell(i + 2)) +
+                                 (cell(i + 3) != 0 ? " :- Current Count " : " :- Set Point ") + "\t";
+                            i += 5;
+                        } else if (kind == 1) {
+                            const int number = cell(i + 2);
+                            const int option = cell(i + 3);
+                            s += "T " + TwoDigits(number);
+                            if (option == 1) {
+                                s += " :- Current Time";
+                            } else if (option == 0) {
+                                if (number < 1 || number > kTimerBlocks) throw PrintFailure("Subscript out of range");
+                                s += doc.Ladder.Blocks.TimerParams[static_cast<std::size_t>(number - 1)][2] == 3
+                                         ? " :- Preset Off Time"
+                                         : " :- Preset Time";
+                            } else {
+                                s += " :- Preset Time";
+                            }
+                            s += "\t";
+                            i += 5;
+                        } else if (kind == 4) {
+                            s += "V " + TwoDigits(cell(i + 2)) + "\t";
+                            i += 4;
+                        } else if (kind == 7) {
+                            if (cell(i + 3) != 0) {
+                                s += "Time\t";
+                                i += 5;
+                            } else {
+                                s += "Date\t";
+                                i += 8;
+                            }
+                        } else {
+                            ++i;
+                        }
+                    }
+                }
+                lines.push_back(s);
+            }
+            lines.push_back(" ");
+            lines.push_back(" ");
+            return lines;
+        });
+}
+
+void PrintParametersReport(ProgramModel& doc, PrinterProvider& printers) {
+    RunTextReport(doc, printers, [](ReportRun& run) {
+        PrintTimeSwitchParameters(run);
+        PrintTimerParameters(run);
+        PrintCounterParameters(run);
+        PrintAnalogParameters(run);
+        PrintCompareParameters(run);
+        AdvanceReportLine(run);
+        AdvanceReportLine(run);
+        PrintSoftTextParameters(run);
+    });
+}
+
+}  // namespace taleron

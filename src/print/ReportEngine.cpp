@@ -1,0 +1,127 @@
+#include "print/ReportEngine.h"
+
+#include <vector>
+
+#include "base/CodePage.h"
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "compiler/ElementNumbering.h"
+#include "editor/Find.h"
+
+namespace taleron {
+
+namespace {
+
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte offset of character `index` (or the length when the text is shorter).
+std::size_t ByteOffsetOfChar(const std::string& s, std::size_t index) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (IsContinuationByte(static_cast<unsigned char>(s[i]))) continue;
+        if (chars == index) return i;
+        ++chars;
+    }
+    return s.size();
+}
+
+const std::string& Footer(const ReportRun& run, int entry) { return run.doc.FooterInfo.at(static_cast<std::size_t>(entry)); }
+
+void PrintPageFooter(ReportRun& run) {
+    PrintSurface& s = run.surface;
+    s.SetCurrentX(1200);
+    s.PrintLine(std::string(96, '_'));
+    s.PrintLine("");
+    s.PrintLine("\t\tPage         : " + std::to_string(run.PageNumber));
+    s.PrintLine("");
+    s.PrintLine("\t\tProject      : " + Footer(run, 0));
+    s.PrintLine("\t\tAuthor       : " + Footer(run, 1));
+    s.PrintLine("\t\tApproved by  : " + Footer(run, 3));
+    s.PrintLine("\t\tVersion      : " + Footer(run, 2) + "\t\tDate         : " + Footer(run, 4));
+    for (const auto& line : WrapLongLine("\t\tFile Name    : " + run.doc.ProgramPath, "\t\t\t\t")) s.PrintLine(line);
+}
+
+}  // namespace
+
+std::size_t CharCount(const std::string& utf8) {
+    std::size_t n = 0;
+    for (char c : utf8)
+        if (!IsContinuationByte(static_cast<unsigned char>(c))) ++n;
+    return n;
+}
+
+std::string CharLeft(const std::string& utf8, std::size_t count) { return utf8.substr(0, ByteOffsetOfChar(utf8, count)); }
+
+std::string CharMid(const std::string& utf8, std::size_t from) { return utf8.substr(ByteOffsetOfChar(utf8, from)); }
+
+std::string CharOfCode(int code) {
+    if (code < 0 || code > 255) throw PrintFailure("Invalid procedure call or argument");
+    return DecodeCodePage(std::string(1, static_cast<char>(code)), CodePage::Windows1252);
+}
+
+std::vector<std::string> WrapLongLine(std::string text, const std::string& continuation) {
+    std::vector<std::string> lines;
+    while (CharCount(text) > static_cast<std::size_t>(kWrapWidth)) {
+        lines.push_back(CharLeft(text, kWrapWidth) + " - ");
+        text = continuation + CharMid(text, kWrapWidth);
+    }
+    lines.push_back(text);
+    return lines;
+}
+
+bool AdvanceReportLine(ReportRun& run) {
+    if (run.LineCounter <= kReportLineLimit) {
+        ++run.LineCounter;
+        return false;
+    }
+    PrintPageFooter(run);
+    if (run.surface.IsPrinter()) run.surface.NewPage();
+    ++run.PageNumber;
+    run.LineCounter = 0;
+    return true;
+}
+
+void PrintReportLine(ReportRun& run, const std::string& text) {
+    run.surface.PrintLine(text);
+    if (AdvanceReportLine(run)) {
+        for (int i = 0; i < 4; ++i) {
+            run.surface.PrintLine("");
+            AdvanceReportLine(run);
+        }
+    }
+}
+
+void PrintParameterSectionTitle(ReportRun& run, const std::string& title) {
+    for (int i = 0; i < 3; ++i) PrintReportLine(run, "");
+    PrintReportLine(run, "\t\t" + title);
+    PrintReportLine(run, "\t\t" + std::string(95, '_'));
+    PrintReportLine(run, "");
+}
+
+void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::function<void(ReportRun&)>& sections) {
+    if (LastUsedLine(doc) == 0) {
+        ShowMessage(ResText(4208), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+        return;
+    }
+    std::unique_ptr<PrintSurface> printer = printers.SetupPrinter(1);
+    if (!printer) return;
+    MarkUsedBlocks(doc.Ladder);
+    ReportRun run{*printer, doc};
+    try {
+        sections(run);
+        if (run.LineCounter > 0) {
+            while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
+            AdvanceReportLine(run);
+        }
+        printer->EndDoc();
+    } catch (const std::exception& e) {
+        try {
+            printer->EndDoc();
+        } catch (const std::exception&) {
+            // The failure that ended the report is the one to report.
+        }
+        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    }
+}
+
+}  // namespace taleron

@@ -1,0 +1,165 @@
+// The parameters report and the comments report: the exact lines of every
+// section for a program that uses each kind of block, and their failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "document/Shell.h"
+#include "print/Reports.h"
+#include "support/FakeMessages.h"
+#include "PrintTestSupport.h"
+#include "SamplePrograms.h"
+
+namespace taleron {
+namespace {
+
+using testing::RecordingPrinters;
+using namespace testing::samples;
+
+std::vector<std::string> Printed(const RecordingPrinters& p) { return p.record.AllLines(); }
+
+// The lines of `expected` appear in this order, each exactly.
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    auto it = lines.begin();
+    for (const auto& e : expected) {
+        it = std::find(it, lines.end(), e);
+        ASSERT_NE(it, lines.end()) << "missing or out of order: " << e;
+    }
+}
+
+TEST(ParametersReport, EverySectionLineLayout) {
+    testing::FakeMessages messages;
+    Shell().DecimalSeparator = '.';
+    ProgramModel doc = BlockProgram();
+    RecordingPrinters printers;
+    PrintParametersReport(doc, printers);
+    EXPECT_TRUE(messages.shown.empty());
+    const auto lines = Printed(printers);
+    ExpectInOrder(lines, {
+        "\t\tTimer Switch Block Parameters",
+        "\t\t" + std::string(95, '_'),
+        "\t\t\tRTC1\t\tMO - FR\t\tON - 08 : 30\t\tOFF - 17 : 05",
+        "\t\t\tRTC2\t\t",
+        "\t\tTimer Block Parameters",
+        "\t\t\tTIMER\t\tType  \t\t\tSP ON\t\t\tSP OFF",
+        "\t\t\tT1\t\tType - A\t\t005.0\tSEC\t",
+        "\t\t\tT2\t\tType - B\t\t\t\t\t12:34\tMM:SS\t",
+        "\t\t\tT4\t\tType - D\t\t012.3\tSEC\t;\t05:00\tMM:SS",
+        "\t\t\tT5\t\tType - E\t\t01:30\tHH:MM\t",
+        "\t\tCounter Block Parameters",
+        "\t\t\tC1\t\tSet Point\t=\t00000",
+        "\t\t\tC16\t\tSet Point\t=\t00123",
+        "\t\tAnalog Function Block Parameters",
+        "\t\t\tA1\t\tFunction\t-\tV3 Ext A\t>\t0512",
+        "\t\tCompare Counter Block Parameters",
+        "\t\t\tP1\t\tFunction\t-\tC16\t>\tC1",
+        "\t\t\tP2\t\tFunction\t-\tC1\t<>\t01000",
+        "\t\tSoft Text Message Block Parameters",
+        "\t\t\tX1 - ",
+        "\t\t\t\t\tABDate\tYZ",
+        "\t\t\t\t\tC 03 :- Current Count \tT 04 :- Preset Off Time\t! ",
+        "\t\t\t\t\t            ",
+        " ",
+        " ",
+    });
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("T10") != std::string::npos; }), 0);
+    // Section title block: three empty lines before the title, one after the rule.
+    auto title = std::find(lines.begin(), lines.end(), "\t\tTimer Block Parameters");
+    EXPECT_EQ(*(title - 1), "");
+    EXPECT_EQ(*(title - 3), "");
+    EXPECT_EQ(*(title + 2), "");
+    EXPECT_EQ(printers.record.endDocs, 1);
+}
+
+TEST(ParametersReport, ProgramWithoutBlocksPrintsOneFilledPage) {
+    testing::FakeMessages messages;
+    ProgramModel doc;
+    doc.Ladder.LadderCells.fill(kEmptyCell);
+    Contact(doc, 0, 0, 'I', 1);
+    RecordingPrinters printers;
+    PrintParametersReport(doc, printers);
+    const auto& page = printers.record.pages.at(0);
+    ASSERT_EQ(page.size(), 63u + 9u);
+    EXPECT_EQ(page[63], std::string(96, '_'));
+    EXPECT_EQ(page[65], "\t\tPage         : 1");
+}
+
+TEST(ParametersReport, DamagedBlockEndsTheReportWithItsFailure) {
+    struct Case {
+        const char* name;
+        void (*damage)(ProgramModel&);
+    } cases[] = {
+        {"weekday 9", [](ProgramModel& d) { d.Ladder.Blocks.ClockParams[0][2] = 9; }},
+        {"field past the message", [](ProgramModel& d) {
+             d.Ladder.SoftText[0].fill(32);
+             d.Ladder.SoftText[0][34] = 96;
+             d.Ladder.SoftText[0][35] = 2;
+         }},
+        {"timer field of timer 17", [](ProgramModel& d) {
+             d.Ladder.SoftText[0].fill(32);
+             auto& m = d.Ladder.SoftText[0];
+             m[0] = 96, m[1] = 1, m[2] = 17, m[3] = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        testing::FakeMessages messages;
+        ProgramModel doc = BlockProgram();
+        c.damage(doc);
+        RecordingPrinters printers;
+        PrintParametersReport(doc, printers);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, "Subscript out of range") << c.name;
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(messages.shown[0].title, "Taleron");
+        EXPECT_EQ(printers.record.endDocs, 1) << c.name;
+    }
+}
+
+TEST(CommentsReport, UsedElementsAndEveryLineUpToTheLastUsed) {
+    testing::FakeMessages messages;
+    ProgramModel doc = CommentProgram();
+    RecordingPrinters printers;
+    PrintCommentsReport(doc, printers);
+    EXPECT_TRUE(messages.shown.empty());
+    const auto lines = Printed(printers);
+    const std::string t4 = "\t\t\t\t";
+    ExpectInOrder(lines, {
+        t4 + "Inputs                 \t\t\t\tComments",
+        t4 + std::string(95, '_'),
+        t4 + "I2\t - \t\tStart",
+        t4 + "J1\t - \t\t",
+        t4 + "Outputs              \t\t\t\tComments",
+        t4 + "Q2\t - \t\t",
+        t4 + "Auxiliary Relay      \t\t\t\tComments",
+        t4 + "M7\t - \t\tPump run",
+        t4 + "M64\t - \t\t",
+        t4 + "Timers               \t\t\t\tComments",
+        t4 + "T3\t - \t\tDelay",
+        t4 + "Counters             \t\t\t\tComments",
+        t4 + "C5\t - \t\tBatches",
+        t4 + "C6\t - \t\t",
+        t4 + "Compare Counters     \t\t\t\tComments",
+        t4 + "P1\t - \t\t",
+        t4 + "Analog Function      \t\t\t\tComments",
+        t4 + "A2\t - \t\t",
+        t4 + "Time Switch          \t\t\t\tComments",
+        t4 + "RTC1\t - \t\t",
+        t4 + "Soft Text Message Box\t\t\t\tComments",
+        t4 + "X3\t - \t\t",
+        t4 + "Z - Keys             \t\t\t\tComments",
+        t4 + "Z2\t - \t\tManual",
+        t4 + "Program Lines           \t\t\t\tComments",
+        t4 + "Line - 1 : ",
+        "",
+        t4 + "Line - 11 : ",
+        "",
+        CharLeft(t4 + "Line - 12 : " + doc.LineComments[11], 55) + " - ",
+        t4 + std::string(60 - 55, 'c'),
+        "",
+    });
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), t4 + "T4\t - \t\tNot in the ladder"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), t4 + "Line - 13 : "), lines.end());
+}
+
+}  // namespace
+}  // namespace taleron
