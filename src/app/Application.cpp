@@ -32,6 +32,7 @@
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 #include "platform/PlatformServices.h"
+#include "print/ui/PrintCommands.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtUsbBridges.h"
@@ -138,6 +139,7 @@ int RunApplication(int argc, char* argv[]) {
     QtUsbBridges bridges;
     SetUsbBridgeFinder(&bridges);
     ConnectMainWindow(main);
+    ConnectPrinting(main);
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
