@@ -3,12 +3,16 @@
 // to the test's data folder for a look.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <QTimer>
+
 #include "comm/ui/CommErrorDialog.h"
+#include "peers/SimulatedDevice.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
 
@@ -17,6 +21,7 @@ namespace {
 
 using testing::FakeMessages;
 using testing::FakeSerialLine;
+using testing::SimulatedDevice;
 
 class CommErrorDialogTest : public ::testing::Test {
 protected:
@@ -75,6 +80,54 @@ TEST_F(CommErrorDialogTest, ScanPanelReplacesTheErrorPanel) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(state.CancelRequested);
     EXPECT_EQ(state.ProbeAttempt, kProbeClosed);
+}
+
+// The probe over the program-wide link with the real window: the dialog runs
+// modally inside the link and its buttons decide how the probe ends.
+TEST(CommErrorDialogWiring, ProbeRunsTheWindowModally) {
+    FakeMessages messages;
+    FakeSerialLine line;
+    SimulatedDevice device;
+    device.id = 3;
+    bool present = false;
+    line.Device = [&](const Frame& req) {
+        std::vector<testing::Chunk> out;
+        if (present)
+            if (auto r = device.Handle(req)) out.push_back({5, *r});
+        return out;
+    };
+    const CommSettings savedSettings = Comm();
+    Comm().CommPortNo = 1;
+    Comm().ModbusId = 9;
+    Comm().BaudText = "9600";
+    InstallDeviceLink(&line, &line);
+    ConnectCommErrorDialog();
+    ProbeServices saved = ConnectionProbeServices();
+    int saves = 0;
+    ConnectionProbeServices().SaveSettings = [&] { ++saves; };
+
+    // Try Again.
+    QTimer::singleShot(0, [] { OpenCommErrorDialog()->btTryAgain->click(); });
+    EXPECT_EQ(ProbeDeviceConnection(), ProbeOutcome::StartAgain);
+    EXPECT_EQ(OpenCommErrorDialog(), nullptr);
+
+    // Scan: the device answers at ID 3 once the scan runs.
+    present = true;
+    line.written.clear();
+    QTimer::singleShot(0, [] { OpenCommErrorDialog()->btScanModbusID->click(); });
+    EXPECT_EQ(ProbeDeviceConnection(), ProbeOutcome::GoOn);
+    EXPECT_EQ(Comm().ModbusId, 3);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(line.written.size(), 9u + 2u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "ModBus ID modified\r\nDevice ModBus ID =3");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ConnectionProbeServices() = saved;
+    DeviceLink().ShowCommErrorDialog = nullptr;
+    DeviceLink().CloseCommErrorDialog = nullptr;
+    InstallDeviceLink(nullptr, nullptr);
+    Comm() = savedSettings;
 }
 
 }  // namespace

@@ -157,6 +157,15 @@ TEST_F(ConnectionProbeTest, NoDeviceOpensTheDialogOnce) {
     EXPECT_FALSE(line.IsOpen());
 }
 
+TEST_F(ConnectionProbeTest, PortThatDoesNotOpenSendsNothing) {
+    line.failOpen = true;
+    EXPECT_EQ(ProbeDeviceConnection(link, services), ProbeOutcome::GoOn);
+    EXPECT_TRUE(line.written.empty());
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Port not found");
+}
+
 TEST_F(ConnectionProbeTest, ReplyThatDoesNotEchoEndsTheProbe) {
     // An exception reply: valid, but it does not echo the function code.
     line.Device = [](const Frame& req) {

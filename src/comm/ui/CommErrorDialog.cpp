@@ -73,7 +73,8 @@ frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* owner, ModbusLink& l
     gifScan = new QLabel(frmeModScan);
     gifScan->setObjectName("gifScan");
     gifScan->setAlignment(Qt::AlignCenter);
-    gifScan->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48));
+    gifScan->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32).scaled(
+        48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     PlaceTwips(gifScan, 120, 240, 1200, 1200);
     lblModbusId = new QLabel(QStringLiteral("Modbus ID"), frmeModScan);
     lblModbusId->setObjectName("lblModbusId");
