@@ -18,6 +18,7 @@
 #include "blocks/ui/BlockDialog.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
+#include "comm/ui/CommErrorDialog.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
@@ -96,6 +97,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectBlockDialogs(main);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSoftTextWindows(main);
+    ConnectCommErrorDialog();
     ConnectListWindows(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
