@@ -116,6 +116,8 @@ void BootLink::PumpEvents() {
     if (replyTimerOn_ && replyDue_ < due) due = replyDue_;
     if (gapTimerOn_ && gapDue_ < due) due = gapDue_;
     clock_->WaitForEvents(due);
+    // A Stop handled inside the wait ends it; the timers have nothing to add.
+    if (*abort_) return;
     const int64_t now = clock_->NowMs();
     if (gapTimerOn_ && now >= gapDue_) MBTimer_Timer();
     if (replyTimerOn_ && now >= replyDue_) tmrTimeOut_Timer();
