@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/Messages.h"
+#include "base/StringTable.h"
 
 namespace taleron {
 namespace {
@@ -77,12 +78,14 @@ void LoadCounterPresets(const ProgramModel& doc, SimulationState& sim) {
 
 void EndSimulation(SimulationState& sim, const SimulationServices& s) {
     try {
+        if (sim.PlcSimMode) Call(s.Device.EndLink);
         sim.RunMode = false;
         sim.PlcSimMode = false;
         Call(s.UnloadRunWindows);
         Call(s.ShowSideWindows);
     } catch (const std::exception& e) {
         sim.RunMode = false;
+        sim.PlcSimMode = false;
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
     }
 }
@@ -139,6 +142,60 @@ void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& s
     } catch (const std::exception& e) {
         EndSimulation(sim, s);
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
+namespace {
+
+bool Ask(const std::function<bool()>& f) { return f && f(); }
+
+}  // namespace
+
+void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
+    const auto& device = s.Device;
+    sim.RunMode = true;
+    sim.AbortFlag = false;
+    try {
+        if (!Ask(device.CheckExtensionModules) || !PrepareSimulation(doc, net, sim, s) || !Ask(device.CheckLink)) {
+            EndSimulation(sim, s);
+            return;
+        }
+        // A device with an error status is asked for it before the run and
+        // after every pass.
+        const bool errorStatus = Ask(device.VersionAbove2);
+        auto deviceFailed = [&] {
+            if (!errorStatus || !Ask(device.ReadErrorStatus)) return false;
+            ShowMessage(ResText(327), MsgButtons::OK, MsgIcon::Exclamation, "Taleron");
+            return true;
+        };
+        if (deviceFailed()) {
+            EndSimulation(sim, s);
+            return;
+        }
+        sim.PlcSimMode = true;
+        if (!Ask(device.OpenPort)) {
+            sim.PlcSimMode = false;
+            EndSimulation(sim, s);
+            return;
+        }
+        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(device.ShowDeviceScreenWithoutKeys);
+        Call(s.FocusEditor);
+        while (sim.RunMode) {
+            Call(s.ProcessEvents);
+            if (!sim.RunMode) break;
+            if (deviceFailed()) break;
+            if (Ask(device.TakeInvalidReply)) break;
+            if (!Ask(device.ReadInputs)) break;
+            if (!Ask(device.ReadAnalogInputs)) break;
+            if (RunScanCycle(1, doc, net, sim, s.Io) == kScanEndsRun) break;
+            if (!Ask(device.WriteOutputs)) break;
+            if (s.RefreshLadderStates && !s.RefreshLadderStates()) break;
+            if (s.RefreshOpenBlockDialogs && !s.RefreshOpenBlockDialogs()) break;
+        }
+        EndSimulation(sim, s);
+    } catch (const std::exception& e) {
+        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+        EndSimulation(sim, s);
     }
 }
 

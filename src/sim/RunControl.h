@@ -41,10 +41,30 @@ struct SimulationServices {
     std::function<void()> UnloadRunWindows;        // I/O panel, Device Screen, block dialogs, Parameters
     std::function<void()> ShowSideWindows;         // error list and toolbox shown, menu items checked
     ScanIo Io;                                     // what the scan reads and shows
+
+    // The simulation with the device: the device requests of a pass and the
+    // checks before the first one. Each opens and closes the port itself
+    // unless it says otherwise; false ends the run (it has shown its message).
+    struct DeviceRequests {
+        std::function<bool()> CheckExtensionModules;  // the program's modules are in the device
+        std::function<bool()> CheckLink;
+        std::function<bool()> VersionAbove2;          // the device offers an error status
+        std::function<bool()> ReadErrorStatus;        // true when the device reports an error
+        std::function<bool()> OpenPort;               // keeps the port open for the run
+        std::function<bool()> TakeInvalidReply;       // true (and cleared) after an invalid reply
+        std::function<bool()> ReadInputs;
+        std::function<bool()> ReadAnalogInputs;
+        std::function<bool()> WriteOutputs;
+        std::function<void()> EndLink;                // closes the port; sends Stop unless the reply was invalid
+        std::function<void()> ShowDeviceScreenWithoutKeys;
+    } Device;
 };
 
 // Simulate with PC, from the start to the end of the run.
 void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s);
+// Simulate with Device: inputs, keys and analog inputs read from the attached
+// device every pass, the outputs of the PC scan written back to it.
+void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s);
 // The common end of a run.
 void EndSimulation(SimulationState& sim, const SimulationServices& s);
 
