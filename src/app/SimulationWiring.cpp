@@ -9,6 +9,13 @@
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
 #include "blocks/BlockSimulationLink.h"
+#include "comm/ConnectionProbe.h"
+#include "comm/DeviceGates.h"
+#include "comm/DeviceRequests.h"
+#include "comm/ModbusLink.h"
+#include "comm/Transfer.h"
+#include "comm/ui/DeviceIoPanelUi.h"
+#include "comm/ui/SerialSettingsDialog.h"
 #include "blocks/ui/run_parameters.h"
 #include "base/Messages.h"
 #include "compiler/Compiler.h"
@@ -103,6 +110,81 @@ void ConnectBlockSimulation() {
     };
 }
 
+void SetBusyCursor(bool busy) {
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+// The device requests of the simulation with the device.
+void ConnectDeviceRequests(SimulationServices& s) {
+    auto& d = s.Device;
+    d.CheckExtensionModules = [] { return CheckDeviceExtensionModules(); };
+    d.CheckLink = [] { return CheckDeviceLink(); };
+    d.VersionAbove2 = [] { return DeviceVersionAbove2(); };
+    d.ReadErrorStatus = [] { return ReadDeviceErrorStatus(); };
+    d.OpenPort = [] { return OpenCommPort(); };
+    d.TakeInvalidReply = [] {
+        if (!Link().InvalidReply) return false;
+        Link().InvalidReply = false;
+        return true;
+    };
+    d.ReadInputs = [] {
+        IoPanelDeviceAdapter panel(gPanel.data());
+        return ReadDeviceInputs(panel);
+    };
+    d.ReadAnalogInputs = [] {
+        IoPanelDeviceAdapter panel(gPanel.data());
+        return ReadDeviceAnalogInputs(panel);
+    };
+    d.WriteOutputs = [] { return WriteDeviceOutputs(); };
+    d.EndLink = [] {
+        CloseCommPort();
+        if (!Link().InvalidReply) StopDevice();
+    };
+    d.ShowDeviceScreenWithoutKeys = [] { ShowDeviceScreenForDeviceSimulation(); };
+}
+
+// Before a simulation with the device: the run-mode question, the port, the
+// device's model and firmware version, and the connection probe. True when
+// the run may start.
+bool ReadyForDeviceSimulation() {
+    for (;;) {
+        if (!ConfirmLeaveRunMode()) return false;
+        if (!CheckCommPort()) return false;
+        SetBusyCursor(true);
+        Link().InvalidReply = false;
+        if (OpenCommPort()) {
+            const bool sameModel = CheckDeviceModel();
+            SetBusyCursor(false);
+            CloseCommPort();
+            if (!sameModel) return false;
+            const std::string& version = DeviceIdentity().DeviceVersionText;
+            if (!version.empty() && version.compare(0, 2, "05") != 0) {
+                ShowMessage(FirmwareNotSupportedText(), MsgButtons::OK, MsgIcon::Critical, "Taleron", 15);
+                return false;
+            }
+        }
+        SetBusyCursor(true);
+        CheckDeviceConnection();
+        Link().ProbeMode = false;
+        Link().DeviceAnswered = false;
+        SetBusyCursor(false);
+        if (Link().RetryRequested) {
+            Link().RetryRequested = false;
+            continue;
+        }
+        if (Link().CancelRequested) {
+            Link().CancelRequested = false;
+            return false;
+        }
+        if (Link().InvalidReply) {
+            Link().InvalidReply = false;
+            return false;
+        }
+        return true;
+    }
+}
+
 }  // namespace
 
 RunWindows& SimulationWindows() {
@@ -160,7 +242,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
     Form2* t = &toolbox;
     error_form* list = &errors;
     ConnectBlockSimulation();
-    main.RunPcSimulation = [w, e, t, list] {
+    auto services = [w, e, t, list] {
         SimulationServices s;
         s.SelectRungNone = [e] { e->SelectRung(-1); };
         s.CompileAndVerify = [] { return CompileAndVerify(); };
@@ -224,7 +306,17 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
                 Simulation().OperandState[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value != 0);
         };
         ResetDeviceKeys();
+        return s;
+    };
+    main.RunPcSimulation = [services] {
+        const SimulationServices s = services();
         RunPcSimulation(Program(), Network(), Simulation(), s);
+    };
+    main.RunDeviceSimulation = [services] {
+        if (!ReadyForDeviceSimulation()) return;
+        SimulationServices s = services();
+        ConnectDeviceRequests(s);
+        RunDeviceSimulation(Program(), Network(), Simulation(), s);
     };
 }
 
