@@ -133,7 +133,7 @@ void RenderLcdPage(Device& d) {
             r.RenderByteIndex = 0;
             ++r.RenderCharIndex;
         }
-    } while (r.RenderCharIndex % kColumns != 0);
+    } while (r.RenderByteIndex != 0 || r.RenderCharIndex % kColumns != 0);
 
     if (r.RenderPageBytes < kPageBytes) return;
 

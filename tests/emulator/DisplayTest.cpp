@@ -145,7 +145,9 @@ TEST(LcdControllerTest, TextBytePixelsAtOneAndSixTenthsScale) {
         int painted = 0;
         for (int x = 0; x < p.image.width(); ++x) painted += p.At(x, 137) == kPixelOn;
         EXPECT_EQ(painted, c.drawn ? 1 : 0) << int(c.column);
-        if (c.drawn) EXPECT_EQ(p.At(c.x, 137), kPixelOn);
+        if (c.drawn) {
+            EXPECT_EQ(p.At(c.x, 137), kPixelOn);
+        }
         EXPECT_EQ(d.LcdColumn, c.column + 1);
     }
 }
@@ -285,7 +287,7 @@ TEST(RenderLcdPageTest, PictureOfTheMainMenu) {
     clock.Attach(d);
     InitialiseDevice(d, dir.filePath("p.LAD").toStdString().c_str(), 1);
     Picture pic;
-    pic.image.fill(QColor(90, 90, 90));
+    pic.image.fill(QColor(0, 255, 128));   // the LCD area of the device picture
     for (int i = 0; i < 24; ++i) RunDeviceStep(d, &pic.surface);
     EXPECT_EQ(pic.At(22, 140), kPixelOn) << "the P of PROGRAM";
     const char* out = std::getenv("SIMVANE_PICTURE_DIR");
