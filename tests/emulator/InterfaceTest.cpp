@@ -77,6 +77,7 @@ TEST_F(InterfaceTest, TimerCountsTenthsSecondsAndRunTime) {
     PowerUp(1);
     d.LastTick = clock.ms;
     d.ram.SecondsCountdown = 2;
+    d.ram.LockedMark = 2;
     Tick();
     EXPECT_EQ(d.ram.TenthsCounter, 0);
     Tick();
@@ -85,6 +86,7 @@ TEST_F(InterfaceTest, TimerCountsTenthsSecondsAndRunTime) {
     EXPECT_EQ(d.ram.TenthsCounter, 10);
     EXPECT_EQ(d.ram.SecondFlag, 1);
     EXPECT_EQ(d.ram.SecondsCountdown, 1);
+    EXPECT_EQ(d.ram.LockedMark, 1) << "the locked-parameter message counts down too";
     EXPECT_EQ(d.ram.RunTimeMs, 0u) << "the program is not running";
 
     // Run time follows the tick count, not the number of calls.
@@ -100,6 +102,7 @@ TEST_F(InterfaceTest, TimerCountsTenthsSecondsAndRunTime) {
 
     for (int i = 0; i < 40; ++i) Tick();
     EXPECT_EQ(d.ram.SecondsCountdown, 0) << "stops at 0";
+    EXPECT_EQ(d.ram.LockedMark, 0);
 }
 
 TEST_F(InterfaceTest, ClockBytesFollowThePcOnceASecond) {
