@@ -203,6 +203,7 @@ TEST_F(TransferTest, PasswordGate) {
     EXPECT_EQ(Texts().back(), ResText(4256));
     EXPECT_EQ(device.runMode, kModeRun);  // wrong password: device untouched
     EXPECT_EQ(WritesOf(kFileProgram), 0);
+    EXPECT_FALSE(view.busy);
 
     typedPassword = -1;  // cancelled: no message of its own
     messages.shown.clear();
