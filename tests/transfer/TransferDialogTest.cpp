@@ -141,9 +141,29 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         });
         probe.start(20);
 
-        messages.answers = {MsgResult::Yes, MsgResult::No};
+        // Stop pressed while the program file moves: the write failure, port closed.
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (dialog.prgBar->isVisible() && dialog.prgBar->value() >= 3 * 240) {
+                stopper.stop();
+                dialog.cmd_stop->click();
+            }
+        });
+        stopper.start(5);
+        messages.answers = {MsgResult::Yes};
         dialog.pc_to_zov->click();
         EXPECT_TRUE(sawRunning);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[1].text, ResText(4299));
+        EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4299));
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(dialog.prgBar->isVisible());
+        EXPECT_LT(device.With([](SimulatedDevice& d) { return d.files[kFileProgram].size(); }), 4066u);
+        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeStop);
+
+        messages.shown.clear();
+        messages.answers = {MsgResult::Yes, MsgResult::No};
+        dialog.pc_to_zov->click();
         ProgramRecord expected{};
         ProgramToDeviceRecord(doc, expected, true);
         EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }),
