@@ -4,6 +4,7 @@
 // while idle and running; the password dialog's entry rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -18,6 +20,7 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
+#include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
@@ -246,6 +249,31 @@ TEST(PasswordDialog, FourDigitsOrCancelled) {
     dialog.Text1->setText("1234");
     dialog.OKButton->click();
     EXPECT_FALSE(PasswordCheck().PasswordDialogCancelled);
+}
+
+}  // namespace
+}  // namespace taleron
+
+namespace taleron {
+namespace {
+
+TEST(TransferWiring, GatesLockTheMainWindowCommands) {
+    frmMain main;
+    bool undoRedo = true;
+    main.RefreshUndoRedoCommands = [&undoRedo](bool enable) { undoRedo = enable; };
+    ConnectTransfer(main);
+    auto& gates = DeviceGateServices();
+    gates.LockMainCommands(true);
+    EXPECT_FALSE(undoRedo);
+    EXPECT_FALSE(main.Item("mnuFileNew")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+    EXPECT_FALSE(main.Button("SimulationEnd")->isEnabled());
+    gates.LockMainCommands(false);
+    EXPECT_TRUE(undoRedo);
+    EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+    DeviceGateServices() = GateServices{};
+    TransferHooks() = TransferServices{};
 }
 
 }  // namespace
