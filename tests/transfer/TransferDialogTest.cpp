@@ -22,6 +22,7 @@
 #include "comm/DeviceRecord.h"
 #include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
+#include "editor/EditorState.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "platform/QtSerialPort.h"
@@ -272,6 +273,17 @@ TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     EXPECT_TRUE(undoRedo);
     EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
     EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+
+    // After an upload the first contact cell becomes the selection.
+    int restored = 0;
+    Hooks().RestoreSelectedCell = [&restored] { ++restored; };
+    Editor().SavedSelKind = 3;
+    Editor().SavedSelIndex = 7;
+    TransferHooks().SelectFirstContactCell();
+    EXPECT_EQ(Editor().SavedSelKind, 1);
+    EXPECT_EQ(Editor().SavedSelIndex, 0);
+    EXPECT_EQ(restored, 1);
+    Hooks().RestoreSelectedCell = nullptr;
     DeviceGateServices() = GateServices{};
     TransferHooks() = TransferServices{};
 }
