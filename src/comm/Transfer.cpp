@@ -108,7 +108,9 @@ bool PassGates(TransferContext& t, Direction dir) {
 }
 
 bool DownloadSteps(TransferContext& t) {
+    // Every way out leaves the default pointer, also after a gate that refused.
     auto end = [&t] {
+        t.view.SetBusyPointer(false);
         t.view.EnableTransferButtons(true);
         return false;
     };
@@ -183,7 +185,9 @@ bool DownloadSteps(TransferContext& t) {
 }
 
 bool UploadSteps(TransferContext& t) {
+    // Every way out leaves the default pointer, also after a gate that refused.
     auto end = [&t] {
+        t.view.SetBusyPointer(false);
         t.view.EnableTransferButtons(true);
         return false;
     };
