@@ -19,6 +19,7 @@
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
 #include "comm/ui/CommErrorDialog.h"
+#include "comm/ui/TransferDialog.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
@@ -98,6 +99,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
     ConnectSoftTextWindows(main);
     ConnectCommErrorDialog();
+    ConnectTransfer(main);
     ConnectListWindows(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
