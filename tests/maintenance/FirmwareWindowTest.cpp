@@ -17,7 +17,9 @@
 #include "support/FakeSerialLine.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,23 +228,39 @@ TEST_F(FirmwareWindowTest, SilentDeviceGivesOneErrorWithTheKeyHint) {
     EXPECT_EQ(window.Link().blnShowCommFailure, -1);
 }
 
-TEST_F(FirmwareWindowTest, ClosingDuringAnUpdateStopsItAndKeepsTheWindow) {
+// Stop, Escape and the close box during an update: the update stops and the
+// window stays open; once it has ended, the window closes.
+TEST_F(FirmwareWindowTest, StoppingAnUpdate) {
     Pick(SavePackage(ChunkPackage(TestImage(65536)), "a.zblx"));
-    msgs.answers = {MsgResult::OK, MsgResult::Yes};
     window.show();
-    int writes = 0;
-    sim.Tamper = [&](const Frame& request, const Frame& reply) -> std::optional<Frame> {
-        if (request[0] == 4 && ++writes == 10) {
-            window.close();  // the close box, handled inside the link's wait
-            EXPECT_TRUE(window.isVisible());
-        }
-        return reply;
-    };
-    window.WriteHexFileButton_Click();
-    EXPECT_LT(writes, 20);
-    for (const std::string& t : Texts()) EXPECT_NE(t, "Successful!");
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Simulation().AbortFlag);
+    const std::function<void()> stops[] = {[this] { window.StopButton->click(); },
+                                           [this] { window.close(); },
+                                           [this] {
+                                               QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                               QApplication::sendEvent(&window, &esc);
+                                           }};
+    for (const auto& stop : stops) {
+        msgs.shown.clear();
+        msgs.answers = {MsgResult::OK, MsgResult::Yes};
+        sim = SimBootLoader{};
+        sim.id = kSlave;
+        sim.Attach(line);
+        int writes = 0;
+        sim.Tamper = [&](const Frame& request, const Frame& reply) -> std::optional<Frame> {
+            if (request[0] == 4 && ++writes == 10) {
+                EXPECT_TRUE(window.StopButton->isEnabled());
+                stop();
+                EXPECT_TRUE(window.isVisible());
+            }
+            return reply;
+        };
+        window.WriteHexFileButton_Click();
+        EXPECT_LT(writes, 20);
+        for (const std::string& t : Texts()) EXPECT_NE(t, "Successful!");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.WriteHexFileButton->isEnabled());
+        EXPECT_FALSE(window.StopButton->isEnabled());
+    }
     window.close();
     EXPECT_FALSE(window.isVisible());
 }
