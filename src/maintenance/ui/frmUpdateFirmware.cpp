@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTextBrowser>
 #include <exception>
+#include <tuple>
 
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"

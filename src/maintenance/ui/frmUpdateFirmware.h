@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "maintenance/BootLink.h"
 #include "maintenance/FirmwareUpdater.h"
