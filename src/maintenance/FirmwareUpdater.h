@@ -33,6 +33,10 @@ inline constexpr uint8_t kFirmwareSupportTestByte = 0x5A;
 // stops at the first character that is not a digit.
 int64_t VersionNumberOf(const std::string& first2, const std::string& next2, const std::string& last3);
 
+// The main link's settings text is the one the boot loader works with
+// ("9600,n,8,1"; the parity letter in either case).
+bool IsUpdateLinkSetting(const std::string& settingsText);
+
 using BlockBuffer = std::array<uint8_t, 256>;
 
 class FirmwareUpdater {
@@ -55,6 +59,12 @@ public:
     bool EnterBootLoader();
     bool BootReboot();
     bool ProbeBootProtocolB();
+
+    // The whole update after the port is open: finds out whether the device
+    // runs its firmware or waits in its boot loader and which protocol the
+    // boot loader speaks, and runs that protocol. True when the firmware was
+    // updated; every failure has been reported.
+    bool RunFirmwareUpdate(bool verify, const std::string& packagePath);
 
     // Protocol A.
     bool UpdateFirmwareLinear(bool verify, const std::string& packagePath);
