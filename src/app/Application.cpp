@@ -33,6 +33,7 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"
 #include "print/ui/PrintCommands.h"
 #include "comm/ui/SerialSettingsDialog.h"
@@ -144,6 +145,7 @@ int RunApplication(int argc, char* argv[]) {
     SetUsbBridgeFinder(&bridges);
     ConnectMainWindow(main);
     ConnectPrinting(main);
+    ConnectFirmwareUpdate(main);
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;

@@ -54,7 +54,7 @@ bool ModelCheckPasses(TransferContext& t) {
 // Firmware results 1 and 2: the message, the port closed, the bar hidden.
 void FirmwareRefused(TransferContext& t, uint8_t result) {
     t.view.SetStatusText("");
-    if (result == kFirmwareUnsupported) Critical(FirmwareNotSupportedText(), kFirmwareHelpContext);
+    if (result == kFirmwareUnsupported) Critical(FirmwareNotSupportedText(), kFirmwareSupportHelpContext);
     else Critical(TransferCommFailureText());
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);

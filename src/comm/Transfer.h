@@ -63,7 +63,7 @@ struct TransferContext {
 std::string TransferCommFailureText();
 // The text shown when the firmware is not supported.
 std::string FirmwareNotSupportedText();
-inline constexpr int kFirmwareHelpContext = 15;
+inline constexpr int kFirmwareSupportHelpContext = 15;
 
 // The download (PC > Device). True when the program was written.
 bool DownloadProgram(TransferContext& t);

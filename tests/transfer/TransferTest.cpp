@@ -236,7 +236,7 @@ TEST_F(TransferTest, DownloadStopsOnModelAndFirmware) {
     EXPECT_EQ(messages.shown[1].text, kInvalidReplyText);
     EXPECT_EQ(messages.shown[2].text, FirmwareNotSupportedText());
     EXPECT_EQ(messages.shown[2].icon, MsgIcon::Critical);
-    EXPECT_EQ(messages.shown[2].helpContext, kFirmwareHelpContext);
+    EXPECT_EQ(messages.shown[2].helpContext, kFirmwareSupportHelpContext);
     EXPECT_EQ(WritesOf(kFileProgram), 0);
     EXPECT_FALSE(view.barVisible);
     EXPECT_EQ(view.buttons.back(), true);
