@@ -64,8 +64,7 @@ bool ReadClockRegisters(ModbusLink& link, ClockReplySink& sink) {
     case ReadResult::Short: ShowTrapped(kShortRegisterReplyText, true); return false;
     case ReadResult::Ok: break;
     }
-    sink.SetClockSettings(reply, 4);
-    return true;
+    return sink.SetClockSettings(reply, 4);
 }
 
 bool ReadDstRegisters(ModbusLink& link, ClockReplySink& sink) {

@@ -31,8 +31,9 @@ inline constexpr uint8_t kLinkSettingsDone = 255;
 class ClockReplySink {
 public:
     virtual ~ClockReplySink() = default;
-    // position: index of the low byte of register 288 (4).
-    virtual void SetClockSettings(const Frame& reply, uint8_t position) = 0;
+    // position: index of the low byte of register 288 (4). False when the
+    // clock read is not one the dialog can show.
+    virtual bool SetClockSettings(const Frame& reply, uint8_t position) = 0;
     // Validates and shows the rule; false when a value was refused.
     virtual bool SetDSTSettings(const Frame& reply) = 0;
 };
@@ -47,7 +48,8 @@ bool WriteDstRegisters(ModbusLink& link, uint8_t count, uint8_t byteCount, const
 bool ClearDstRegister(ModbusLink& link, uint8_t count, uint8_t byteCount);
 
 // Reads registers 288..293 and passes the reply to sink.SetClockSettings(reply, 4).
-// True when the request succeeded and the reply held the six registers.
+// True when the request succeeded, the reply held the six registers and the
+// dialog took them.
 bool ReadClockRegisters(ModbusLink& link, ClockReplySink& sink);
 // Reads registers 294..306; true exactly when sink.SetDSTSettings accepts them.
 bool ReadDstRegisters(ModbusLink& link, ClockReplySink& sink);

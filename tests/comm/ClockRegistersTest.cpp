@@ -20,9 +20,10 @@ using testing::SimulatedRelay;
 using testing::WithCrc;
 
 struct RecordingSink : ClockReplySink {
-    void SetClockSettings(const Frame& reply, uint8_t position) override {
+    bool SetClockSettings(const Frame& reply, uint8_t position) override {
         clockReply = reply;
         clockPosition = position;
+        return true;
     }
     bool SetDSTSettings(const Frame& reply) override {
         dstReply = reply;
