@@ -47,6 +47,9 @@ struct MaintenanceDevice {
     std::function<bool()> ConfirmLeaveRunMode;
     std::function<bool()> StartDevice;
     std::function<bool()> StopDevice;
+    // The link's serial port, for the operations that hold it themselves.
+    std::function<bool()> OpenCommPort;
+    std::function<void()> CloseCommPort;
     // Port open: the device's family (display or LED) is the program's.
     std::function<bool()> CheckDeviceModelFamily;
     // Opens and closes the port: reads (read true) or writes the whole block.
