@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <cstdlib>
 
+#include "base/Language.h"
 #include "document/Shell.h"
 #include "maintenance/ui/ClockSettingsDialog.h"
 #include "maintenance/ui/UtilitiesDialog.h"
@@ -150,6 +151,29 @@ TEST(UtilitiesWindow, PasswordEntryShowsTheBoxesItNeeds) {
     EXPECT_TRUE(w.txtNewPass->isHidden());
     EXPECT_FALSE(w.txtOldPass->isHidden());
     Picture(w, "device-utilities-remove");
+}
+
+// The longest translations still fit their places.
+TEST(MaintenanceWindows, OtherLanguages) {
+    FakeSerialLine line;
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link(line, line, settings, state, abort);
+    MaintenanceDevice ops;
+    std::array<std::string, 15> dst;
+    dst.fill("0");
+    for (int16_t offset : {900, 1800}) {
+        Language().LanguageOffset = offset;
+        frmClockSettings clock(nullptr, link, ops, dst);
+        frmDeviceUtilities utilities(nullptr, ops, 1);
+        const std::string suffix = std::to_string(offset);
+        Picture(clock, ("device-clock-" + suffix).c_str());
+        Picture(utilities, ("device-utilities-" + suffix).c_str());
+        EXPECT_NE(clock.windowTitle(), "Device clock");
+        EXPECT_NE(clock.ComDSTDay[1]->itemText(0), "Sunday");
+    }
+    Language().LanguageOffset = 0;
 }
 
 }  // namespace

@@ -44,11 +44,11 @@ frmClockSettings::frmClockSettings(QWidget* parent, ModbusLink& link, Maintenanc
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetTextId(this, 4074);
     setProperty("helpContext", 280);
-    setFixedSize(qRound(5490 / kTwipsPerPixel), qRound(7800 / kTwipsPerPixel));
+    setFixedSize(qRound(6300 / kTwipsPerPixel), qRound(7800 / kTwipsPerPixel));
 
     frmClockFrame = new QGroupBox(this);
     SetTextId(frmClockFrame, 4073);
-    PlaceTwips(frmClockFrame, 120, 60, 5250, 6960);
+    PlaceTwips(frmClockFrame, 120, 60, 6060, 6960);
     QWidget* f = frmClockFrame;
     Label2 = Caption(f, 4051, 240, 420, 720, 285);
     dtpTime = new QTimeEdit(f);
@@ -62,24 +62,24 @@ frmClockSettings::frmClockSettings(QWidget* parent, ModbusLink& link, Maintenanc
     dtpDate->setCalendarPopup(true);
     dtpDate->setDateRange(QDate(kFirstClockYear, 1, 1), QDate(kLastClockYear, 12, 31));
     PlaceTwips(dtpDate, 1020, 840, 1440, 345);
-    cmdSetClock = Button(f, "cmdSetClock", 4017, 2640, 330, 2460, 405);
-    cmdReadClock = Button(f, "cmdReadClock", 4018, 2640, 810, 2460, 405);
-    cmdSetSystemClock = Button(f, "cmdSetSystemClock", 4192, 150, 1410, 2400, 405);
-    cmdSysClock = Button(f, "cmdSysClock", 4019, 2640, 1410, 2460, 405);
+    cmdSetClock = Button(f, "cmdSetClock", 4017, 2640, 330, 3240, 405);
+    cmdReadClock = Button(f, "cmdReadClock", 4018, 2640, 810, 3240, 405);
+    cmdSetSystemClock = Button(f, "cmdSetSystemClock", 4192, 150, 1410, 2880, 405);
+    cmdSysClock = Button(f, "cmdSysClock", 4019, 3120, 1410, 2760, 405);
     CheckDST = new QCheckBox(f);
     CheckDST->setObjectName("CheckDST");
     SetTextId(CheckDST, 284);
-    PlaceTwips(CheckDST, 240, 2010, 4800, 300);
+    PlaceTwips(CheckDST, 240, 2010, 5600, 300);
 
     frmDst = new QGroupBox(f);
     SetTextId(frmDst, 285);
-    PlaceTwips(frmDst, 120, 2400, 5010, 4440);
+    PlaceTwips(frmDst, 120, 2400, 5820, 4440);
     QWidget* d = frmDst;
     // Label18 indexes: 0 begin week, 2 begin day, 1 begin month, 3..5 the end row, 6 and 7 the times.
     const int labelOf[6] = {0, 2, 1, 3, 4, 5};
     const int textOf[6] = {286, 287, 288, 289, 290, 291};
-    const double colLeft[3] = {150, 1710, 3270};
-    const double colWidth[3] = {1440, 1440, 1590};
+    const double colLeft[3] = {150, 2010, 3870};
+    const double colWidth[3] = {1740, 1740, 1800};
     for (int i = 0; i < 6; ++i) {
         const int col = i % 3;
         const double top = i < 3 ? 360 : 1800;
@@ -90,31 +90,31 @@ frmClockSettings::frmClockSettings(QWidget* parent, ModbusLink& link, Maintenanc
     }
     for (int k = 0; k < 2; ++k) {
         const double top = k == 0 ? 1140 : 2580;
-        Label18[6 + k] = Caption(d, k == 0 ? 292 : 293, 150, top + 30, 1440, 285);
+        Label18[6 + k] = Caption(d, k == 0 ? 292 : 293, 150, top + 30, 1800, 285);
         DSTSelectByDay_Time[k] = new QTimeEdit(d);
         DSTSelectByDay_Time[k]->setObjectName(QString("DSTSelectByDay_Time%1").arg(k));
         DSTSelectByDay_Time[k]->setDisplayFormat("HH:mm");
-        PlaceTwips(DSTSelectByDay_Time[k], 1710, top, 1440, 345);
+        PlaceTwips(DSTSelectByDay_Time[k], 2010, top, 1440, 345);
     }
-    Caption(d, 294, 150, 3270, 1440, 285);
+    Caption(d, 294, 150, 3270, 1800, 285);
     cmbDSTOffHr = new QComboBox(d);
     cmbDSTOffHr->setObjectName("cmbDSTOffHr");
     for (int h = 0; h <= kDstOffsetHours; ++h) cmbDSTOffHr->addItem(QString::number(h));
-    PlaceTwips(cmbDSTOffHr, 1710, 3240, 780, 330);
-    Caption(d, 295, 2550, 3270, 480, 285);
+    PlaceTwips(cmbDSTOffHr, 2010, 3240, 780, 330);
+    Caption(d, 295, 2850, 3270, 600, 285);
     cmbDSTOffMin = new QComboBox(d);
     cmbDSTOffMin->setObjectName("cmbDSTOffMin");
     for (int m = 0; m <= kDstOffsetMinutes; ++m) cmbDSTOffMin->addItem(QString::number(m));
-    PlaceTwips(cmbDSTOffMin, 3060, 3240, 780, 330);
-    Caption(d, 296, 3900, 3270, 600, 285);
-    CmdSetDst = Button(d, "CmdSetDst", 297, 150, 3810, 2280, 405);
-    CmdReadDst = Button(d, "CmdReadDst", 298, 2580, 3810, 2280, 405);
+    PlaceTwips(cmbDSTOffMin, 3510, 3240, 780, 330);
+    Caption(d, 296, 4350, 3270, 600, 285);
+    CmdSetDst = Button(d, "CmdSetDst", 297, 150, 3810, 2700, 405);
+    CmdReadDst = Button(d, "CmdReadDst", 298, 3000, 3810, 2700, 405);
 
     Command1 = Button(this, "Command1", 0, 120, 7200, 1980, 405);
     Command1->setText("Comm &Port Settings");
-    StopButton = Button(this, "StopButton", 4030, 2220, 7200, 1380, 405);
+    StopButton = Button(this, "StopButton", 4030, 2640, 7200, 1380, 405);
     StopButton->setVisible(false);
-    cmdClose = Button(this, "cmdClose", 4086, 3720, 7200, 1650, 405);
+    cmdClose = Button(this, "cmdClose", 4086, 4530, 7200, 1650, 405);
     cmdClose->setDefault(true);
 
     logic_ = std::make_unique<ClockSettingsLogic>(link, device, *this, dstSettings);

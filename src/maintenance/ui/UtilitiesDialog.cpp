@@ -86,8 +86,8 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent, MaintenanceDevice& devic
     OKPasswordButton = Button(this, "OKPasswordButton", 4084, 240, 2820, 1800);
     CancelPasswordButton = Button(this, "CancelPasswordButton", 4085, 240, 3300, 1800);
 
-    Label6 = Heading(this, 4079, 2400, 1680);
-    backlightRule_ = Rule(this, 2400, 555, 1680);
+    Label6 = Heading(this, 4079, 2400, 2220);
+    backlightRule_ = Rule(this, 2400, 555, 2160);
     auto option = [this](const char* name, int id, double top) {
         auto* o = new QRadioButton(this);
         o->setObjectName(name);
@@ -101,12 +101,12 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent, MaintenanceDevice& devic
     OptAuto->setChecked(true);
     SetModeButton = Button(this, "SetModeButton", 4083, 2400, 2820, 1500);
 
-    Label1 = Heading(this, 281, 4320, 1215);
-    deviceRule_ = Rule(this, 4320, 555, 1215);
-    btnDeviceStart = Button(this, "btnDeviceStart", 282, 4320, 720, 1215);
-    btnDeviceStop = Button(this, "btnDeviceStop", 283, 4320, 1200, 1215);
+    Label1 = Heading(this, 281, 4680, 1215);
+    deviceRule_ = Rule(this, 4680, 555, 1215);
+    btnDeviceStart = Button(this, "btnDeviceStart", 282, 4680, 720, 1215);
+    btnDeviceStop = Button(this, "btnDeviceStop", 283, 4680, 1200, 1215);
 
-    Rule(this, 120, 3900, 6000);
+    Rule(this, 120, 3900, 6255);
     Command1 = Button(this, "Command1", 0, 240, 4080, 1980);
     Command1->setText("Comm &Port Settings");
     Command3 = Button(this, "Command3", 4086, 2400, 4080, 1215);
@@ -129,7 +129,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent, MaintenanceDevice& devic
 
     // Load.
     ApplyLanguage(this);
-    setFixedSize(qRound(6240 / kTwipsPerPixel), qRound(4725 / kTwipsPerPixel));
+    setFixedSize(qRound(6495 / kTwipsPerPixel), qRound(4725 / kTwipsPerPixel));
     if (modelIndex == 2 || modelIndex == 3) {
         // The LED models have no backlight: the run/stop group takes its column.
         for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff, SetModeButton, Label6, deviceRule_})
