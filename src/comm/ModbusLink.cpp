@@ -326,7 +326,13 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
         st.InvalidReply = true;
         ShowWarning(kCommFailureText);
     } else if (st.ProbeAttempt > 1 && !st.ScanMode && !st.DeviceAnswered) {
-        if (ShowCommErrorDialog) ShowCommErrorDialog();
+        // The attempts are over, so the port and the timers are free for the
+        // Modbus ID scan that the dialog may run.
+        if (ShowCommErrorDialog) {
+            busy_ = false;
+            ShowCommErrorDialog();
+            busy_ = true;
+        }
     }
     if (st.DeviceAnswered) return true;
     *abort_ = true;

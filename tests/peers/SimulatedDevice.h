@@ -3,13 +3,16 @@
 // request. Block reads answer id, 100, flag (4 first, 1 next, 3 last), file,
 // block number (from 1), n, data; block writes honour the flags 4, 1, 2 and 3
 // (2 = the same block once more); commands and writes are answered with an
-// echo of bytes 0..5.
+// echo of bytes 0..5. It also answers the identification requests (report
+// slave ID, device files 1, 13 and 14) and the I/O functions 2, 4 and 15.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "comm/ModbusLink.h"
@@ -29,6 +32,16 @@ public:
     uint8_t date[3] = {31, 12, 25};   // file 5: day, month, year of the century
     uint8_t time[3] = {7, 5, 9};      // file 6
     uint8_t runMode = 3;
+    std::string version = "05.01.002";  // 9 characters
+    char model = '1';                   // '0'..'3'
+    uint8_t slaveIdCount = 48;          // byte 2 of the report slave ID reply
+    std::array<uint8_t, 5> info{0x11, 0x22, 0x12, 0x44, 0x55};  // byte 2: feature level (BCD)
+    uint8_t status = 0;                 // device file 13
+    uint8_t supportEcho = 0x5A;         // byte 6 of the firmware support reply
+    bool supportsFirmware = true;       // false: exception reply to the query
+    std::array<uint8_t, 5> inputs{};    // I, J, K, L, keys
+    std::array<uint16_t, 8> analog{};   // input registers 64..71
+    std::array<uint8_t, 2> coils{};     // last write of coils 0..15
     std::vector<Frame> log;
 
     // The reply to a request, or none (wrong CRC, another slave, unknown request).
@@ -36,13 +49,52 @@ public:
         log.push_back(req);
         if (CheckFrameCrc(req) != kLinkOk || req[0] != id) return std::nullopt;
         if (req[1] == 100 && req.size() == 8) return ReadFile(req[2], req[3]);
+        if (req[1] == 100 && req.size() == 9 && req[3] == 14) {
+            if (!supportsFirmware) return WithCrc({id, 228, 1});
+            return WithCrc({id, 100, 0, 14, 0, 1, supportEcho});
+        }
+        if (req[1] == 17 && req.size() == 4) return SlaveId();
+        if (req[1] == 2 && req.size() == 8) {
+            Frame r{id, 2, 5};
+            r.insert(r.end(), inputs.begin(), inputs.end());
+            return WithCrc(r);
+        }
+        if (req[1] == 4 && req.size() == 8) {
+            Frame r{id, 4, 16};
+            for (uint16_t v : analog) {
+                r.push_back(static_cast<uint8_t>(v >> 8));
+                r.push_back(static_cast<uint8_t>(v & 0xFF));
+            }
+            return WithCrc(r);
+        }
+        if (req[1] == 15 && req.size() == 11 && req[6] == 2) {
+            coils = {req[7], req[8]};
+            return WithCrc(Frame(req.begin(), req.begin() + 6));
+        }
         if (req[1] == 101 && req.size() >= 8 && req.size() == 8u + req[5]) return WriteFile(req);
         return WithCrc({id, static_cast<uint8_t>(req[1] | 0x80), 1});
     }
 
 private:
+    std::optional<Frame> SlaveId() {
+        Frame r(51, 0);
+        r[0] = id;
+        r[1] = 17;
+        r[2] = slaveIdCount;
+        for (std::size_t i = 0; i < 9 && i < version.size(); ++i) r[35 + i] = static_cast<uint8_t>(version[i]);
+        r[47] = static_cast<uint8_t>(model);
+        return WithCrc(r);
+    }
+
     std::optional<Frame> ReadFile(uint8_t sub, uint8_t file) {
         if (sub == 0) {
+            if (file == 1) {
+                Frame r{id, 100, 0, 1, 0, 14};
+                for (std::size_t i = 0; i < 9; ++i) r.push_back(i < version.size() ? static_cast<uint8_t>(version[i]) : 32);
+                r.insert(r.end(), info.begin(), info.end());
+                return WithCrc(r);
+            }
+            if (file == 13) return WithCrc({id, 100, 0, 13, status, 0});
             if (file == 5 || file == 6) {
                 const uint8_t* v = file == 5 ? date : time;
                 return WithCrc({id, 100, 0, file, 0, 3, v[0], v[1], v[2]});

@@ -1,0 +1,152 @@
+#include "comm/DeviceGates.h"
+
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "comm/DeviceFiles.h"
+#include "comm/PortCheck.h"
+
+namespace taleron {
+namespace {
+
+void Call(const std::function<void(bool)>& hook, bool on) {
+    if (hook) hook(on);
+}
+
+void Warn(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
+
+bool PortUsable(ModbusLink& link, const GateServices& s) {
+    if (s.CheckCommPort) return s.CheckCommPort();
+    return CheckCommPort(link.Settings(), link.Port(), nullptr);
+}
+
+}  // namespace
+
+GateServices& DeviceGateServices() {
+    static GateServices services;
+    return services;
+}
+
+PasswordCheckState& PasswordCheck() {
+    static PasswordCheckState state;
+    return state;
+}
+
+bool PasswordEntryValue(const std::string& text, int16_t& value) {
+    if (text.size() != 4) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+bool ConfirmLeaveRunMode() {
+    return ShowMessage(ResText(4279) + "\r\n" + ResText(4282), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) !=
+           MsgResult::No;
+}
+
+bool VerifyDevicePassword(ModbusLink& link, const GateServices& s) {
+    DeviceSettingsBlock block;
+    if (!ExchangeDeviceSettings(link, block, true, s)) return false;
+    bool result = true;
+    if (block.Flags & kPasswordOnFlag) {
+        int16_t entered = -1;
+        const bool accepted = s.AskPassword && s.AskPassword(entered);
+        if (!accepted) {
+            result = false;
+        } else if (entered != block.Password) {
+            Warn(ResText(4256));
+            result = false;
+        }
+        entered = -1;
+    }
+    // The password is kept no longer than the check needs it.
+    ForgetSettingsPassword(block);
+    return result;
+}
+
+bool VerifyDevicePassword() { return VerifyDevicePassword(DeviceLink(), DeviceGateServices()); }
+
+bool StartDevice(ModbusLink& link, const GateServices& s) {
+    bool result = false;
+    if (link.OpenCommPort()) {
+        Call(s.LockMainCommands, true);
+        link.AbortFlag() = false;
+        result = ModeCommandFrame(link, kModeRun);
+    }
+    link.CloseCommPort();
+    Call(s.LockMainCommands, false);
+    return result;
+}
+
+bool StopDevice(ModbusLink& link, const GateServices& s) {
+    Call(s.LockMainCommands, true);
+    link.AbortFlag() = false;
+    bool result = false;
+    if (link.OpenCommPort()) {
+        link.AbortFlag() = false;
+        link.Clock().Sleep(400);
+        result = ModeCommandFrame(link, kModeStop);
+    }
+    link.CloseCommPort();
+    Call(s.LockMainCommands, false);
+    return result;
+}
+
+bool StartDevice() { return StartDevice(DeviceLink(), DeviceGateServices()); }
+bool StopDevice() { return StopDevice(DeviceLink(), DeviceGateServices()); }
+
+bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc) {
+    if (!link.OpenCommPort()) return false;
+    DeviceSettingsBlock block;
+    const bool read = ReadDeviceSettingsBlock(link, block);
+    std::string message;
+    if (read) {
+        static const char* const kMissing[3] = {"Extension module A is not selected in device.",
+                                                "Extension module B is not selected in device.",
+                                                "Extension module C is not selected in device."};
+        static const uint8_t kBits[3] = {kModuleBitA, kModuleBitB, kModuleBitC};
+        for (int m = 0; m < 3; ++m)
+            if (doc.ExtModulePresent[m] != 0 && !(block.ExtModuleBits & kBits[m])) message = kMissing[m];
+    }
+    ForgetSettingsPassword(block);
+    link.CloseCommPort();
+    if (!message.empty()) {
+        Warn(message);
+        return false;
+    }
+    return read;
+}
+
+bool CheckDeviceExtensionModules() { return CheckDeviceExtensionModules(DeviceLink(), Program()); }
+
+bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
+    Call(s.SetBusyPointer, true);
+    bool result = false;
+    if (PortUsable(link, s)) {
+        if (link.OpenCommPort()) {
+            link.AbortFlag() = false;
+            const bool swap = link.Settings().BigEndian;
+            if (read) {
+                if (ReadDeviceSettingsBlock(link, block)) {
+                    SwapSettingsPassword(block, swap);
+                    result = true;
+                }
+            } else {
+                SwapSettingsPassword(block, swap);
+                result = WriteDeviceSettingsBlock(link, block);
+            }
+        }
+        link.CloseCommPort();
+    }
+    Call(s.SetBusyPointer, false);
+    return result;
+}
+
+bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read) {
+    return ExchangeDeviceSettings(DeviceLink(), block, read, DeviceGateServices());
+}
+
+}  // namespace taleron

@@ -1,0 +1,79 @@
+// The small steps that guard a device operation or wrap one command: the
+// question whether the device may leave run mode, the check of the device's
+// program password, the run and stop commands, the check that the extension
+// modules the program uses are enabled in the device, and the read or write of
+// the device settings block with the port opened and closed around it.
+//
+// StartDevice, StopDevice, CheckDeviceExtensionModules and
+// ExchangeDeviceSettings open the port and close it again before returning,
+// whatever the outcome.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "comm/CommSettings.h"
+#include "comm/DeviceSettings.h"
+#include "comm/ModbusLink.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+// What the gates need of the windows. A hook that is not set does nothing
+// (AskPassword unset counts as a cancelled dialog, CheckCommPort unset as a
+// usable port).
+struct GateServices {
+    // true: disables the main window's undo, redo and editing commands and its
+    // SimulationEnd controls; false: enables the editing commands again and lets
+    // undo and redo follow the undo store (SimulationEnd stays disabled).
+    std::function<void(bool lock)> LockMainCommands;
+    // Shows the Verify Password dialog modally. True with the typed number when
+    // OK accepted an entry; false when it was closed any other way.
+    std::function<bool(int16_t& entered)> AskPassword;
+    std::function<void(bool busy)> SetBusyPointer;
+    std::function<bool()> CheckCommPort;
+};
+GateServices& DeviceGateServices();
+
+// The Verify Password dialog's state: the typed number (-1 until OK accepted
+// one) and whether the dialog closed without an accepted entry.
+struct PasswordCheckState {
+    int16_t EnteredPassword = -1;
+    bool PasswordDialogCancelled = false;
+};
+PasswordCheckState& PasswordCheck();
+
+// The password box's text read as the device password: exactly four digits,
+// leading zeros counting for nothing ("0000" is 0). False for anything else.
+bool PasswordEntryValue(const std::string& text, int16_t& value);
+
+// Yes/No question: the device leaves run mode. True unless the user answers No.
+bool ConfirmLeaveRunMode();
+
+// True when the device has no password or the right one was typed; false when
+// the settings block could not be read, the dialog was cancelled or the
+// password was wrong.
+bool VerifyDevicePassword(ModbusLink& link, const GateServices& s);
+bool VerifyDevicePassword();
+
+// The run and stop commands (device file 9). True when the device accepted it.
+// StopDevice waits 400 ms after opening the port before it sends.
+bool StartDevice(ModbusLink& link, const GateServices& s);
+bool StopDevice(ModbusLink& link, const GateServices& s);
+bool StartDevice();
+bool StopDevice();
+
+// True when the settings block was read and every extension module the
+// program uses is enabled in it; otherwise the last missing module is named.
+bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc);
+bool CheckDeviceExtensionModules();
+
+// read true: fills block from the device; false: writes it to the device. The
+// password field is in the application's order in the caller's block; a
+// written block comes back with its password bytes in the device's order when
+// BigEndian is set. True on success.
+bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s);
+bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read);
+
+}  // namespace taleron

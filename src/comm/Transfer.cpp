@@ -1,0 +1,328 @@
+#include "comm/Transfer.h"
+
+#include <stdio.h>
+
+#include <exception>
+
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "comm/DeviceFiles.h"
+#include "comm/DeviceRecord.h"
+#include "comm/DeviceSettings.h"
+#include "comm/PortCheck.h"
+#include "document/FileCommands.h"
+#include "document/ProgramLock.h"
+
+namespace taleron {
+namespace {
+
+constexpr const char* kReadingText = "Reading from the device. Please wait...";
+constexpr const char* kReadDoneText = "The program has been read successfully.";
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void Critical(const std::string& text, int helpContext = 0) {
+    ShowMessage(text, MsgButtons::OK, MsgIcon::Critical, kAppTitle, helpContext);
+}
+
+bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify && t.services.CompileAndVerify(); }
+
+bool PortUsable(const TransferContext& t) {
+    if (t.services.CheckCommPort) return t.services.CheckCommPort();
+    return CheckCommPort(t.link.Settings(), t.link.Port(), nullptr);
+}
+
+ProbeOutcome Probe(const TransferContext& t) {
+    if (t.services.ProbeDevice) return t.services.ProbeDevice();
+    return ProbeDeviceConnection(t.link, ConnectionProbeServices());
+}
+
+// Opens the port for the model check and closes it again. False (after the
+// model message) when the device's model does not fit; a port that does not
+// open skips the check.
+bool ModelCheckPasses(TransferContext& t) {
+    t.view.SetBusyPointer(true);
+    if (!t.link.OpenCommPort()) return true;
+    const bool ok = CheckDeviceModel(t.link, t.doc, t.identity);
+    t.link.CloseCommPort();
+    t.view.SetBusyPointer(false);
+    return ok;
+}
+
+// Firmware results 1 and 2: the message, the port closed, the bar hidden.
+void FirmwareRefused(TransferContext& t, uint8_t result) {
+    t.view.SetStatusText("");
+    if (result == kFirmwareUnsupported) Critical(FirmwareNotSupportedText(), kFirmwareHelpContext);
+    else Critical(TransferCommFailureText());
+    t.link.CloseCommPort();
+    t.view.SetBusyPointer(false);
+    t.view.ShowBar(false);
+    t.view.EnableTransferButtons(true);
+}
+
+void FailureExit(TransferContext& t, int textId) {
+    t.view.ShowBar(false);
+    t.link.CloseCommPort();
+    t.link.StopReplyTimer();
+    t.view.SetBusyPointer(false);
+    t.view.EnableTransferButtons(true);
+    const std::string text = ResText(textId);
+    t.view.SetStatusText(text);
+    Critical(text);
+}
+
+// The gates before the device is touched, started again whenever the
+// communication-error dialog's Try Again asks for it. False: the sequence ends.
+enum class Direction { Download, Upload };
+bool PassGates(TransferContext& t, Direction dir) {
+    LinkState& st = t.link.State();
+    for (;;) {
+        st.InvalidReply = false;
+        if (dir == Direction::Download) {
+            t.view.EnableTransferButtons(false);
+            t.view.SetStatusText("");
+            t.view.SetBarValue(0);
+            t.view.ShowBar(false);
+            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return false;
+            t.link.AbortFlag() = false;
+        } else {
+            Call(t.services.RememberSelectedCell);
+            t.view.SetStatusText("");
+            t.view.SetBarValue(0);
+            t.view.EnableTransferButtons(false);
+            if (!PortUsable(t)) return false;
+            t.link.AbortFlag() = false;
+            if (!ConfirmLeaveRunMode()) return false;
+        }
+        t.view.SetBusyPointer(true);
+        const ProbeOutcome outcome = Probe(t);
+        if (outcome == ProbeOutcome::StartAgain) continue;
+        if (outcome == ProbeOutcome::End) {
+            t.view.SetBusyPointer(false);
+            return false;
+        }
+        return VerifyDevicePassword(t.link, t.gates);
+    }
+}
+
+bool DownloadSteps(TransferContext& t) {
+    // Every way out leaves the default pointer, also after a gate that refused.
+    auto end = [&t] {
+        t.view.SetBusyPointer(false);
+        t.view.EnableTransferButtons(true);
+        return false;
+    };
+    if (!PassGates(t, Direction::Download)) return end();
+    t.view.SetBarValue(0);
+    if (!StopDevice(t.link, t.gates)) return end();
+    if (!ModelCheckPasses(t)) {
+        t.view.SetBusyPointer(false);
+        return end();
+    }
+
+    t.view.SetStatusText(ResText(4297));
+    t.view.SetBusyPointer(true);
+    if (!t.link.OpenCommPort()) {
+        FailureExit(t, 4299);
+        return false;
+    }
+    const bool swap = t.link.Settings().BigEndian;
+    ProgramRecord record{};
+    ProgramToDeviceRecord(t.doc, record, swap);
+    // The device image file is written as a side effect of the conversion; it
+    // is kept only for an untitled program.
+    const std::string imagePath = GetLadFilePath(t.doc.ProgramPath);
+    std::string imageError;
+    WriteDeviceImageFile(imagePath, t.doc, imageError);
+
+    bool success = false;
+    DeviceSettingsBlock block;
+    if (ReadDeviceSettingsBlock(t.link, block)) {
+        SwapSettingsPassword(block, swap);
+        const uint8_t support = ProbeFirmwareSupport(t.link);
+        if (support == kFirmwareUnsupported || support == kFirmwareNoAnswer) {
+            ForgetSettingsPassword(block);
+            FirmwareRefused(t, support);
+            return false;
+        }
+        if (support == kFirmwareSupported) {
+            t.view.SetBarValue(0);
+            t.view.ShowBar(true);
+            if (WriteDeviceProgram(t.link, record)) {
+                block.ExtModuleBits = static_cast<uint8_t>((t.doc.ExtModulePresent[0] ? kModuleBitA : 0) |
+                                                           (t.doc.ExtModulePresent[1] ? kModuleBitB : 0) |
+                                                           (t.doc.ExtModulePresent[2] ? kModuleBitC : 0));
+                SwapSettingsPassword(block, swap);
+                success = WriteDeviceSettingsBlock(t.link, block);
+            }
+        }
+    }
+    ForgetSettingsPassword(block);
+    if (!t.doc.ProgramPath.empty()) ::remove(imagePath.c_str());
+
+    if (success) {
+        StopDevice(t.link, t.gates);
+        t.view.SetStatusText(ResText(4298));
+        t.link.CloseCommPort();
+        t.view.SetBusyPointer(false);
+        if (ShowMessage(ResText(4300) + "\r\n\r\n\r\n" + ResText(343), MsgButtons::YesNo, MsgIcon::Question,
+                        kAppTitle) == MsgResult::Yes)
+            StartDevice(t.link, t.gates);
+        t.view.EnableTransferButtons(true);
+        t.view.ShowBar(false);
+        return true;
+    }
+    const std::string text = ResText(4299);
+    t.view.SetStatusText(text);
+    t.link.CloseCommPort();
+    t.view.SetBusyPointer(false);
+    Critical(text);
+    t.view.EnableTransferButtons(true);
+    t.view.ShowBar(false);
+    return false;
+}
+
+bool UploadSteps(TransferContext& t) {
+    // Every way out leaves the default pointer, also after a gate that refused.
+    auto end = [&t] {
+        t.view.SetBusyPointer(false);
+        t.view.EnableTransferButtons(true);
+        return false;
+    };
+    if (!PassGates(t, Direction::Upload)) return end();
+    if (!StopDevice(t.link, t.gates)) return end();
+
+    // The device's model becomes the program's, for this one check only.
+    t.view.SetBusyPointer(true);
+    t.identity.AdoptDeviceModel = 1;
+    bool modelChecked = false;
+    if (t.link.OpenCommPort()) {
+        const bool ok = CheckDeviceModel(t.link, t.doc, t.identity);
+        t.identity.AdoptDeviceModel = 0;
+        t.link.CloseCommPort();
+        t.view.SetBusyPointer(false);
+        if (!ok) return end();
+        modelChecked = true;
+    }
+    t.identity.AdoptDeviceModel = 0;
+    const int16_t deviceModel = t.doc.ModelIndex;
+
+    t.view.SetStatusText(kReadingText);
+    if (!t.link.OpenCommPort()) {
+        FailureExit(t, 4307);
+        return false;
+    }
+    t.view.SetBusyPointer(true);
+    t.view.SetBarValue(0);
+    t.view.ShowBar(true);
+    const uint8_t support = ProbeFirmwareSupport(t.link);
+    if (support == kFirmwareUnsupported || support == kFirmwareNoAnswer) {
+        FirmwareRefused(t, support);
+        return false;
+    }
+    if (support != kFirmwareSupported) {
+        FailureExit(t, 4307);
+        return false;
+    }
+
+    if (t.doc.ProgramModified) {
+        const bool goOn = t.services.AskToSaveChanges ? t.services.AskToSaveChanges() : AskToSaveChanges(t.doc);
+        if (!goOn) {
+            t.link.CloseCommPort();
+            t.view.SetBusyPointer(false);
+            t.view.ShowBar(false);
+            return end();
+        }
+    }
+    NewProgram(t.doc);
+    if (modelChecked) {
+        t.doc.ModelIndex = deviceModel;
+        Call(Hooks().ApplyModelToSelector);
+    }
+
+    ProgramRecord record{};
+    if (!ReadDeviceProgram(t.link, record)) {
+        const std::string text = ResText(4307);
+        t.view.SetStatusText(text);
+        t.link.CloseCommPort();
+        t.view.SetBusyPointer(false);
+        Critical(text);
+        t.view.ShowBar(false);
+        t.view.EnableTransferButtons(true);
+        Call(t.services.SelectFirstContactCell);
+        return false;
+    }
+    const bool swap = t.link.Settings().BigEndian;
+    DeviceRecordToProgram(record, t.doc, swap);
+    Call(t.services.RefillSelectorRows);
+
+    DeviceSettingsBlock block;
+    if (ReadDeviceSettingsBlock(t.link, block)) {
+        SwapSettingsPassword(block, swap);
+        t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
+        t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
+        t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
+        Call(t.services.SetSelectorModuleBase);
+    }
+    ForgetSettingsPassword(block);
+    // The checks always run on what was read, so the compile gate never judges
+    // the uploaded program by the empty program's error list.
+    Call(t.services.RefreshLadderViewWithChecks);
+    Call(t.services.RefillSelectorRows);
+
+    t.view.SetStatusText(ResText(4306));
+    t.link.CloseCommPort();
+    t.view.SetBusyPointer(false);
+    ShowMessage(kReadDoneText, MsgButtons::OK, MsgIcon::Information, kAppTitle);
+    Call(t.services.SelectFirstContactCell);
+    t.view.ShowBar(false);
+    t.view.EnableTransferButtons(true);
+    t.doc.ProgramModified = true;
+    return true;
+}
+
+}  // namespace
+
+TransferServices& TransferHooks() {
+    static TransferServices services;
+    return services;
+}
+
+std::string TransferCommFailureText() { return kCommFailureText; }
+
+std::string FirmwareNotSupportedText() {
+    return "The current software version does not support the connected device's firmware version.\r\n\r\n"
+           "See help for more detail.";
+}
+
+bool DownloadProgram(TransferContext& t) {
+    try {
+        return DownloadSteps(t);
+    } catch (const std::exception&) {
+        FailureExit(t, 4299);
+        return false;
+    }
+}
+
+bool UploadProgram(TransferContext& t) {
+    try {
+        return UploadSteps(t);
+    } catch (const std::exception&) {
+        t.identity.AdoptDeviceModel = 0;
+        FailureExit(t, 4307);
+        return false;
+    }
+}
+
+void StopTransfer(ModbusLink& link) {
+    link.AbortFlag() = true;
+    LinkState& st = link.State();
+    st.ScanMode = false;
+    st.ProbeMode = false;
+    st.ProbeAttempt = kProbeClosed;
+    link.CloseCommPort();
+}
+
+}  // namespace taleron

@@ -1,0 +1,76 @@
+// The two sequences of the Transfer dialog: the download of the open program
+// into the device and the upload of the device's program into the editor.
+// Each runs its gates (program check, run-mode question, port, connection
+// probe, password, model, firmware support), the device requests and the
+// conversion of the program record, and reports through the dialog's status
+// line and message boxes. The dialog itself lives in comm/ui; the sequences
+// see it through TransferView.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "comm/ConnectionProbe.h"
+#include "comm/DeviceGates.h"
+#include "comm/DeviceRequests.h"
+#include "comm/ModbusLink.h"
+#include "document/ProgramModel.h"
+
+namespace taleron {
+
+// The Transfer dialog as the sequences see it.
+class TransferView {
+public:
+    virtual ~TransferView() = default;
+    // Stop shown exactly when enabled is false; the four action buttons enabled as given.
+    virtual void EnableTransferButtons(bool enabled) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;  // Label1
+    virtual void SetBarValue(int value) = 0;
+    virtual void ShowBar(bool visible) = 0;
+    // The application's and the dialog's mouse pointer: hourglass or default.
+    virtual void SetBusyPointer(bool busy) = 0;
+};
+
+// What the sequences need of the rest of the application. A hook that is not
+// set does nothing (CompileAndVerify unset: no errors; CheckCommPort unset:
+// the port check of the link's settings without the settings dialog).
+struct TransferServices {
+    std::function<bool()> CompileAndVerify;  // true when the program has errors (message shown)
+    std::function<bool()> CheckCommPort;
+    std::function<ProbeOutcome()> ProbeDevice;  // unset: the connection probe of the link
+    std::function<bool()> AskToSaveChanges;     // unset: nothing to save
+    // The editor and toolbox after an upload.
+    std::function<void()> RememberSelectedCell;
+    std::function<void()> RefillSelectorRows;  // SetSelectorCategory(current category)
+    std::function<void()> SetSelectorModuleBase;
+    std::function<void()> RefreshLadderViewWithChecks;
+    // SavedSelKind 1, SavedSelIndex 0, contact cell 0 selected and clicked.
+    std::function<void()> SelectFirstContactCell;
+};
+TransferServices& TransferHooks();
+
+// Everything one sequence works on.
+struct TransferContext {
+    ModbusLink& link;
+    ProgramModel& doc;
+    DeviceIdentityState& identity;
+    TransferView& view;
+    const TransferServices& services;
+    const GateServices& gates;
+};
+
+// The communication failure text of an unanswered firmware query.
+std::string TransferCommFailureText();
+// The text shown when the firmware is not supported.
+std::string FirmwareNotSupportedText();
+inline constexpr int kFirmwareHelpContext = 15;
+
+// The download (PC > Device). True when the program was written.
+bool DownloadProgram(TransferContext& t);
+// The upload (Device > PC). True when the program was read.
+bool UploadProgram(TransferContext& t);
+
+// The Stop button: aborts the running request and closes the port.
+void StopTransfer(ModbusLink& link);
+
+}  // namespace taleron

@@ -1,0 +1,232 @@
+// The Transfer dialog and the Verify Password dialog as windows: the download
+// and the upload run from the dialog's buttons through the real serial port
+// against the simulated device on a pseudo-terminal; the controls' states
+// while idle and running; the password dialog's entry rules.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "base/StringTable.h"
+#include "comm/DeviceRecord.h"
+#include "comm/ui/TransferDialog.h"
+#include "peers/PtyPair.h"
+#include "peers/SimulatedDevice.h"
+#include "platform/QtSerialPort.h"
+#include "support/FakeMessages.h"
+
+namespace taleron {
+namespace {
+
+using testing::FakeMessages;
+using testing::PtyPair;
+using testing::SimulatedDevice;
+
+// The simulated device on the master end of the pseudo-terminal, in its own
+// thread. A request is complete once the length its function implies has arrived.
+class PtyDevice {
+public:
+    explicit PtyDevice(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
+    ~PtyDevice() {
+        stop_ = true;
+        thread_.join();
+    }
+    template <typename F>
+    auto With(F f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(device_);
+    }
+
+private:
+    static std::size_t Expected(const std::string& b) {
+        if (b.size() < 2) return 0;
+        const uint8_t fn = static_cast<uint8_t>(b[1]);
+        if (fn == 17) return 4;
+        if (fn == 100 || fn == 101) return b.size() >= 6 ? 8u + static_cast<uint8_t>(b[5]) : 0;
+        return 8;
+    }
+    void Loop() {
+        std::string buf;
+        while (!stop_) {
+            pty_.ReadMaster(buf, 20);
+            const std::size_t need = Expected(buf);
+            if (need == 0 || buf.size() < need) continue;
+            Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
+            buf.erase(0, need);
+            std::optional<Frame> reply;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                reply = device_.Handle(req);
+            }
+            if (reply) {
+                ssize_t n = ::write(pty_.master, reply->data(), reply->size());
+                (void)n;
+            }
+        }
+    }
+
+    PtyPair& pty_;
+    SimulatedDevice device_;
+    std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class SerialPortOverride {
+public:
+    explicit SerialPortOverride(const std::string& path) { ::setenv("TALERON_SERIAL_PORT", path.c_str(), 1); }
+    ~SerialPortOverride() { ::unsetenv("TALERON_SERIAL_PORT"); }
+};
+
+void Grab(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("TALERON_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w.grab().save(QDir(dir).filePath(name));
+}
+
+TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialPortOverride over(pty.slavePath);
+    PtyDevice device(pty);
+    device.With([](SimulatedDevice& d) {
+        d.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
+        d.runMode = kModeRun;
+        d.model = '1';
+        return 0;
+    });
+
+    FakeMessages messages;
+    QtSerialPort port;
+    QtLinkClock clock;
+    CommSettings settings;
+    settings.CommPortNo = 1;
+    settings.ModbusId = 1;
+    settings.BaudText = "9600";
+    ApplyCommSettings(settings);
+    LinkState state;
+    bool abort = false;
+    ModbusLink link(port, clock, settings, state, abort);
+
+    ProgramModel& doc = Program();
+    NewProgram(doc);
+    const int16_t rung[12] = {'I', 211, 133, kWireCell, kWireCell, 133, kWireCell, kWireCell, 133, kCoilNormal, 'Q', 212};
+    std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+    doc.ExtModulePresent = {0, 1, 0};
+    const auto cells = doc.Ladder.LadderCells;
+
+    {
+        transfer_form dialog(nullptr, link);
+        EXPECT_EQ(TransferDialog().TransferDialogOpen, -1);
+        dialog.show();
+        EXPECT_FALSE(dialog.cmd_stop->isVisible());
+        EXPECT_FALSE(dialog.prgBar->isVisible());
+        EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(ResText(4032)));
+
+        // While a sequence runs only Stop can be used: look in from the first wait.
+        bool sawRunning = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (dialog.cmd_stop->isVisible() && !dialog.pc_to_zov->isEnabled() && !dialog.Command2->isEnabled() &&
+                !dialog.Command3->isEnabled())
+                sawRunning = true;
+        });
+        probe.start(20);
+
+        messages.answers = {MsgResult::Yes, MsgResult::No};
+        dialog.pc_to_zov->click();
+        EXPECT_TRUE(sawRunning);
+        ProgramRecord expected{};
+        ProgramToDeviceRecord(doc, expected, true);
+        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }),
+                  Frame(expected.begin(), expected.end()));
+        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileSettings][4]; }), kModuleBitB);
+        EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4298));
+        EXPECT_FALSE(dialog.cmd_stop->isVisible());
+        EXPECT_TRUE(dialog.pc_to_zov->isEnabled());
+        EXPECT_EQ(messages.shown.size(), 2u);
+
+        // Upload into a cleared document: the program and its module come back.
+        NewProgram(doc);
+        messages.shown.clear();
+        messages.answers = {MsgResult::Yes, MsgResult::OK};
+        dialog.zov_to_pc->click();
+        probe.stop();
+        EXPECT_EQ(doc.Ladder.LadderCells, cells);
+        EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 1, 0}));
+        EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4306));
+        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeStop);
+        Grab(dialog, "transfer-idle.png");
+
+        // The running look: status line, bar and Stop.
+        dialog.EnableTransferButtons(false);
+        dialog.SetStatusText(ResText(4297));
+        dialog.ShowBar(true);
+        dialog.prgBar->setRange(0, 4306);
+        dialog.SetBarValue(2160);
+        Grab(dialog, "transfer-running.png");
+        dialog.EnableTransferButtons(true);
+        link.OpenCommPort();
+    }
+    // Unload: the bar is gone for the transfers and the port is closed.
+    EXPECT_EQ(TransferDialog().TransferDialogOpen, 0);
+    EXPECT_EQ(TransferDialog().prgBar, nullptr);
+    EXPECT_FALSE(port.IsOpen());
+    NewProgram(doc);
+}
+
+TEST(PasswordDialog, FourDigitsOrCancelled) {
+    FakeMessages messages;
+    struct Case {
+        const char* typed;
+        bool pressOk;
+        bool accepted;
+        int16_t value;
+    };
+    const Case cases[] = {{"0042", true, true, 42}, {"0000", true, true, 0}, {"", false, false, -1}};
+    for (const Case& c : cases) {
+        int16_t entered = 99;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmPasswordCheck*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->Text1->setText(c.typed);
+            if (c.pressOk) dialog->OKButton->click();
+            else dialog->close();  // the close box
+        });
+        EXPECT_EQ(AskDevicePassword(nullptr, entered), c.accepted) << c.typed;
+        EXPECT_EQ(entered, c.value) << c.typed;
+        EXPECT_EQ(PasswordCheck().EnteredPassword, -1);  // not kept
+    }
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Fewer than four digits: the message, and the dialog stays open.
+    frmPasswordCheck dialog(nullptr);
+    dialog.show();
+    dialog.Text1->setText("123");
+    dialog.OKButton->click();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ResText(4301));
+    // Letters cannot get in, not even by a paste.
+    dialog.Text1->clear();
+    dialog.Text1->insert("12ab");
+    EXPECT_EQ(dialog.Text1->text(), "");
+    dialog.Text1->insert("12");
+    EXPECT_EQ(dialog.Text1->text(), "12");
+    EXPECT_EQ(dialog.Text1->echoMode(), QLineEdit::Password);
+    Grab(dialog, "password.png");
+    dialog.Text1->setText("1234");
+    dialog.OKButton->click();
+    EXPECT_FALSE(PasswordCheck().PasswordDialogCancelled);
+}
+
+}  // namespace
+}  // namespace taleron

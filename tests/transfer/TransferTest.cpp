@@ -1,0 +1,429 @@
+// The download and upload sequences and the device operation gates against
+// the simulated device on an in-memory serial line with a virtual clock: what
+// reaches the device, what the user is asked and shown, and what is left in
+// the document, the device and the folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+
+#include "base/StringTable.h"
+#include "comm/DeviceFiles.h"
+#include "comm/DeviceGates.h"
+#include "comm/DeviceRecord.h"
+#include "comm/Transfer.h"
+#include "document/ProgramLock.h"
+#include "peers/SimulatedDevice.h"
+#include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
+
+namespace taleron {
+namespace {
+
+using testing::Chunk;
+using testing::FakeMessages;
+using testing::FakeSerialLine;
+using testing::SimulatedDevice;
+
+constexpr MsgResult kYes = MsgResult::Yes;
+constexpr MsgResult kNo = MsgResult::No;
+
+class RecordingView : public TransferView {
+public:
+    void EnableTransferButtons(bool enabled) override { buttons.push_back(enabled); }
+    void SetStatusText(const std::string& text) override { status = text; }
+    void SetBarValue(int value) override { bar = value; }
+    void ShowBar(bool visible) override { barVisible = visible; }
+    void SetBusyPointer(bool b) override { busy = b; }
+    std::vector<bool> buttons;
+    std::string status;
+    int bar = -1;
+    bool barVisible = false;
+    bool busy = false;
+};
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The device's settings block: password 1234 (high byte first), password off,
+// backlight On, no modules, power-up and spare bytes that must come back as they were.
+const Frame kSettings{0x04, 0xD2, 0, 1, 0, 0x81, 0xEE, 0x77};
+
+class TransferTest : public ::testing::Test {
+protected:
+    TransferTest() {
+        settings.CommPortNo = 1;
+        settings.ModbusId = 1;
+        settings.BaudText = "9600";
+        ApplyCommSettings(settings);
+        line.Device = [this](const Frame& req) {
+            std::vector<Chunk> out;
+            if (auto r = device.Handle(req)) out.push_back({5, *r});
+            return out;
+        };
+        device.files[kFileSettings] = kSettings;
+        device.runMode = kModeRun;
+        device.model = '1';
+
+        NewProgram(doc);
+        const int16_t rung[12] = {'I', 210, 133, kWireCell, kWireCell, 133, kWireCell, kWireCell, 133, kCoilNormal, 'Q', 210};
+        std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+        doc.ExtModulePresent = {1, 0, 1};
+
+        gates.AskPassword = [this](int16_t& entered) {
+            ++passwordAsked;
+            entered = typedPassword;
+            return typedPassword >= 0;
+        };
+        gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
+        hooks.CompileAndVerify = [this] { return programHasErrors; };
+        hooks.SelectFirstContactCell = [this] { ++firstContactSelected; };
+        hooks.RefreshLadderViewWithChecks = [this] { ++checksRun; };
+    }
+
+    TransferContext Context() { return TransferContext{link, doc, identity, view, hooks, gates}; }
+    bool Download() {
+        TransferContext t = Context();
+        return DownloadProgram(t);
+    }
+    bool Upload() {
+        TransferContext t = Context();
+        return UploadProgram(t);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const auto& m : messages.shown) out.push_back(m.text);
+        return out;
+    }
+    std::string RunModeQuestion() const { return ResText(4279) + "\r\n" + ResText(4282); }
+    std::string RunQuestion() const { return ResText(4300) + "\r\n\r\n\r\n" + ResText(343); }
+    ProgramRecord RecordOfDoc() {
+        ProgramRecord r{};
+        ProgramToDeviceRecord(doc, r, true);
+        return r;
+    }
+    // Function-101 block writes of a device file seen by the device.
+    int WritesOf(uint8_t file) const {
+        int n = 0;
+        for (const Frame& f : device.log)
+            if (f.size() > 8 && f[1] == kFnWriteFile && f[3] == file && f[2] != kBlockCommand) ++n;
+        return n;
+    }
+
+    FakeMessages messages;
+    FakeSerialLine line;
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link{line, line, settings, state, abort};
+    SimulatedDevice device;
+    ProgramModel doc;
+    DeviceIdentityState identity;
+    RecordingView view;
+    TransferServices hooks;
+    GateServices gates;
+    bool programHasErrors = false;
+    int16_t typedPassword = -1;
+    int passwordAsked = 0;
+    int firstContactSelected = 0;
+    int checksRun = 0;
+    std::vector<bool> locks;
+};
+
+TEST_F(TransferTest, DownloadWritesProgramAndModuleBitsOnly) {
+    messages.answers = {kYes, kNo};
+    ASSERT_TRUE(Download());
+
+    const ProgramRecord expected = RecordOfDoc();
+    EXPECT_EQ(device.files[kFileProgram], Frame(expected.begin(), expected.end()));
+    // Only byte 4 of the settings block changed: modules A and C.
+    Frame settingsAfter = kSettings;
+    settingsAfter[4] = kModuleBitA | kModuleBitC;
+    EXPECT_EQ(device.files[kFileSettings], settingsAfter);
+    EXPECT_EQ(device.runMode, kModeStop);  // "No" to the run question
+    EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), RunQuestion()}));
+    EXPECT_EQ(view.status, ResText(4298));
+    EXPECT_FALSE(view.barVisible);
+    EXPECT_FALSE(view.busy);
+    EXPECT_EQ(view.buttons.front(), false);
+    EXPECT_EQ(view.buttons.back(), true);
+    EXPECT_EQ(passwordAsked, 0);
+    EXPECT_FALSE(line.IsOpen());
+    // Every stop and run command is wrapped in the main window's lock.
+    ASSERT_FALSE(locks.empty());
+    for (std::size_t i = 0; i < locks.size(); ++i) EXPECT_EQ(locks[i], i % 2 == 0);
+}
+
+TEST_F(TransferTest, DownloadAnsweredYesStartsTheDevice) {
+    messages.answers = {kYes, kYes};
+    ASSERT_TRUE(Download());
+    EXPECT_EQ(device.runMode, kModeRun);
+    EXPECT_EQ(device.log.back()[1], kFnWriteFile);
+    EXPECT_EQ(device.log.back()[3], kFileRunMode);
+}
+
+TEST_F(TransferTest, DownloadImageFileKeptOnlyForUntitledProgram) {
+    messages.answers = {kYes, kNo};
+    ASSERT_TRUE(Download());
+    EXPECT_TRUE(Exists(GetLadFilePath("")));
+
+    QTemporaryDir dir;
+    doc.ProgramPath = dir.filePath("plant.q53").toStdString();
+    messages.answers = {kYes, kNo};
+    ASSERT_TRUE(Download());
+    EXPECT_FALSE(Exists(GetLadFilePath(doc.ProgramPath)));
+}
+
+TEST_F(TransferTest, DownloadRefusedBeforeTheDeviceIsTouched) {
+    // A program with check errors: no question, no port.
+    programHasErrors = true;
+    EXPECT_FALSE(Download());
+    EXPECT_TRUE(line.written.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
+
+    // "No" to the run-mode question: no port opened, the device keeps running.
+    programHasErrors = false;
+    messages.answers = {kNo};
+    EXPECT_FALSE(Download());
+    EXPECT_EQ(line.opens, 0);
+    EXPECT_EQ(device.runMode, kModeRun);
+}
+
+TEST_F(TransferTest, PasswordGate) {
+    device.files[kFileSettings][2] = kPasswordOnFlag;  // password 1234 asked
+
+    typedPassword = 1233;
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    EXPECT_EQ(passwordAsked, 1);
+    EXPECT_EQ(Texts().back(), ResText(4256));
+    EXPECT_EQ(device.runMode, kModeRun);  // wrong password: device untouched
+    EXPECT_EQ(WritesOf(kFileProgram), 0);
+    EXPECT_FALSE(view.busy);
+
+    typedPassword = -1;  // cancelled: no message of its own
+    messages.shown.clear();
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    EXPECT_EQ(Texts(), std::vector<std::string>{RunModeQuestion()});
+
+    typedPassword = 1234;
+    messages.answers = {kYes, kNo};
+    EXPECT_TRUE(Download());
+    EXPECT_EQ(passwordAsked, 3);
+    EXPECT_EQ(device.files[kFileSettings][0], 0x04);  // written back in the device's byte order
+    EXPECT_EQ(device.files[kFileSettings][1], 0xD2);
+}
+
+TEST_F(TransferTest, DownloadStopsOnModelAndFirmware) {
+    device.model = '3';
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    EXPECT_EQ(device.runMode, kModeStop);
+    EXPECT_EQ(WritesOf(kFileProgram), 0);
+
+    device.model = '1';
+    device.supportsFirmware = false;
+    messages.shown.clear();
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    // The link reports the exception reply first, then the firmware message.
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[1].text, kInvalidReplyText);
+    EXPECT_EQ(messages.shown[2].text, FirmwareNotSupportedText());
+    EXPECT_EQ(messages.shown[2].icon, MsgIcon::Critical);
+    EXPECT_EQ(messages.shown[2].helpContext, kFirmwareHelpContext);
+    EXPECT_EQ(WritesOf(kFileProgram), 0);
+    EXPECT_FALSE(view.barVisible);
+    EXPECT_EQ(view.buttons.back(), true);
+}
+
+TEST_F(TransferTest, StopDuringTheWriteEndsWithTheWriteFailure) {
+    line.OnWait = [this] {
+        if (WritesOf(kFileProgram) == 5) StopTransfer(link);
+    };
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    EXPECT_LT(WritesOf(kFileProgram), 17);
+    EXPECT_EQ(WritesOf(kFileSettings), 0);
+    EXPECT_EQ(view.status, ResText(4299));
+    EXPECT_EQ(Texts().back(), ResText(4299));
+    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Critical);
+    EXPECT_FALSE(line.IsOpen());
+    EXPECT_EQ(view.buttons.back(), true);
+}
+
+TEST_F(TransferTest, TryAgainAsksTheRunModeQuestionAgain) {
+    int probes = 0;
+    hooks.ProbeDevice = [&probes] { return ++probes == 1 ? ProbeOutcome::StartAgain : ProbeOutcome::GoOn; };
+    messages.answers = {kYes, kYes, kNo};
+    EXPECT_TRUE(Download());
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), RunModeQuestion(), RunQuestion()}));
+
+    hooks.ProbeDevice = [] { return ProbeOutcome::End; };
+    device.log.clear();
+    messages.answers = {kYes};
+    EXPECT_FALSE(Download());
+    EXPECT_TRUE(device.log.empty());
+    EXPECT_FALSE(view.busy);
+}
+
+TEST_F(TransferTest, UploadReplacesTheDocument) {
+    // The device holds another program, for model 3 with modules A and B.
+    ProgramModel source;
+    NewProgram(source);
+    source.Cell(4, 0) = 'J';
+    source.Cell(4, 1) = 213;
+    source.Cell(4, 2) = 133;
+    source.Cell(4, 9) = kCoilSet;
+    source.Cell(4, 10) = 'M';
+    source.Cell(4, 11) = 220;
+    ProgramRecord r{};
+    ProgramToDeviceRecord(source, r, true);
+    device.files[kFileProgram] = Frame(r.begin(), r.end());
+    device.files[kFileSettings][4] = kModuleBitA | kModuleBitB;
+    device.model = '3';
+    doc.ProgramPath = "/nonexistent/plant.q53";
+    doc.ProgramModified = true;
+
+    messages.answers = {kYes, kNo, MsgResult::OK};  // leave run mode, don't save
+    ASSERT_TRUE(Upload());
+    EXPECT_EQ(doc.Ladder.LadderCells, source.Ladder.LadderCells);
+    EXPECT_EQ(doc.ModelIndex, 3);
+    EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{1, 1, 0}));
+    EXPECT_TRUE(doc.ProgramPath.empty());
+    EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+    EXPECT_TRUE(doc.ProgramModified);
+    EXPECT_EQ(identity.AdoptDeviceModel, 0);
+    EXPECT_EQ(device.runMode, kModeStop);
+    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_GE(checksRun, 1);
+    EXPECT_EQ(Texts().back(), "The program has been read successfully.");
+    EXPECT_EQ(view.status, ResText(4306));
+    EXPECT_FALSE(view.barVisible);
+}
+
+TEST_F(TransferTest, UploadCancelledAtTheSaveQuestionKeepsTheDocument) {
+    doc.ProgramModified = true;
+    doc.ProgramPath = "/nonexistent/plant.q53";
+    const auto cells = doc.Ladder.LadderCells;
+    messages.answers = {kYes, MsgResult::Cancel};
+    EXPECT_FALSE(Upload());
+    EXPECT_EQ(doc.Ladder.LadderCells, cells);
+    EXPECT_EQ(doc.ProgramPath, "/nonexistent/plant.q53");
+    EXPECT_EQ(device.runMode, kModeStop);
+    for (const Frame& f : device.log) EXPECT_FALSE(f[1] == kFnReadFile && f[3] == kFileProgram);
+    EXPECT_FALSE(view.barVisible);
+    EXPECT_FALSE(line.IsOpen());
+}
+
+TEST_F(TransferTest, UploadReadFailureLeavesAnEmptyProgram) {
+    device.files[kFileProgram].clear();  // the device reports an empty program file
+    messages.answers = {kYes};
+    EXPECT_FALSE(Upload());
+    ProgramModel empty;
+    NewProgram(empty);
+    EXPECT_EQ(doc.Ladder.LadderCells, empty.Ladder.LadderCells);
+    EXPECT_TRUE(doc.ProgramPath.empty());
+    EXPECT_EQ(Texts().back(), ResText(4307));
+    EXPECT_EQ(view.status, ResText(4307));
+    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_EQ(view.buttons.back(), true);
+}
+
+TEST_F(TransferTest, UploadChecksThePortBeforeItAsks) {
+    line.failOpen = true;
+    EXPECT_FALSE(Upload());
+    for (const auto& m : messages.shown) EXPECT_NE(m.text, RunModeQuestion());
+    EXPECT_EQ(view.buttons.back(), true);
+}
+
+// ---- the gates on their own ----------------------------------------------------------
+
+TEST(PasswordEntry, FourDigitsOnly) {
+    const std::pair<const char*, int> cases[] = {{"0000", 0}, {"0042", 42}, {"1234", 1234}, {"9999", 9999},
+                                                 {"123", -1}, {"", -1},     {"12a4", -1},   {"12345", -1}};
+    for (const auto& [text, want] : cases) {
+        int16_t v = -1;
+        EXPECT_EQ(PasswordEntryValue(text, v), want >= 0) << text;
+        if (want >= 0) EXPECT_EQ(v, want) << text;
+    }
+}
+
+TEST_F(TransferTest, PasswordOffPassesWithoutTheDialog) {
+    device.files[kFileSettings] = {0x04, 0xD2, 0xFD, 0, 0, 0, 0, 0};  // every flag but the password's
+    EXPECT_TRUE(VerifyDevicePassword(link, gates));
+    EXPECT_EQ(passwordAsked, 0);
+    // With the little-endian setting the device's bytes are taken low byte first.
+    settings.BigEndian = false;
+    device.files[kFileSettings] = {0xD2, 0x04, kPasswordOnFlag, 0, 0, 0, 0, 0};
+    typedPassword = 1234;
+    EXPECT_TRUE(VerifyDevicePassword(link, gates));
+    EXPECT_EQ(passwordAsked, 1);
+}
+
+TEST_F(TransferTest, StopWaitsBeforeItsCommandAndStartDoesNot) {
+    ASSERT_TRUE(StopDevice(link, gates));
+    EXPECT_EQ(device.runMode, kModeStop);
+    ASSERT_EQ(line.sleeps.size(), 1u);
+    EXPECT_EQ(line.sleeps[0], 400);
+    ASSERT_EQ(line.writeTimes.size(), 1u);
+    EXPECT_GE(line.writeTimes[0], 400);
+
+    line.sleeps.clear();
+    ASSERT_TRUE(StartDevice(link, gates));
+    EXPECT_EQ(device.runMode, kModeRun);
+    EXPECT_TRUE(line.sleeps.empty());
+    EXPECT_EQ(locks, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(line.IsOpen());
+
+    // A port that does not open: false, and the commands are unlocked again.
+    line.failOpen = true;
+    locks.clear();
+    EXPECT_FALSE(StopDevice(link, gates));
+    EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TransferTest, ExtensionModuleCheckNamesTheLastMissingModule) {
+    doc.ExtModulePresent = {1, 0, 1};
+    EXPECT_FALSE(CheckDeviceExtensionModules(link, doc));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Extension module C is not selected in device."});
+
+    device.files[kFileSettings][4] = kModuleBitA | kModuleBitC;
+    messages.shown.clear();
+    EXPECT_TRUE(CheckDeviceExtensionModules(link, doc));
+    EXPECT_TRUE(messages.shown.empty());
+
+    device.files[kFileSettings].clear();  // the read fails: false, no message of its own
+    EXPECT_FALSE(CheckDeviceExtensionModules(link, doc));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(line.IsOpen());
+}
+
+TEST_F(TransferTest, SettingsExchangeInBothDirections) {
+    DeviceSettingsBlock block;
+    ASSERT_TRUE(ExchangeDeviceSettings(link, block, true, gates));
+    EXPECT_EQ(block.Password, 1234);
+    EXPECT_EQ(block.BacklightMode, 1);
+
+    block.BacklightMode = 2;
+    ASSERT_TRUE(ExchangeDeviceSettings(link, block, false, gates));
+    EXPECT_EQ(block.Password, SwapBytes16(1234));  // handed back in the device's order
+    Frame expected = kSettings;
+    expected[3] = 2;
+    EXPECT_EQ(device.files[kFileSettings], expected);
+    EXPECT_FALSE(line.IsOpen());
+
+    gates.CheckCommPort = [] { return false; };
+    device.log.clear();
+    EXPECT_FALSE(ExchangeDeviceSettings(link, block, true, gates));
+    EXPECT_TRUE(device.log.empty());
+}
+
+}  // namespace
+}  // namespace taleron
