@@ -5,10 +5,11 @@
 // communication routines; tests fill them with their own.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "comm/DeviceSettings.h"
 
 namespace taleron {
 
@@ -19,17 +20,6 @@ enum class DeviceProbe {
     End,         // cancelled, or a request failed
 };
 
-// The device settings block (device file 4) as the utilities dialog changes
-// it: the password in the PC's byte order, the flags (bit 1: password on), the
-// backlight mode and four bytes written back as read.
-struct UtilitySettingsBlock {
-    int16_t Password = 0;
-    uint8_t Flags = 0;
-    uint8_t BacklightMode = 0;
-    std::array<uint8_t, 4> Rest{};
-    bool operator==(const UtilitySettingsBlock&) const = default;
-};
-inline constexpr uint8_t kPasswordOnBit = 2;
 
 struct MaintenanceDevice {
     // A usable port is chosen (the port settings dialog opens when none is).
@@ -53,7 +43,7 @@ struct MaintenanceDevice {
     // Port open: the device's family (display or LED) is the program's.
     std::function<bool()> CheckDeviceModelFamily;
     // Opens and closes the port: reads (read true) or writes the whole block.
-    std::function<bool(UtilitySettingsBlock&, bool read)> ExchangeDeviceSettings;
+    std::function<bool(DeviceSettingsBlock&, bool read)> ExchangeDeviceSettings;
     // Ends a probe in progress (the Stop button of a running operation).
     std::function<void()> EndProbe;
     // The Comm Port Settings button.

@@ -23,11 +23,14 @@ int PasswordValue(const std::string& text) {
 
 UtilitiesLogic::UtilitiesLogic(MaintenanceDevice& device, UtilitiesView& view) : device_(device), view_(view) {}
 
+// The password read from the device is kept only for the one comparison.
 void UtilitiesLogic::Forget() {
-    current_ = new_ = UtilitySettingsBlock{};
+    ForgetSettingsPassword(current_);
+    ForgetSettingsPassword(new_);
+    current_ = new_ = DeviceSettingsBlock{};
 }
 
-bool UtilitiesLogic::AccessDeviceSettings(UtilitySettingsBlock& block, bool read) {
+bool UtilitiesLogic::AccessDeviceSettings(DeviceSettingsBlock& block, bool read) {
     view_.SetDialogEnabled(false);
     const bool ok = device_.ExchangeDeviceSettings(block, read);
     view_.SetDialogEnabled(true);
@@ -91,7 +94,7 @@ void UtilitiesLogic::SetPasswordButton_Click() {
         Controls.ConfirmPass.clear();
         Controls.OldPass.clear();
         settingNew_ = true;
-        const bool hasPassword = (current_.Flags & kPasswordOnBit) != 0;
+        const bool hasPassword = (current_.Flags & kPasswordOnFlag) != 0;
         ShowPasswordEntry(true);
         Controls.OldBoxShown = hasPassword;
         entryActive_ = true;
@@ -109,7 +112,7 @@ void UtilitiesLogic::RemovePassswordButton_Click() {
     if (device_.SetBusyPointer) device_.SetBusyPointer(false);
     if (!AccessDeviceSettings(current_, true)) {
         ShowPasswordEntry(false);
-    } else if (current_.Flags & kPasswordOnBit) {
+    } else if (current_.Flags & kPasswordOnFlag) {
         ShowPasswordEntry(true);
         Controls.NewBoxesShown = false;
         Controls.OldPass.clear();
@@ -163,7 +166,7 @@ void UtilitiesLogic::OKPasswordButton_Click() {
 }
 
 bool UtilitiesLogic::OldPasswordMatches() {
-    if (!(current_.Flags & kPasswordOnBit)) return true;
+    if (!(current_.Flags & kPasswordOnFlag)) return true;
     if (PasswordValue(Controls.OldPass) == current_.Password) return true;
     SayUntitled(4235);
     if (Controls.OldBoxShown) view_.FocusBox(PasswordBox::Old, true);
@@ -183,7 +186,7 @@ bool UtilitiesLogic::SetDevicePassword() {
     } else {
         new_ = current_;
         new_.Password = static_cast<int16_t>(PasswordValue(Controls.NewPass));
-        new_.Flags = static_cast<uint8_t>(new_.Flags | kPasswordOnBit);
+        new_.Flags = static_cast<uint8_t>(new_.Flags | kPasswordOnFlag);
         ok = AccessDeviceSettings(new_, false);
     }
     Forget();

@@ -61,7 +61,7 @@ public:
     void WriteBacklightMode();
 
 private:
-    bool AccessDeviceSettings(UtilitySettingsBlock& block, bool read);
+    bool AccessDeviceSettings(DeviceSettingsBlock& block, bool read);
     bool Gate(bool wholeDialog, bool selectAuto);
     void EndOperation(bool wholeDialog);
     void ShowPasswordEntry(bool show);
@@ -70,7 +70,7 @@ private:
 
     MaintenanceDevice& device_;
     UtilitiesView& view_;
-    UtilitySettingsBlock current_, new_;
+    DeviceSettingsBlock current_, new_;
     bool settingNew_ = false;
     bool entryActive_ = false;
     bool busy_ = false;

@@ -58,7 +58,7 @@ TEST(ClockWindow, ControlsFollowTheValuesAndTheCheckBox) {
     EXPECT_EQ(w.cmbDSTOffHr->currentText(), "1");
     EXPECT_TRUE(w.CheckDST->isChecked());
     EXPECT_TRUE(w.ComDSTDay[0]->isEnabled());
-    EXPECT_FALSE(w.StopButton->isVisible());
+    EXPECT_TRUE(w.StopButton->isHidden());
     EXPECT_EQ(w.dtpDate->date(), QDate::currentDate());
 
     w.CheckDST->setChecked(false);
@@ -74,7 +74,7 @@ TEST(ClockWindow, ControlsFollowTheValuesAndTheCheckBox) {
 
     // Busy: only Stop can be used, the rule's controls stay off.
     w.SetClockControlsEnabled(false);
-    EXPECT_TRUE(w.StopButton->isVisible());
+    EXPECT_FALSE(w.StopButton->isHidden());
     EXPECT_FALSE(w.cmdClose->isEnabled());
     EXPECT_FALSE(w.CmdReadDst->isEnabled());
     w.SetClockControlsEnabled(true);
@@ -116,12 +116,12 @@ TEST(UtilitiesWindow, LedModelsLoseTheBacklightGroup) {
 TEST(UtilitiesWindow, PasswordEntryShowsTheBoxesItNeeds) {
     FakeMessages messages;
     MaintenanceDevice ops;
-    UtilitySettingsBlock device;
-    device.Flags = kPasswordOnBit;
+    DeviceSettingsBlock device;
+    device.Flags = kPasswordOnFlag;
     device.Password = 1234;
     ops.CheckCommPort = [] { return true; };
     ops.ProbeConnection = [] { return DeviceProbe::GoOn; };
-    ops.ExchangeDeviceSettings = [&](UtilitySettingsBlock& b, bool read) {
+    ops.ExchangeDeviceSettings = [&](DeviceSettingsBlock& b, bool read) {
         if (read) b = device;
         else device = b;
         return true;

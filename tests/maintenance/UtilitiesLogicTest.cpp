@@ -64,7 +64,7 @@ protected:
         ops.CheckDeviceModelFamily = [this] { return familyMatches; };
         ops.Sleep = [this](int ms) { sleeps.push_back(ms); };
         // The settings block as device file 4, the password high byte first.
-        ops.ExchangeDeviceSettings = [this](UtilitySettingsBlock& b, bool read) {
+        ops.ExchangeDeviceSettings = [this](DeviceSettingsBlock& b, bool read) {
             if (!link.OpenCommPort()) return false;
             bool ok;
             if (read) {
@@ -74,11 +74,13 @@ protected:
                     b.Password = static_cast<int16_t>(data[0] << 8 | data[1]);
                     b.Flags = data[2];
                     b.BacklightMode = data[3];
-                    for (int i = 0; i < 4; ++i) b.Rest[i] = data[4 + i];
+                    b.ExtModuleBits = data[4];
+                    b.PowerUpFlags = data[5];
+                    b.Spare = {data[6], data[7]};
                 }
             } else {
                 const Frame data{static_cast<uint8_t>(b.Password >> 8), static_cast<uint8_t>(b.Password & 0xFF),
-                                 b.Flags, b.BacklightMode, b.Rest[0], b.Rest[1], b.Rest[2], b.Rest[3]};
+                                 b.Flags, b.BacklightMode, b.ExtModuleBits, b.PowerUpFlags, b.Spare[0], b.Spare[1]};
                 ok = WriteDeviceFile(link, kFileSettings, data, 8);
             }
             link.CloseCommPort();

@@ -7,6 +7,9 @@
 #include "base/Help.h"
 #include "base/Messages.h"
 #include "comm/ClockRegisters.h"
+#include "comm/ConnectionProbe.h"
+#include "comm/DeviceGates.h"
+#include "comm/DeviceRequests.h"
 #include "comm/ModbusLink.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "document/ProgramModel.h"
@@ -17,20 +20,6 @@
 
 namespace taleron {
 namespace {
-
-constexpr const char* kNotAvailableText = "This device operation is not available in this build.";
-
-// The operations of the device requests and gates that this build does not
-// carry yet end the operation with a message instead of doing nothing.
-template <typename R, typename... A>
-void Unavailable(std::function<R(A...)>& hook) {
-    if (hook) return;
-    hook = [](A...) -> R {
-        ShowMessage(kNotAvailableText, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
-        if constexpr (std::is_same_v<R, DeviceProbe>) return DeviceProbe::End;
-        else if constexpr (!std::is_void_v<R>) return R{};
-    };
-}
 
 void FillOperations(MaintenanceDevice& ops) {
     ops.CheckCommPort = [] { return CheckCommPort(); };
@@ -53,15 +42,22 @@ void FillOperations(MaintenanceDevice& ops) {
         s.ProbeMode = false;
         s.ProbeAttempt = 254;
     };
-    Unavailable(ops.ProbeConnection);
-    Unavailable(ops.ReadFirmwareVersion);
-    Unavailable(ops.ReadFirmwareFeatureLevel);
-    Unavailable(ops.VerifyDevicePassword);
-    Unavailable(ops.ConfirmLeaveRunMode);
-    Unavailable(ops.StartDevice);
-    Unavailable(ops.StopDevice);
-    Unavailable(ops.CheckDeviceModelFamily);
-    Unavailable(ops.ExchangeDeviceSettings);
+    ops.ProbeConnection = [] {
+        switch (ProbeDeviceConnection()) {
+        case ProbeOutcome::GoOn: return DeviceProbe::GoOn;
+        case ProbeOutcome::StartAgain: return DeviceProbe::StartAgain;
+        case ProbeOutcome::End: break;
+        }
+        return DeviceProbe::End;
+    };
+    ops.ReadFirmwareVersion = [] { return ReadFirmwareVersion(); };
+    ops.ReadFirmwareFeatureLevel = [] { return ReadFirmwareFeatureLevel(); };
+    ops.VerifyDevicePassword = [] { return VerifyDevicePassword(); };
+    ops.ConfirmLeaveRunMode = [] { return ConfirmLeaveRunMode(); };
+    ops.StartDevice = [] { return StartDevice(); };
+    ops.StopDevice = [] { return StopDevice(); };
+    ops.CheckDeviceModelFamily = [] { return CheckDeviceModelFamily(); };
+    ops.ExchangeDeviceSettings = [](DeviceSettingsBlock& block, bool read) { return ExchangeDeviceSettings(block, read); };
 }
 
 }  // namespace
