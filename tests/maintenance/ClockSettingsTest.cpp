@@ -13,6 +13,7 @@
 #include "maintenance/ClockSettings.h"
 #include "peers/PtyDevice.h"
 #include "platform/QtSerialPort.h"
+#include "comm/DeviceRequests.h"
 #include "comm/PortCheck.h"
 #include "support/FakeMessages.h"
 
@@ -58,8 +59,9 @@ protected:
             probeScript.pop_front();
             return p;
         };
-        ops.ReadFirmwareVersion = [this] { return version; };
-        ops.ReadFirmwareFeatureLevel = [this] { return level; };
+        // The identification requests as the application sends them.
+        ops.ReadFirmwareVersion = [this] { return ReadFirmwareVersion(link, identity); };
+        ops.ReadFirmwareFeatureLevel = [this] { return ReadFirmwareFeatureLevel(link); };
         ops.VerifyDevicePassword = [this] { return password; };
         ops.Sleep = [this](int ms) { sleeps.push_back(ms); };
         dst.fill("0");
@@ -82,6 +84,14 @@ protected:
     std::size_t RegisterRequests() {
         return device.With([](SimulatedRelay& s) { return s.registers.log.size(); });
     }
+    // The firmware's version text and its feature level (BCD in the identification reply).
+    void SetFirmware(const std::string& version, uint8_t levelBcd) {
+        device.With([&](SimulatedRelay& s) {
+            s.files.version = version;
+            s.files.info[2] = levelBcd;
+            return 0;
+        });
+    }
     std::vector<std::string> Texts() {
         std::vector<std::string> t;
         for (const auto& m : messages.shown) t.push_back(m.text);
@@ -102,8 +112,7 @@ protected:
     std::array<std::string, 15> dst;
     ClockSettingsLogic logic{link, ops, view, dst};
 
-    std::string version = "05.01.002";
-    uint8_t level = 12;
+    DeviceIdentityState identity;
     bool password = true;
     std::deque<DeviceProbe> probeScript;
     int portChecks = 0, probes = 0;
@@ -140,7 +149,7 @@ TEST_F(ClockSettingsTest, ClockTheDialogCannotShowFailsTheRead) {
 }
 
 TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
-    level = 0;
+    SetFirmware("05.01.002", 0);
     device.With([](SimulatedRelay& s) {
         s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
         s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
@@ -177,9 +186,9 @@ TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {
         bool passes;
         bool box;
     };
-    const Case cases[] = {{"05.01.002", true, false}, {"5.01.0002", false, true}, {"06.00.000", false, true}, {"", false, false}};
+    const Case cases[] = {{"05.01.002", true, false}, {"5.01.0002", false, true}, {"06.00.000", false, true}, {"", false, true}};
     for (const Case& c : cases) {
-        version = c.version;
+        SetFirmware(c.version, 0x12);
         messages.shown.clear();
         const std::size_t before = RegisterRequests();
         logic.cmdSetClock_Click();
@@ -194,8 +203,18 @@ TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {
         }
     }
 
+    // A version that could not be read ends the operation silently (the link has spoken).
+    const auto real = ops.ReadFirmwareVersion;
+    ops.ReadFirmwareVersion = [] { return std::string(); };
+    messages.shown.clear();
+    const std::size_t sent = RegisterRequests();
+    logic.cmdSetClock_Click();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(RegisterRequests(), sent);
+    ops.ReadFirmwareVersion = real;
+
     // Try Again repeats from the port check; Cancel ends; the DST operations never probe.
-    version = "05.01.002";
+    SetFirmware("05.01.002", 0x12);
     portChecks = probes = 0;
     probeScript = {DeviceProbe::StartAgain, DeviceProbe::GoOn};
     logic.cmdReadClock_Click();
