@@ -4,6 +4,7 @@
 // while idle and running; the password dialog's entry rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -18,7 +20,9 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
+#include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
+#include "editor/EditorState.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "platform/QtSerialPort.h"
@@ -141,9 +145,29 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         });
         probe.start(20);
 
-        messages.answers = {MsgResult::Yes, MsgResult::No};
+        // Stop pressed while the program file moves: the write failure, port closed.
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (dialog.prgBar->isVisible() && dialog.prgBar->value() >= 3 * 240) {
+                stopper.stop();
+                dialog.cmd_stop->click();
+            }
+        });
+        stopper.start(5);
+        messages.answers = {MsgResult::Yes};
         dialog.pc_to_zov->click();
         EXPECT_TRUE(sawRunning);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[1].text, ResText(4299));
+        EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4299));
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(dialog.prgBar->isVisible());
+        EXPECT_LT(device.With([](SimulatedDevice& d) { return d.files[kFileProgram].size(); }), 4066u);
+        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeStop);
+
+        messages.shown.clear();
+        messages.answers = {MsgResult::Yes, MsgResult::No};
+        dialog.pc_to_zov->click();
         ProgramRecord expected{};
         ProgramToDeviceRecord(doc, expected, true);
         EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }),
@@ -226,6 +250,42 @@ TEST(PasswordDialog, FourDigitsOrCancelled) {
     dialog.Text1->setText("1234");
     dialog.OKButton->click();
     EXPECT_FALSE(PasswordCheck().PasswordDialogCancelled);
+}
+
+}  // namespace
+}  // namespace taleron
+
+namespace taleron {
+namespace {
+
+TEST(TransferWiring, GatesLockTheMainWindowCommands) {
+    frmMain main;
+    bool undoRedo = true;
+    main.RefreshUndoRedoCommands = [&undoRedo](bool enable) { undoRedo = enable; };
+    ConnectTransfer(main);
+    auto& gates = DeviceGateServices();
+    gates.LockMainCommands(true);
+    EXPECT_FALSE(undoRedo);
+    EXPECT_FALSE(main.Item("mnuFileNew")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+    EXPECT_FALSE(main.Button("SimulationEnd")->isEnabled());
+    gates.LockMainCommands(false);
+    EXPECT_TRUE(undoRedo);
+    EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
+    EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
+
+    // After an upload the first contact cell becomes the selection.
+    int restored = 0;
+    Hooks().RestoreSelectedCell = [&restored] { ++restored; };
+    Editor().SavedSelKind = 3;
+    Editor().SavedSelIndex = 7;
+    TransferHooks().SelectFirstContactCell();
+    EXPECT_EQ(Editor().SavedSelKind, 1);
+    EXPECT_EQ(Editor().SavedSelIndex, 0);
+    EXPECT_EQ(restored, 1);
+    Hooks().RestoreSelectedCell = nullptr;
+    DeviceGateServices() = GateServices{};
+    TransferHooks() = TransferServices{};
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "comm/ui/SerialSettingsDialog.h"
 #include "compiler/Compiler.h"
 #include "document/FileCommands.h"
+#include "editor/EditorState.h"
 
 namespace taleron {
 namespace {
@@ -293,8 +294,13 @@ void ConnectTransfer(frmMain& main) {
     hooks.RefreshLadderViewWithChecks = [] {
         if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
     };
+    // The first contact cell remembered as the selection, then restored:
+    // selected and clicked.
     hooks.SelectFirstContactCell = [] {
-        if (FileHooks().SelectFirstContactCell) FileHooks().SelectFirstContactCell();
+        auto& ed = Editor();
+        ed.SavedSelKind = 1;
+        ed.SavedSelIndex = 0;
+        if (Hooks().RestoreSelectedCell) Hooks().RestoreSelectedCell();
     };
 
     main.SetCommand("mnuTransferProg", [m] {
