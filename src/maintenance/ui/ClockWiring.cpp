@@ -1,0 +1,92 @@
+#include "maintenance/ui/ClockWiring.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include "app/MainWindow.h"
+#include "base/Help.h"
+#include "base/Messages.h"
+#include "comm/ClockRegisters.h"
+#include "comm/ConnectionProbe.h"
+#include "comm/DeviceGates.h"
+#include "comm/DeviceRequests.h"
+#include "comm/ModbusLink.h"
+#include "comm/ui/SerialSettingsDialog.h"
+#include "document/ProgramModel.h"
+#include "document/Shell.h"
+#include "maintenance/ClockDeviceOps.h"
+#include "maintenance/ui/ClockSettingsDialog.h"
+#include "maintenance/ui/UtilitiesDialog.h"
+
+namespace taleron {
+namespace {
+
+void FillOperations(MaintenanceDevice& ops) {
+    ops.CheckCommPort = [] { return CheckCommPort(); };
+    ops.OpenCommPort = [] { return OpenCommPort(); };
+    ops.CloseCommPort = [] { CloseCommPort(); };
+    ops.ShowPortSettings = [] { ShowSerialSettings(QApplication::activeWindow()); };
+    // One hourglass at a time, however often an operation asks for it.
+    ops.SetBusyPointer = [](bool busy) {
+        static bool shown = false;
+        if (busy == shown) return;
+        shown = busy;
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    };
+    ops.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    ops.ShowHelp = [](int context) { Help().ShowHelp(context); };
+    ops.EndProbe = [] {
+        LinkState& s = Link();
+        s.ScanMode = false;
+        s.ProbeMode = false;
+        s.ProbeAttempt = 254;
+    };
+    ops.ProbeConnection = [] {
+        switch (ProbeDeviceConnection()) {
+        case ProbeOutcome::GoOn: return DeviceProbe::GoOn;
+        case ProbeOutcome::StartAgain: return DeviceProbe::StartAgain;
+        case ProbeOutcome::End: break;
+        }
+        return DeviceProbe::End;
+    };
+    ops.ReadFirmwareVersion = [] { return ReadFirmwareVersion(); };
+    ops.ReadFirmwareFeatureLevel = [] { return ReadFirmwareFeatureLevel(); };
+    ops.VerifyDevicePassword = [] { return VerifyDevicePassword(); };
+    ops.ConfirmLeaveRunMode = [] { return ConfirmLeaveRunMode(); };
+    ops.StartDevice = [] { return StartDevice(); };
+    ops.StopDevice = [] { return StopDevice(); };
+    ops.CheckDeviceModelFamily = [] { return CheckDeviceModelFamily(); };
+    ops.ExchangeDeviceSettings = [](DeviceSettingsBlock& block, bool read) { return ExchangeDeviceSettings(block, read); };
+}
+
+}  // namespace
+
+MaintenanceDevice& MaintenanceDeviceOps() {
+    static MaintenanceDevice ops;
+    return ops;
+}
+
+void ShowDeviceClock(QWidget* parent) {
+    frmClockSettings dialog(parent, DeviceLink(), MaintenanceDeviceOps(), Shell().DstSettings);
+    dialog.exec();
+}
+
+void ShowDeviceUtilities(QWidget* parent) {
+    frmDeviceUtilities dialog(parent, MaintenanceDeviceOps(), Program().ModelIndex);
+    dialog.exec();
+}
+
+void ConnectDeviceClock(frmMain& main) {
+    FillOperations(MaintenanceDeviceOps());
+    main.SetCommand("mnuTransferDeviceClock", [&main] { ShowDeviceClock(&main); });
+    main.SetCommand("mnuConfigDeviceUtilities", [&main] { ShowDeviceUtilities(&main); });
+    // The LED models' Read Parameters and Write Parameters of the port settings dialog.
+    LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
+    LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
+        return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
+                                 static_cast<uint8_t>(stop)) == kLinkSettingsDone;
+    };
+}
+
+}  // namespace taleron
