@@ -33,6 +33,7 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"
 #include "print/ui/PrintCommands.h"
@@ -101,6 +102,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectSoftTextWindows(main);
     ConnectCommErrorDialog();
     ConnectTransfer(main);
+    ConnectDeviceClock(main);
     ConnectListWindows(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
