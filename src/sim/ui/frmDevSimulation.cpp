@@ -160,11 +160,11 @@ const SimvaneApi* LoadSimvane(const std::string& path, std::string& error) {
 
 // ---- the unit pictures -------------------------------------------------------
 
-DevicePicture::DevicePicture(QWidget* parent, bool base) : QWidget(parent), base_(base) {
+UnitPicture::UnitPicture(QWidget* parent, bool base) : QWidget(parent), base_(base) {
     if (base_) setFocusPolicy(Qt::StrongFocus);
 }
 
-void DevicePicture::paintEvent(QPaintEvent*) {
+void UnitPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -254,19 +254,19 @@ void DevicePicture::paintEvent(QPaintEvent*) {
     }
 }
 
-void DevicePicture::keyPressEvent(QKeyEvent* e) {
+void UnitPicture::keyPressEvent(QKeyEvent* e) {
     if (KeyHandler) KeyHandler(e, true);
     else QWidget::keyPressEvent(e);
 }
-void DevicePicture::keyReleaseEvent(QKeyEvent* e) {
+void UnitPicture::keyReleaseEvent(QKeyEvent* e) {
     if (KeyHandler) KeyHandler(e, false);
     else QWidget::keyReleaseEvent(e);
 }
-void DevicePicture::mousePressEvent(QMouseEvent* e) {
+void UnitPicture::mousePressEvent(QMouseEvent* e) {
     setFocus();
     if (MouseHandler) MouseHandler(e, true);
 }
-void DevicePicture::mouseReleaseEvent(QMouseEvent* e) {
+void UnitPicture::mouseReleaseEvent(QMouseEvent* e) {
     if (MouseHandler) MouseHandler(e, false);
 }
 
@@ -401,14 +401,14 @@ void frmDevSimulation::BuildControls() {
     }
 
     // Unit pictures, above the wiring that ends on them.
-    picZorbel = new DevicePicture(canvas_, true);
+    picZorbel = new UnitPicture(canvas_, true);
     picZorbel->setObjectName("picZorbel");
     PlaceTwips(picZorbel, 90, 3660, 3645, 4620);
     picZorbel->Model = model_;
     picZorbel->Display = &Display;
     picZorbel->Shapes.resize(kOutputLed0 + 4);
     for (const auto& key : DeviceKeyShapes()) {
-        DevicePicture::Shape& s = picZorbel->Shapes[kKey0 + key.code];
+        UnitPicture::Shape& s = picZorbel->Shapes[kKey0 + key.code];
         const bool z = key.name[0] == 'Z';
         s.rect = QRect(key.left, key.top, key.width, key.height);
         s.fill = z ? QColor(255, 128, 0) : QColor(192, 192, 192);
@@ -433,7 +433,7 @@ void frmDevSimulation::BuildControls() {
     picZorbel->MouseHandler = [this](QMouseEvent* e, bool press) { DeviceMouse(e->position().toPoint(), press); };
 
     for (int m = 0; m < 3; ++m) {
-        auto* pic = new DevicePicture(canvas_, false);
+        auto* pic = new UnitPicture(canvas_, false);
         pic->setObjectName(QString("picExt%1").arg(QChar('A' + m)));
         PlaceTwips(pic, unitLeft[m + 1], 3660, 3660, 4665);
         pic->Model = model_;
@@ -629,7 +629,7 @@ void frmDevSimulation::tmrInfinit_Timer() {
 // ---- the controls ----------------------------------------------------------
 
 void frmDevSimulation::SetShape(int unit, int index, bool visible) {
-    DevicePicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
+    UnitPicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
     if (index < 0 || index >= static_cast<int>(pic->Shapes.size())) return;
     if (pic->Shapes[index].visible == visible) return;
     pic->Shapes[index].visible = visible;
@@ -637,7 +637,7 @@ void frmDevSimulation::SetShape(int unit, int index, bool visible) {
 }
 
 bool frmDevSimulation::ShapeVisible(int unit, int index) const {
-    const DevicePicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
+    const UnitPicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
     return index >= 0 && index < static_cast<int>(pic->Shapes.size()) && pic->Shapes[index].visible;
 }
 

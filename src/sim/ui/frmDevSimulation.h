@@ -39,7 +39,7 @@ std::string SimvaneLibraryPath();
 
 // A unit picture: the drawn device, its LEDs and key shapes and, on the base
 // unit, the display the library drew.
-class DevicePicture : public QWidget {
+class UnitPicture : public QWidget {
     Q_OBJECT
 public:
     struct Shape {
@@ -48,7 +48,7 @@ public:
         bool visible = true;
         bool key = false;  // a key: hidden means pressed
     };
-    DevicePicture(QWidget* parent, bool base);
+    UnitPicture(QWidget* parent, bool base);
     int Model = 0;
     int ModuleIndex = -1;  // 0..2 on the extensions
     std::vector<Shape> Shapes;
@@ -92,8 +92,8 @@ public:
     // Indices of an extension picture's shapes.
     enum { kExtInputLed0 = 0, kExtOutputLed0 = 8, kExtMark = 12 };
 
-    DevicePicture* picZorbel = nullptr;
-    DevicePicture* picExt[3] = {};
+    UnitPicture* picZorbel = nullptr;
+    UnitPicture* picExt[3] = {};
     QToolButton* chkInput[4][8] = {};
     QScrollBar* scrVolt[4][2] = {};
     QLabel* lblVolt[4][2] = {};
