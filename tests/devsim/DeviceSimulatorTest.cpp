@@ -420,3 +420,28 @@ TEST(DeviceSimulatorLibrary, ClosingDuringARunKeepsTheDocumentAndAMissingImageIs
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("too short"), std::string::npos);
 }
+
+TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
+    std::string error;
+    const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
+    ASSERT_NE(api, nullptr) << error;
+    SampleProgram(3, {1, 0, 0}, "");
+    auto* w = new frmDevSimulation(*api, DevSimHost{});
+    w->resize(1100, 800);
+    ASSERT_TRUE(w->Form_Load());
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    for (int i = 0; i < 20; ++i) w->tmrInfinit_Timer();
+    EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kPowerLed].visible);
+    EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kStartKeyShape].visible);
+    EXPECT_FALSE(w->picZorbel->Shapes[frmDevSimulation::kKey0].visible);
+    EXPECT_FALSE(w->scrVolt[0][0]->isHidden());
+    EXPECT_TRUE(w->scrVolt[2][0]->isHidden());
+    int drawn = 0;
+    for (int y = 0; y < w->Display.height(); ++y)
+        for (int x = 0; x < w->Display.width(); ++x) drawn += qAlpha(w->Display.pixel(x, y)) != 0;
+    EXPECT_EQ(drawn, 0);
+    w->show();
+    if (const char* dir = std::getenv("DEVSIM_SHOT_DIR"))
+        w->grab().save(QString(dir) + "/devsim_led.png");
+    w->close();
+}

@@ -241,7 +241,10 @@ void UnitPicture::paintEvent(QPaintEvent*) {
     // Pressed keys show as a dark recess beneath the (hidden) key shape.
     for (const Shape& s : Shapes) {
         if (!s.visible) {
-            if (s.key) {
+            // Only the keys of this model have a recess: the eight device
+            // keys on the display models, the start key on the LED models.
+            const bool deviceKey = (&s - Shapes.data()) < 8;
+            if (s.key && deviceKey != led) {
                 p.setPen(QPen(QColor(60, 60, 60), 1));
                 p.setBrush(QColor(110, 110, 110));
                 p.drawEllipse(QRectF(s.rect).adjusted(1, 1, -1, -1));
@@ -277,6 +280,7 @@ frmDevSimulation::frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidg
     setObjectName("frmDevSimulation");
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("helpContext", 270);
+    setWindowIcon(QApplication::windowIcon());
     model_ = std::clamp<int>(Program().ModelIndex, 0, 3);
     Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32);
     Display.fill(Qt::transparent);
@@ -362,6 +366,9 @@ void frmDevSimulation::BuildControls() {
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
             label->setFrameShape(QFrame::Box);
+            QFont lf = label->font();
+            lf.setPixelSize(10);
+            label->setFont(lf);
             QPalette lp = label->palette();
             lp.setColor(QPalette::Window, Qt::white);
             label->setPalette(lp);
@@ -476,6 +483,11 @@ void frmDevSimulation::BuildControls() {
     tmrInfinit = new QTimer(this);
     tmrInfinit->setInterval(50);
     connect(tmrInfinit, &QTimer::timeout, this, &frmDevSimulation::tmrInfinit_Timer);
+    // The library's own 50 ms timer (device clock and block timers), served
+    // from load to close independently of the firmware loop.
+    tmrLibrary = new QTimer(this);
+    tmrLibrary->setInterval(50);
+    connect(tmrLibrary, &QTimer::timeout, this, [this] { api_.SimvaneTimerTick(); });
     tmrTimeDifferance = new QTimer(this);
     tmrTimeDifferance->setInterval(1000);
     connect(tmrTimeDifferance, &QTimer::timeout, this, &frmDevSimulation::tmrTimeDifferance_Timer);
@@ -532,6 +544,7 @@ bool frmDevSimulation::Form_Load() {
 
     api_.InitialiseDLL(ImagePath.c_str(), static_cast<uint16_t>(model_));
     api_.StartDLLTimer();
+    tmrLibrary->start();
     Timer1->start();
     return true;
 }
@@ -608,8 +621,6 @@ void frmDevSimulation::Timer1_Timer() {
 }
 
 void frmDevSimulation::tmrInfinit_Timer() {
-    // The library's own 50 ms timer runs from this window's loop.
-    api_.SimvaneTimerTick();
     SimvaneSurface surface{reinterpret_cast<uint32_t*>(Display.bits()), Display.width(), Display.height(),
                            static_cast<int32_t>(Display.bytesPerLine())};
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
@@ -823,6 +834,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     e->accept();
     Timer1->stop();
     tmrInfinit->stop();
+    tmrLibrary->stop();
     tmrTimeDifferance->stop();
     for (QTimer* t : tmrBlink) t->stop();
     if (!loaded_) return;

@@ -102,6 +102,7 @@ public:
     QToolButton* Check1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* tmrInfinit = nullptr;
+    QTimer* tmrLibrary = nullptr;  // drives SimvaneTimerTick
     QTimer* tmrTimeDifferance = nullptr;
     QTimer* tmrBlink[3] = {};  // error, power, run/stop
 
