@@ -215,7 +215,7 @@ void UnitPicture::paintEvent(QPaintEvent*) {
     if (base_ && !led) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
         p.setBrush(QColor(128, 255, 0));
-        p.drawRect(QRectF(4, 112, 156, 72));
+        p.drawRect(QRectF(4, 108, 158, 82));
     }
     if (base_ && Display && !led) p.drawImage(0, 0, *Display);
     if (base_ && !led) {
