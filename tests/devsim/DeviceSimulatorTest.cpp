@@ -3,7 +3,9 @@
 // the built library.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
@@ -224,6 +226,18 @@ TEST(DeviceSimulatorControls, DeviceKeysByKeyboardAndMouse) {
     s.w->DeviceKey(Qt::Key_Insert, true);
     s.w->DeviceKey(Qt::Key_A, true);  // not a device key
     EXPECT_EQ(g_calls, (std::vector<std::string>{"down6", "down6", "up6", "down4"}));
+
+    // Through the picture's key events: Shift+Enter is OK, and the releases
+    // that come between auto-repeated presses release nothing.
+    g_calls.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier, QString(), true);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(s.w->picZorbel, &press);
+    QCoreApplication::sendEvent(s.w->picZorbel, &repeatRelease);
+    QCoreApplication::sendEvent(s.w->picZorbel, &press);
+    QCoreApplication::sendEvent(s.w->picZorbel, &release);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down6", "down6", "up6"}));
 
     g_calls.clear();
     s.w->DeviceMouse({170, 105}, true);  // DEL

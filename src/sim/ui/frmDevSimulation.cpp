@@ -434,6 +434,9 @@ void frmDevSimulation::BuildControls() {
     for (int i = 0; i < 4; ++i)
         picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0), false, false};
     picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
+        // A held key repeats its key down; the system's release between two
+        // repeats is no release of the device key.
+        if (!down && e->isAutoRepeat()) return;
         DeviceKey(e->key(), down);
         e->accept();
     };
