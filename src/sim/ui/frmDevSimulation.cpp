@@ -1,0 +1,894 @@
+#include "sim/ui/frmDevSimulation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibrary>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "app/LanguageUi.h"
+#include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/AppPaths.h"
+#include "base/Messages.h"
+#include "document/ProgramLock.h"
+#include "document/ProgramModel.h"
+#include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+#include "sim/SimulationState.h"
+
+namespace taleron {
+
+namespace {
+
+constexpr int kBaseWidth = 243, kBaseHeight = 308;  // base-unit picture, pixels
+const char* const kUnitNames[4] = {"Base", "ExtA", "ExtB", "ExtC"};
+
+// Pictures of the window, drawn once.
+QPixmap InputSwitchPicture(bool on) {
+    QPixmap pix(19, 43);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 16, 40), 3, 3);
+    // The lever: up when closed, down when open.
+    p.setBrush(on ? QColor(40, 160, 60) : QColor(150, 150, 150));
+    p.drawRoundedRect(on ? QRectF(4.5, 4.5, 10, 17) : QRectF(4.5, 21.5, 10, 17), 2, 2);
+    return pix;
+}
+
+QPixmap LampPicture(bool on) {
+    QPixmap pix(34, 34);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (on) {
+        QRadialGradient g(17, 17, 16);
+        g.setColorAt(0, QColor(255, 255, 200));
+        g.setColorAt(0.6, QColor(255, 220, 40));
+        g.setColorAt(1, QColor(230, 160, 0));
+        p.setBrush(g);
+    } else {
+        p.setBrush(QColor(200, 200, 195));
+    }
+    p.setPen(QPen(QColor(70, 70, 70), 1.5));
+    p.drawEllipse(QRectF(2, 2, 30, 30));
+    p.drawLine(QPointF(8, 8), QPointF(26, 26));
+    p.drawLine(QPointF(26, 8), QPointF(8, 26));
+    return pix;
+}
+
+QPixmap SupplyPicture(bool dc) {
+    QPixmap pix(21, 21);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(QColor(255, 250, 220));
+    p.drawEllipse(QRectF(1, 1, 19, 19));
+    p.setPen(QPen(QColor(180, 0, 0), 1.5));
+    if (dc) {
+        p.drawLine(QPointF(5, 8), QPointF(16, 8));
+        p.drawLine(QPointF(5, 13), QPointF(8, 13));
+        p.drawLine(QPointF(9.5, 13), QPointF(11.5, 13));
+        p.drawLine(QPointF(13, 13), QPointF(16, 13));
+    } else {
+        QPainterPath wave;
+        wave.moveTo(4, 10.5);
+        wave.cubicTo(7, 4, 8, 4, 10.5, 10.5);
+        wave.cubicTo(13, 17, 14, 17, 17, 10.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wave);
+    }
+    return pix;
+}
+
+QFrame* MakeWire(QWidget* parent, const QColor& colour) {
+    auto* w = new QFrame(parent);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return w;
+}
+
+}  // namespace
+
+// ---- the library -----------------------------------------------------------
+
+std::string SimvaneLibraryPath() { return JoinPath(ProgramFolder(), "libsimvane.so"); }
+
+const SimvaneApi* LoadSimvane(const std::string& path, std::string& error) {
+    // One library per path, loaded once and kept for the life of the process.
+    static QHash<QString, SimvaneApi> loaded;
+    const QString file = QString::fromStdString(path);
+    auto found = loaded.constFind(file);
+    if (found != loaded.constEnd()) return &found.value();
+    if (!file.startsWith('/')) {
+        error = "The emulator library must be given by an absolute path: " + path;
+        return nullptr;
+    }
+    auto* lib = new QLibrary(file);  // kept loaded on purpose
+    if (!lib->load()) {
+        error = "The emulator library " + path + " cannot be loaded:\n" + lib->errorString().toStdString();
+        delete lib;
+        return nullptr;
+    }
+    SimvaneApi api;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib->resolve(name));
+    };
+    bind(api.InitialiseDLL, "InitialiseDLL");
+    bind(api.StartDLLTimer, "StartDLLTimer");
+    bind(api.EndDLLTimer, "EndDLLTimer");
+    bind(api.RunInfiniteLoopFunction, "RunInfiniteLoopFunction");
+    bind(api.SetNewKeyCode, "SetNewKeyCode");
+    bind(api.ResetNewKeyCode, "ResetNewKeyCode");
+    bind(api.SimvaneTimerTick, "SimvaneTimerTick");
+    for (int u = 0; u < 4; ++u) {
+        const std::string unit = kUnitNames[u];
+        bind(api.UpdateInputs[u], ("UpdateInputs_" + unit).c_str());
+        bind(api.UpdateOutputs[u], ("UpdateOutputs_" + unit).c_str());
+        bind(api.UpdateVoltage[u], ("UpdateVoltage_" + unit).c_str());
+    }
+    uint32_t (*version)() = nullptr;
+    bind(version, "SimvaneInterfaceVersion");
+    if (!api.Complete() || !version || version() != SIMVANE_INTERFACE_VERSION) {
+        error = "The emulator library " + path + " does not offer the expected functions.";
+        lib->unload();
+        delete lib;
+        return nullptr;
+    }
+    return &loaded.insert(file, api).value();
+}
+
+// ---- the unit pictures -------------------------------------------------------
+
+UnitPicture::UnitPicture(QWidget* parent, bool base) : QWidget(parent), base_(base) {
+    if (base_) setFocusPolicy(Qt::StrongFocus);
+}
+
+void UnitPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool dc = Model == 1 || Model == 3;
+    const bool led = base_ && Model >= 2;
+    // Housing: light grey with a darker terminal strip above and below.
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
+    p.setBrush(QColor(226, 226, 222));
+    p.drawRoundedRect(body, 6, 6);
+    p.setBrush(QColor(200, 200, 196));
+    p.drawRect(QRectF(body.left() + 6, body.top() + 6, body.width() - 12, 62));
+    p.drawRect(QRectF(body.left() + 6, body.bottom() - 68, body.width() - 12, 62));
+    // Screw terminals: supply pair and eight inputs on top, four outputs below.
+    auto screw = [&](double x, double y) {
+        p.setBrush(QColor(245, 245, 245));
+        p.setPen(QPen(QColor(80, 80, 80), 1));
+        p.drawEllipse(QPointF(x, y), 6, 6);
+        p.drawLine(QPointF(x - 4, y), QPointF(x + 4, y));
+    };
+    QFont f = font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    const QString prefix = base_ ? "I" : QString(QChar('J' + std::max(0, ModuleIndex)));
+    for (int i = 0; i < 8; ++i) {
+        const double x = 40 + i * 19.4;
+        screw(x, 28);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(QRectF(x - 9, 40, 18, 12), Qt::AlignCenter, prefix + QString::number(i + 1));
+    }
+    p.drawText(QRectF(8, 40, 24, 12), Qt::AlignCenter, dc ? "+ -" : "L N");
+    const QString outPrefix = base_ ? "Q" : QString(QChar('X' + std::max(0, ModuleIndex)));
+    for (int i = 0; i < 4; ++i) {
+        const double x = 40 + i * 52;
+        screw(x, body.bottom() - 48);
+        screw(x + 18, body.bottom() - 48);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(QRectF(x - 6, body.bottom() - 34, 30, 12), Qt::AlignCenter,
+                   outPrefix + QString::number(i + 1));
+    }
+    // Front: the model caption and, on the display models, the display window.
+    p.setPen(QColor(50, 50, 50));
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    const QString kind = dc ? "24V DC" : "100-240V AC";
+    p.drawText(QRectF(12, 76, body.width() - 24, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               base_ ? kind : kind + "  EXT");
+    if (base_ && !led) {
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(QColor(128, 255, 0));
+        p.drawRect(QRectF(4, 108, 158, 82));
+    }
+    if (base_ && Display && !led) p.drawImage(0, 0, *Display);
+    if (base_ && !led) {
+        p.setPen(QColor(70, 70, 70));
+        f.setPixelSize(7);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRectF(160, 90, 32, 10), Qt::AlignCenter, "DEL");
+        p.drawText(QRectF(204, 90, 32, 10), Qt::AlignCenter, "ALT");
+        p.drawText(QRectF(160, 219, 32, 10), Qt::AlignCenter, "ESC");
+        p.drawText(QRectF(204, 219, 32, 10), Qt::AlignCenter, "OK");
+    }
+    if (led) {
+        p.setPen(QColor(70, 70, 70));
+        f.setPixelSize(8);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRectF(150, 144, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "PWR");
+        p.drawText(QRectF(150, 166, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "RUN");
+        p.drawText(QRectF(150, 187, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "ERR");
+        p.drawText(QRectF(86, 186, 56, 12), Qt::AlignLeft, "RUN/STOP");
+    }
+    // Pressed keys show as a dark recess beneath the (hidden) key shape.
+    for (const Shape& s : Shapes) {
+        if (!s.visible) {
+            // Only the keys of this model have a recess: the eight device
+            // keys on the display models, the start key on the LED models.
+            const bool deviceKey = (&s - Shapes.data()) < 8;
+            if (s.key && deviceKey != led) {
+                p.setPen(QPen(QColor(60, 60, 60), 1));
+                p.setBrush(QColor(110, 110, 110));
+                p.drawEllipse(QRectF(s.rect).adjusted(1, 1, -1, -1));
+            }
+            continue;
+        }
+        p.setPen(QPen(s.border, 1));
+        p.setBrush(s.fill);
+        p.drawEllipse(QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void UnitPicture::keyPressEvent(QKeyEvent* e) {
+    if (KeyHandler) KeyHandler(e, true);
+    else QWidget::keyPressEvent(e);
+}
+void UnitPicture::keyReleaseEvent(QKeyEvent* e) {
+    if (KeyHandler) KeyHandler(e, false);
+    else QWidget::keyReleaseEvent(e);
+}
+void UnitPicture::mousePressEvent(QMouseEvent* e) {
+    setFocus();
+    if (MouseHandler) MouseHandler(e, true);
+}
+void UnitPicture::mouseReleaseEvent(QMouseEvent* e) {
+    if (MouseHandler) MouseHandler(e, false);
+}
+
+// ---- the window ------------------------------------------------------------
+
+frmDevSimulation::frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidget* owner)
+    : QWidget(owner, Qt::Tool), api_(api), host_(std::move(host)) {
+    setObjectName("frmDevSimulation");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("helpContext", 270);
+    setWindowIcon(QApplication::windowIcon());
+    model_ = std::clamp<int>(Program().ModelIndex, 0, 3);
+    Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32);
+    Display.fill(Qt::transparent);
+    BuildControls();
+}
+
+frmDevSimulation::~frmDevSimulation() = default;
+
+void frmDevSimulation::BuildControls() {
+    PlaceTwips(this, 0, 0, 15180, 10950);
+    SetTextId(this, 4087);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("picDeviceSimulationScroll");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    canvas_ = new QWidget;
+    canvas_->setObjectName("picDeviceSimulation");
+    canvas_->setAutoFillBackground(true);
+    QPalette pal = canvas_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    canvas_->setPalette(pal);
+    PlaceTwips(canvas_, 0, 0, 15255, 11055);
+    scroll_->setWidget(canvas_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+
+    const int unitLeft[4] = {90, 3870, 7680, 11490};
+    const int inputLeft[4] = {795, 4530, 8310, 12150};
+    const int inputStep[4] = {290, 294, 290, 286};
+    const int baseInputLefts[8] = {795, 1085, 1375, 1665, 1955, 2245, 2535, 2828};
+    const int voltLeft[4][2] = {{2925, 3225}, {6645, 6960}, {10425, 10725}, {14265, 14565}};
+    const int outputLeft[4] = {600, 4410, 8220, 12030};
+
+    auto addWire = [&](double x1, double y1, double x2, double y2, const QColor& c, int module, int bus) {
+        QFrame* w = MakeWire(canvas_, c);
+        PlaceTwipLine(w, x1, y1, x2, y2, 2);
+        Wires.push_back({QLineF(x1, y1, x2, y2), c, module, bus, true});
+        w->setProperty("wireIndex", static_cast<int>(Wires.size() - 1));
+        return w;
+    };
+    const QColor red(255, 0, 0), black(0, 0, 0), blue(0, 0, 255);
+    // Input circuit: live and neutral across all units.
+    addWire(300, 540, 15000, 540, red, -1, -1);
+    addWire(300, 1140, 15000, 1140, black, -1, -1);
+    // Output circuit.
+    addWire(300, 9420, 15000, 9420, red, -1, -1);
+    addWire(300, 10020, 15000, 10020, black, -1, -1);
+
+    for (int u = 0; u < 4; ++u) {
+        const int module = u - 1;
+        const int left = unitLeft[u];
+        // Supply of the unit from both lines.
+        addWire(left + 300, 540, left + 300, 3660, red, module, -1);
+        addWire(left + 480, 1140, left + 480, 3660, black, module, -1);
+        for (int i = 0; i < 8; ++i) {
+            const int x = (u == 0 ? baseInputLefts[i] : inputLeft[u] + inputStep[u] * i);
+            addWire(x + 142, 540, x + 142, 1950, red, module, -1);
+            addWire(x + 142, 2595, x + 142, 3660, red, module, -1);
+            auto* sw = new QToolButton(canvas_);
+            sw->setObjectName(QString("chkInput%1_%2").arg(kUnitNames[u]).arg(i));
+            sw->setCheckable(true);
+            sw->setAutoRaise(true);
+            sw->setIcon(InputSwitchPicture(false));
+            sw->setIconSize(QSize(19, 43));
+            sw->setFocusPolicy(Qt::NoFocus);
+            PlaceTwips(sw, x, 1950, 285, 645);
+            connect(sw, &QToolButton::toggled, this, [this, u, i](bool on) { InputSwitchChanged(u, i, on); });
+            chkInput[u][i] = sw;
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto* bar = new QScrollBar(Qt::Vertical, canvas_);
+            bar->setObjectName(QString("scrVolt_%1_%2").arg(kUnitNames[u]).arg(k));
+            bar->setRange(0, 1023);
+            bar->setValue(1023);
+            bar->setSingleStep(10);
+            bar->setPageStep(100);
+            PlaceTwips(bar, voltLeft[u][k], k == 0 ? 2760 : 1560, 285, 255 * 3);
+            bar->hide();
+            connect(bar, &QScrollBar::valueChanged, this, [this, u, k](int) { VoltageChanged(u, k); });
+            scrVolt[u][k] = bar;
+            auto* label = new QLabel("0000", canvas_);
+            label->setObjectName(QString("lblVolt_%1_%2").arg(kUnitNames[u]).arg(k));
+            label->setAlignment(Qt::AlignCenter);
+            label->setAutoFillBackground(true);
+            label->setFrameShape(QFrame::Box);
+            QFont lf = label->font();
+            lf.setPixelSize(10);
+            label->setFont(lf);
+            QPalette lp = label->palette();
+            lp.setColor(QPalette::Window, Qt::white);
+            label->setPalette(lp);
+            PlaceTwips(label, voltLeft[u][k] - 405, k == 0 ? 2760 : 1560, 405, 255);
+            label->hide();
+            lblVolt[u][k] = label;
+        }
+        for (int q = 0; q < 4; ++q) {
+            const int x = outputLeft[u] + 780 * q;
+            addWire(x + 120, 8290, x + 120, 9420, red, module, -1);
+            addWire(x + 255, 9240, x + 255, 10020, black, module, -1);
+            auto* lamp = new QLabel(canvas_);
+            lamp->setObjectName(QString("picOutput%1_%2").arg(kUnitNames[u]).arg(q));
+            lamp->setPixmap(LampPicture(false));
+            PlaceTwips(lamp, x, 8730, 510, 510);
+            picOutput[u][q] = lamp;
+        }
+    }
+    // The expansion bus between the units: two blue lines through each gap,
+    // and the short ends at each unit.
+    for (int gap = 0; gap < 3; ++gap) {
+        const int x1 = unitLeft[gap] + (gap == 0 ? 3645 : 3660);
+        const int x2 = unitLeft[gap + 1];
+        addWire(x1, 5700, x2, 5700, blue, -1, gap * 2);
+        addWire(x1, 5940, x2, 5940, blue, -1, gap * 2 + 1);
+    }
+    for (int u = 0; u < 4; ++u) {
+        // lnC1/lnC2 of the unit: a stub on its picture's edge.
+        const int right = unitLeft[u] + (u == 0 ? 3645 : 3660);
+        if (u == 0) {
+            addWire(right - 150, 5700, right, 5700, blue, -1, 6);
+            addWire(right - 150, 5940, right, 5940, blue, -1, 6);
+        } else {
+            addWire(unitLeft[u], 5700, unitLeft[u] + 150, 5700, blue, -1, 6 + u);
+            addWire(unitLeft[u], 5940, unitLeft[u] + 150, 5940, blue, -1, 6 + u);
+        }
+    }
+
+    // Unit pictures, above the wiring that ends on them.
+    picZorbel = new UnitPicture(canvas_, true);
+    picZorbel->setObjectName("picZorbel");
+    PlaceTwips(picZorbel, 90, 3660, 3645, 4620);
+    picZorbel->Model = model_;
+    picZorbel->Display = &Display;
+    picZorbel->Shapes.resize(kOutputLed0 + 4);
+    for (const auto& key : DeviceKeyShapes()) {
+        UnitPicture::Shape& s = picZorbel->Shapes[kKey0 + key.code];
+        const bool z = key.name[0] == 'Z';
+        s.rect = QRect(key.left, key.top, key.width, key.height);
+        s.fill = z ? QColor(255, 128, 0) : QColor(192, 192, 192);
+        s.border = z ? QColor(255, 128, 0) : QColor(128, 128, 128);
+        s.key = true;
+    }
+    picZorbel->Shapes[kStartKeyShape] = {QRect(kStartKey.left, kStartKey.top, 17, 17),
+                                         QColor(192, 255, 192), QColor(128, 128, 128), true, true};
+    picZorbel->Shapes[kPowerLed] = {QRect(137, 146, 11, 11), QColor(0, 255, 0), QColor(0, 128, 0), true, false};
+    picZorbel->Shapes[kRunLed] = {QRect(137, 168, 11, 11), QColor(0, 0, 255), QColor(0, 0, 128), true, false};
+    picZorbel->Shapes[kErrorLed] = {QRect(138, 189, 11, 11), QColor(255, 192, 128), QColor(160, 100, 60), false, false};
+    const int baseInLeft[8] = {27, 43, 59, 75, 90, 106, 121, 137};
+    const int baseOutLeft[4] = {27, 43, 58, 75};
+    for (int i = 0; i < 8; ++i)
+        picZorbel->Shapes[kInputLed0 + i] = {QRect(baseInLeft[i], 118, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false, false};
+    for (int i = 0; i < 4; ++i)
+        picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0), false, false};
+    picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
+        // A held key repeats its key down; the system's release between two
+        // repeats is no release of the device key.
+        if (!down && e->isAutoRepeat()) return;
+        DeviceKey(e->key(), down);
+        e->accept();
+    };
+    picZorbel->MouseHandler = [this](QMouseEvent* e, bool press) { DeviceMouse(e->position().toPoint(), press); };
+
+    for (int m = 0; m < 3; ++m) {
+        auto* pic = new UnitPicture(canvas_, false);
+        pic->setObjectName(QString("picExt%1").arg(QChar('A' + m)));
+        PlaceTwips(pic, unitLeft[m + 1], 3660, 3660, 4665);
+        pic->Model = model_;
+        pic->ModuleIndex = m;
+        pic->Shapes.resize(kExtMark + 1);
+        for (int i = 0; i < 8; ++i)
+            pic->Shapes[kExtInputLed0 + i] = {QRect(26 + 16 * i, 120, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false, false};
+        const int outA[4] = {26, 42, 57, 72}, outBC[4] = {26, 42, 58, 74};
+        for (int i = 0; i < 4; ++i)
+            pic->Shapes[kExtOutputLed0 + i] = {QRect(m == 0 ? outA[i] : outBC[i], 172, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0), false, false};
+        pic->Shapes[kExtMark] = {QRect(135, 140 + 16 * m, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), true, false};
+        picExt[m] = pic;
+    }
+
+    chkSupply = new QToolButton(canvas_);
+    chkSupply->setObjectName("chkSupply");
+    chkSupply->setCheckable(true);
+    chkSupply->setChecked(true);
+    chkSupply->setAutoRaise(true);
+    chkSupply->setIconSize(QSize(21, 21));
+    chkSupply->setFocusPolicy(Qt::NoFocus);
+    PlaceTwips(chkSupply, 14550, 690, 315, 315);
+    connect(chkSupply, &QToolButton::clicked, this, [this] {
+        // The supply picture stays the model's; nothing goes to the library.
+        chkSupply->setIcon(SupplyPicture(DcModel()));
+        picZorbel->setFocus();
+    });
+    Check1 = new QToolButton(canvas_);
+    Check1->setObjectName("Check1");
+    Check1->setCheckable(true);
+    Check1->setChecked(true);
+    Check1->setAutoRaise(true);
+    Check1->setIconSize(QSize(21, 21));
+    Check1->setFocusPolicy(Qt::NoFocus);
+    PlaceTwips(Check1, 14670, 9570, 315, 315);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(20);
+    connect(Timer1, &QTimer::timeout, this, &frmDevSimulation::Timer1_Timer);
+    tmrInfinit = new QTimer(this);
+    tmrInfinit->setInterval(50);
+    connect(tmrInfinit, &QTimer::timeout, this, &frmDevSimulation::tmrInfinit_Timer);
+    // The library's own 50 ms timer (device clock and block timers), served
+    // from load to close independently of the firmware loop.
+    tmrLibrary = new QTimer(this);
+    tmrLibrary->setInterval(50);
+    connect(tmrLibrary, &QTimer::timeout, this, [this] { api_.SimvaneTimerTick(); });
+    tmrTimeDifferance = new QTimer(this);
+    tmrTimeDifferance->setInterval(1000);
+    connect(tmrTimeDifferance, &QTimer::timeout, this, &frmDevSimulation::tmrTimeDifferance_Timer);
+    const int blinkMs[3] = {200, 500, 500};
+    for (int b = 0; b < 3; ++b) {
+        tmrBlink[b] = new QTimer(this);
+        tmrBlink[b]->setInterval(blinkMs[b]);
+        connect(tmrBlink[b], &QTimer::timeout, this, [this, b] { BlinkTimer(b); });
+    }
+}
+
+bool frmDevSimulation::Form_Load() {
+    ProgramModel& doc = Program();
+    blnDeviceRunning = false;
+    if (LedModel()) {
+        tmrBlink[2]->start();
+        tmrBlink[0]->stop();
+        tmrBlink[1]->stop();
+        tmrTimeDifferance->stop();
+        SetShape(0, kPowerLed, true);
+    } else {
+        SetShape(0, kStartKeyShape, false);
+        SetShape(0, kPowerLed, false);
+        SetShape(0, kRunLed, false);
+        SetShape(0, kErrorLed, false);
+        for (QTimer* t : tmrBlink) t->stop();
+        tmrTimeDifferance->stop();
+    }
+    ApplyLanguage(this);
+
+    // The device image file the library powers up from.
+    ImagePath = GetLadFilePath(doc.ProgramPath);
+    std::string error;
+    if (!WriteDeviceImageFile(ImagePath, doc, error)) {
+        ShowMessage(error, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        return false;
+    }
+    written_.header = ImageHeaderFor(doc);
+    ProgramToDeviceRecord(doc, written_.record, false);
+    if (host_.EnableSimulationMenus) host_.EnableSimulationMenus(false);
+    if (host_.EnableToolbox) host_.EnableToolbox(false);
+    loaded_ = true;
+    host_.Pause(1000);
+
+    for (uint8_t& b : bytInput) b = 0;
+    ShowDevicePictures();
+    HideAbsentExtensions();
+    for (auto& unit : chkInput)
+        for (QToolButton* sw : unit) sw->setIcon(InputSwitchPicture(false));
+    chkSupply->setIcon(SupplyPicture(DcModel()));
+    Check1->setIcon(SupplyPicture(false));
+    HideUnusedWiring();
+    FitControlsToDpi(this);
+
+    api_.InitialiseDLL(ImagePath.c_str(), static_cast<uint16_t>(model_));
+    api_.StartDLLTimer();
+    tmrLibrary->start();
+    Timer1->start();
+    return true;
+}
+
+void frmDevSimulation::ShowDevicePictures() {
+    const bool dc = DcModel();
+    for (int u = 0; u < 4; ++u)
+        for (int k = 0; k < 2; ++k) {
+            scrVolt[u][k]->setVisible(dc);
+            lblVolt[u][k]->setVisible(dc);
+        }
+    for (const auto& key : DeviceKeyShapes()) {
+        if (key.name[0] != 'Z') continue;
+        auto& s = picZorbel->Shapes[kKey0 + key.code];
+        s.fill = s.border = QColor(192, 255, 192);
+    }
+    for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, !LedModel());
+    SetShape(0, kStartKeyShape, LedModel());
+}
+
+void frmDevSimulation::HideAbsentExtensions() {
+    for (int m = 0; m < 3; ++m) {
+        if (Program().ExtModulePresent[m] != 0) continue;
+        const int u = m + 1;
+        picExt[m]->hide();
+        for (QToolButton* sw : chkInput[u]) sw->hide();
+        for (QLabel* lamp : picOutput[u]) lamp->hide();
+        for (int k = 0; k < 2; ++k) {
+            scrVolt[u][k]->hide();
+            lblVolt[u][k]->hide();
+        }
+        for (QFrame* w : canvas_->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+            const QVariant index = w->property("wireIndex");
+            if (!index.isValid()) continue;
+            Wire& wire = Wires[index.toInt()];
+            if (wire.module == m || wire.busSegment == 7 + m) {
+                wire.visible = false;
+                w->hide();
+            }
+        }
+    }
+}
+
+void frmDevSimulation::HideUnusedWiring() {
+    const auto& present = Program().ExtModulePresent;
+    // The bus ends at the last present module; a missing module before it
+    // keeps the bus drawn through its place.
+    int last = -1;
+    for (int m = 0; m < 3; ++m)
+        if (present[m] != 0) last = m;
+    for (QFrame* w : canvas_->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant index = w->property("wireIndex");
+        if (!index.isValid()) continue;
+        Wire& wire = Wires[index.toInt()];
+        bool hide = false;
+        if (wire.busSegment >= 0 && wire.busSegment <= 5) hide = wire.busSegment / 2 > last;
+        else if (wire.busSegment == 6) hide = last < 0;
+        else if (wire.busSegment >= 7) hide = wire.busSegment - 7 > last;
+        if (hide) {
+            wire.visible = false;
+            w->hide();
+        }
+    }
+}
+
+void frmDevSimulation::Timer1_Timer() {
+    if (intRefreshCount < 4) {
+        picZorbel->repaint();
+    } else {
+        Timer1->stop();
+        tmrInfinit->start();
+    }
+    ++intRefreshCount;
+}
+
+void frmDevSimulation::tmrInfinit_Timer() {
+    SimvaneSurface surface{reinterpret_cast<uint32_t*>(Display.bits()), Display.width(), Display.height(),
+                           static_cast<int32_t>(Display.bytesPerLine())};
+    const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
+    picZorbel->update();
+    if (result == 0) {
+        RefreshSimOutputs();
+        tmrBlink[0]->stop();
+        SetShape(0, kErrorLed, false);
+    } else if (result == 1 && LedModel()) {
+        SetShape(0, kRunLed, false);
+        if (!tmrBlink[0]->isActive()) tmrBlink[0]->start();
+        tmrBlink[2]->stop();
+        tmrBlink[1]->stop();
+    }
+}
+
+// ---- the controls ----------------------------------------------------------
+
+void frmDevSimulation::SetShape(int unit, int index, bool visible) {
+    UnitPicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
+    if (index < 0 || index >= static_cast<int>(pic->Shapes.size())) return;
+    if (pic->Shapes[index].visible == visible) return;
+    pic->Shapes[index].visible = visible;
+    pic->update();
+}
+
+bool frmDevSimulation::ShapeVisible(int unit, int index) const {
+    const UnitPicture* pic = unit == 0 ? picZorbel : picExt[unit - 1];
+    return index >= 0 && index < static_cast<int>(pic->Shapes.size()) && pic->Shapes[index].visible;
+}
+
+void frmDevSimulation::SetInputLed(int unit, int index, bool on) {
+    if (unit == 0) {
+        if (LedModel()) SetShape(0, kInputLed0 + index, on);
+    } else {
+        SetShape(unit, kExtInputLed0 + index, on);
+    }
+}
+
+void frmDevSimulation::SetOutputLed(int unit, int index, bool on) {
+    if (unit == 0) {
+        if (LedModel()) SetShape(0, kOutputLed0 + index, on);
+    } else {
+        SetShape(unit, kExtOutputLed0 + index, on);
+    }
+}
+
+void frmDevSimulation::ResumeLoop() {
+    // The loop resumes only once the warm-up has handed over to it.
+    if (loaded_ && !Timer1->isActive()) tmrInfinit->start();
+}
+
+void frmDevSimulation::InputSwitchChanged(int unit, int index, bool on) {
+    QCoreApplication::processEvents();
+    tmrInfinit->stop();
+    chkInput[unit][index]->setIcon(InputSwitchPicture(on));
+    if (on) bytInput[unit] |= uint8_t(1u << index);
+    else bytInput[unit] &= uint8_t(~(1u << index));
+    SetInputLed(unit, index, on);
+    if (index >= 6 && DcModel()) {
+        QScrollBar* bar = scrVolt[unit][index - 6];
+        const int value = BarValueForSwitch(on, bar->value());
+        if (value >= 0) bar->setValue(value);
+    }
+    api_.UpdateInputs[unit](bytInput[unit]);
+    picZorbel->setFocus();
+    ResumeLoop();
+}
+
+void frmDevSimulation::VoltageChanged(int unit, int index) {
+    QCoreApplication::processEvents();
+    tmrInfinit->stop();
+    QScrollBar* bar = scrVolt[unit][index];
+    lblVolt[unit][index]->setText(QString::fromStdString(VoltLabelText(bar->maximum() - bar->value())));
+    const int counts[2] = {lblVolt[unit][0]->text().toInt(), lblVolt[unit][1]->text().toInt()};
+    api_.UpdateVoltage[unit](static_cast<uint16_t>(counts[0]), static_cast<uint16_t>(counts[1]));
+    for (int k = 0; k < 2; ++k) {
+        const int change = VoltageInputChange(counts[k]);
+        if (change == 0) continue;
+        const int bit = 6 + k;
+        if (change > 0) bytInput[unit] |= uint8_t(1u << bit);
+        else bytInput[unit] &= uint8_t(~(1u << bit));
+        chkInput[unit][bit]->setChecked(change > 0);
+        if (unit != 0) SetShape(unit, kExtInputLed0 + bit, change > 0);
+    }
+    picZorbel->setFocus();
+    ResumeLoop();
+}
+
+void frmDevSimulation::DeviceKey(int qtKey, bool down) {
+    if (LedModel()) {
+        if (qtKey != Qt::Key_Return && qtKey != Qt::Key_Enter) return;
+        if (down) {
+            SetShape(0, kStartKeyShape, false);
+            dblKeyHeldSeconds = 0;
+            tmrTimeDifferance->start();
+        } else {
+            SetShape(0, kStartKeyShape, true);
+            StartKeyRelease(true);
+        }
+        return;
+    }
+    static const QHash<int, int> codes{{Qt::Key_Right, 0},  {Qt::Key_Escape, 1}, {Qt::Key_Up, 2},
+                                       {Qt::Key_Delete, 3}, {Qt::Key_Insert, 4}, {Qt::Key_Left, 5},
+                                       {Qt::Key_Return, 6}, {Qt::Key_Enter, 6},  {Qt::Key_Down, 7}};
+    auto it = codes.constFind(qtKey);
+    if (it == codes.constEnd()) return;
+    if (down) api_.SetNewKeyCode(static_cast<uint8_t>(it.value()));
+    else api_.ResetNewKeyCode(static_cast<uint8_t>(it.value()));
+}
+
+void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
+    const auto& keys = DeviceKeyShapes();
+    if (LedModel()) {
+        if (press) {
+            if (!InsideShape(kStartKey, p.x(), p.y())) return;
+            SetShape(0, kStartKeyShape, false);
+            dblKeyHeldSeconds = 0;
+            tmrTimeDifferance->start();
+            return;
+        }
+        tmrTimeDifferance->stop();
+        for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, false);
+        SetShape(0, kStartKeyShape, true);
+        if (InsideShape(kStartKey, p.x(), p.y())) StartKeyRelease(true);
+        return;
+    }
+    if (press) {
+        const int k = DeviceKeyAt(p.x(), p.y());
+        if (k < 0) return;
+        mouseKey_ = k;
+        SetShape(0, kKey0 + keys[k].code, false);
+        api_.SetNewKeyCode(static_cast<uint8_t>(keys[k].code));
+        return;
+    }
+    tmrTimeDifferance->stop();
+    for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, true);
+    SetShape(0, kStartKeyShape, false);
+    // The key the mouse pressed is always released, wherever the pointer is
+    // let go, so that no key stays held in the device.
+    if (mouseKey_ >= 0) {
+        api_.ResetNewKeyCode(static_cast<uint8_t>(keys[mouseKey_].code));
+        mouseKey_ = -1;
+    }
+}
+
+void frmDevSimulation::StartKeyRelease(bool counted) {
+    if (!counted) return;
+    tmrBlink[1]->stop();
+    tmrTimeDifferance->stop();
+    const int code = StartKeyReleaseCode(blnDeviceRunning, dblKeyHeldSeconds);
+    if (code == 11) {
+        SetShape(0, kPowerLed, true);
+        api_.ResetNewKeyCode(11);
+        return;
+    }
+    api_.ResetNewKeyCode(static_cast<uint8_t>(code));
+    ToggleRunStopLed();
+}
+
+void frmDevSimulation::ToggleRunStopLed() {
+    if (blnDeviceRunning) {
+        blnDeviceRunning = false;
+        tmrBlink[2]->start();
+    } else {
+        blnDeviceRunning = true;
+        tmrBlink[2]->stop();
+        SetShape(0, kRunLed, true);
+    }
+}
+
+void frmDevSimulation::tmrTimeDifferance_Timer() {
+    dblKeyHeldSeconds += 1;
+    if (blnDeviceRunning) return;
+    if (dblKeyHeldSeconds >= 2 && dblKeyHeldSeconds < 5) {
+        SetShape(0, kRunLed, false);
+        tmrBlink[2]->stop();
+    } else if (dblKeyHeldSeconds >= 5) {
+        SetShape(0, kRunLed, false);
+        tmrBlink[1]->start();
+        tmrBlink[2]->stop();
+    }
+}
+
+void frmDevSimulation::BlinkTimer(int which) {
+    const int shape = which == 0 ? kErrorLed : which == 1 ? kPowerLed : kRunLed;
+    SetShape(0, shape, !ShapeVisible(0, shape));
+}
+
+void frmDevSimulation::SetLamp(int unit, int index, bool on) {
+    if (lampOn[unit][index] == on) return;
+    lampOn[unit][index] = on;
+    picOutput[unit][index]->setPixmap(LampPicture(on));
+    SetOutputLed(unit, index, on);
+}
+
+void frmDevSimulation::RefreshSimOutputs() {
+    uint8_t outputs[4];
+    for (int u = 0; u < 4; ++u) outputs[u] = api_.UpdateOutputs[u]();
+    for (int n = 0; n < 4; ++n)
+        for (int u = 0; u < 4; ++u) {
+            const bool now = (outputs[u] >> n) & 1;
+            if (now != static_cast<bool>((bytLastOutputs[u] >> n) & 1)) SetLamp(u, n, now);
+        }
+    for (int u = 0; u < 4; ++u) bytLastOutputs[u] = outputs[u];
+}
+
+void frmDevSimulation::focusInEvent(QFocusEvent*) { picZorbel->setFocus(); }
+
+void frmDevSimulation::closeEvent(QCloseEvent* e) {
+    e->accept();
+    Timer1->stop();
+    tmrInfinit->stop();
+    tmrLibrary->stop();
+    tmrTimeDifferance->stop();
+    for (QTimer* t : tmrBlink) t->stop();
+    if (!loaded_) return;
+    loaded_ = false;
+    api_.EndDLLTimer();
+    host_.Pause(1000);
+    if (host_.EnableSimulationMenus) host_.EnableSimulationMenus(true);
+    if (host_.EnableToolbox) host_.EnableToolbox(true);
+    ProgramModel& doc = Program();
+    if (!Simulation().RunMode) {
+        DeviceImage image;
+        std::string error;
+        if (!ReadDeviceImageFile(ImagePath, image, error)) {
+            // The program stays as it was rather than being replaced by a
+            // damaged or missing image.
+            ShowMessage(error, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+            return;
+        }
+        TakeDeviceImage(image, written_, doc);
+        if (Hooks().UpdateModuleButtons) Hooks().UpdateModuleButtons();
+        if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
+    }
+    if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
+}
+
+void ConnectDeviceSimulator(frmMain& main) {
+    main.ShowDeviceSimulator = [&main] {
+        std::string error;
+        const SimvaneApi* api = LoadSimvane(SimvaneLibraryPath(), error);
+        if (!api) {
+            ShowMessage(error, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+            return;
+        }
+        DevSimHost host;
+        host.EnableSimulationMenus = [&main](bool on) {
+            main.menuBar()->setEnabled(on);
+            main.Toolbar()->setEnabled(on);
+            if (TheEditor()) TheEditor()->setEnabled(on);
+        };
+        host.EnableToolbox = [](bool on) {
+            if (Toolbox()) Toolbox()->setEnabled(on);
+        };
+        host.Pause = [](int ms) { QThread::msleep(ms); };
+        auto* window = new frmDevSimulation(*api, host, &main);
+        if (!window->Form_Load()) {
+            window->close();
+            return;
+        }
+        window->showMaximized();
+        window->picZorbel->setFocus();
+    };
+}
+
+}  // namespace taleron

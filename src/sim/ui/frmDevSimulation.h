@@ -1,0 +1,165 @@
+// The Device Simulator window: the emulator library runs the device firmware
+// behind a wiring picture of the relay (base unit and up to three extension
+// modules, input switches, voltage bars of inputs 7 and 8 on the DC models,
+// output lamps, supply switches). The library draws the device display into
+// the base unit's picture; the PC keys and the mouse work the device keys.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/DeviceSimulator.h"
+
+class QLabel;
+class QScrollArea;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+
+namespace taleron {
+
+class frmMain;
+
+// What the window needs of the rest of the program; tests fill it with fakes.
+struct DevSimHost {
+    std::function<void(bool)> EnableSimulationMenus;  // menus, toolbar, ladder grid
+    std::function<void(bool)> EnableToolbox;
+    std::function<void(int)> Pause = [](int) {};      // the blocking pauses at load and close
+};
+
+// Loads the emulator library from an absolute path (once per process; it
+// stays loaded) and looks up its exported functions. Null with a description
+// when the file cannot be loaded or a function is missing.
+const SimvaneApi* LoadSimvane(const std::string& path, std::string& error);
+// Where the program looks for the library: next to its executable.
+std::string SimvaneLibraryPath();
+
+// A unit picture: the drawn device, its LEDs and key shapes and, on the base
+// unit, the display the library drew.
+class UnitPicture : public QWidget {
+    Q_OBJECT
+public:
+    struct Shape {
+        QRect rect;
+        QColor fill, border;
+        bool visible = true;
+        bool key = false;  // a key: hidden means pressed
+    };
+    UnitPicture(QWidget* parent, bool base);
+    int Model = 0;
+    int ModuleIndex = -1;  // 0..2 on the extensions
+    std::vector<Shape> Shapes;
+    const QImage* Display = nullptr;
+    std::function<void(QKeyEvent*, bool)> KeyHandler;     // true at key down
+    std::function<void(QMouseEvent*, bool)> MouseHandler; // true at press
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool base_;
+};
+
+class frmDevSimulation : public QWidget {
+    Q_OBJECT
+public:
+    frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidget* owner = nullptr);
+    ~frmDevSimulation() override;
+
+    // The load steps; false (nothing left disabled) when the image file
+    // cannot be written.
+    bool Form_Load();
+
+    // Handlers (public so that tests drive them without waiting).
+    void Timer1_Timer();
+    void tmrInfinit_Timer();
+    void RefreshSimOutputs();
+    void tmrTimeDifferance_Timer();
+    void BlinkTimer(int which);  // 0 error, 1 power, 2 run/stop
+    void DeviceKey(int qtKey, bool down);
+    void DeviceMouse(QPoint p, bool press);
+    void ToggleRunStopLed();
+
+    // Indices of the base picture's shapes.
+    enum { kKey0 = 0, kStartKeyShape = 8, kPowerLed, kRunLed, kErrorLed, kInputLed0, kOutputLed0 = kInputLed0 + 8 };
+    // Indices of an extension picture's shapes.
+    enum { kExtInputLed0 = 0, kExtOutputLed0 = 8, kExtMark = 12 };
+
+    UnitPicture* picZorbel = nullptr;
+    UnitPicture* picExt[3] = {};
+    QToolButton* chkInput[4][8] = {};
+    QScrollBar* scrVolt[4][2] = {};
+    QLabel* lblVolt[4][2] = {};
+    QLabel* picOutput[4][4] = {};
+    QToolButton* chkSupply = nullptr;
+    QToolButton* Check1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* tmrInfinit = nullptr;
+    QTimer* tmrLibrary = nullptr;  // drives SimvaneTimerTick
+    QTimer* tmrTimeDifferance = nullptr;
+    QTimer* tmrBlink[3] = {};  // error, power, run/stop
+
+    uint8_t bytInput[4] = {};
+    bool blnDeviceRunning = false;
+    double dblKeyHeldSeconds = 0;
+    int intRefreshCount = 0;
+    uint8_t bytLastOutputs[4] = {};
+    bool lampOn[4][4] = {};
+    std::string ImagePath;
+    QImage Display;  // the base unit's display, drawn by the library
+
+    // The wiring lines of the canvas (pixels); each belongs to a module (0..2)
+    // or to the base (-1) and may be a bus line.
+    struct Wire {
+        QLineF line;
+        QColor colour;
+        int module = -1;
+        int busSegment = -1;  // 0..5 for the bus segments, 6 base, 7..9 module ends
+        bool visible = true;
+    };
+    std::vector<Wire> Wires;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void focusInEvent(QFocusEvent*) override;
+
+private:
+    void BuildControls();
+    void ShowDevicePictures();
+    void HideAbsentExtensions();
+    void HideUnusedWiring();
+    void InputSwitchChanged(int unit, int index, bool on);
+    void VoltageChanged(int unit, int index);
+    void SetInputLed(int unit, int index, bool on);
+    void SetOutputLed(int unit, int index, bool on);
+    void SetShape(int unit, int index, bool visible);
+    bool ShapeVisible(int unit, int index) const;
+    void SetLamp(int unit, int index, bool on);
+    void ResumeLoop();
+    void StartKeyRelease(bool counted);
+    bool DcModel() const { return model_ == 1 || model_ == 3; }
+    bool LedModel() const { return model_ >= 2; }
+
+    SimvaneApi api_;
+    DevSimHost host_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    int model_ = 0;
+    int mouseKey_ = -1;  // index of the device key the mouse holds down
+    bool loaded_ = false;
+    DeviceImage written_;
+};
+
+// Fills the main window's Device Simulator hook: loads the library, opens the
+// window modeless, and disables the main window's menus, toolbar, ladder grid
+// and function toolbox while it is open.
+void ConnectDeviceSimulator(frmMain& main);
+
+}  // namespace taleron
