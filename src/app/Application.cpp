@@ -9,6 +9,7 @@
 #include "app/LanguageUi.h"
 #include "app/ListWindows.h"
 #include "app/SimulationWiring.h"
+#include "sim/ui/frmDevSimulation.h"
 #include "softtext/ui/SoftTextWindow.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
@@ -104,6 +105,7 @@ ChildWindows LoadChildWindows(frmMain& main) {
     ConnectTransfer(main);
     ConnectDeviceClock(main);
     ConnectListWindows(main);
+    ConnectDeviceSimulator(main);
     w.toolbox->hide();
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     w.editor->Form_Load();
