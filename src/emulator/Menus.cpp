@@ -215,14 +215,16 @@ bool IsActionNode(uint8_t node) { return NodeOf(node).kinds[0] == EntryAction; }
 void ShowText(Device& d, const char* readable) { ShowScreenText(d, DeviceText(readable)); }
 
 void MenuKey(Device& d, uint8_t action) {
+    if (action != 1 && action != 2 && action != 6 && action != 7) return;
+    // Taken before the handler runs: a handler that shows its own message
+    // clears it again so that the menu text does not replace the message.
+    d.ram.KeyTaken = 1;
     switch (action) {
     case 1: MenuBack(d); break;
     case 2: MenuUp(d); break;
     case 6: MenuEnter(d); break;
-    case 7: MenuDown(d); break;
-    default: return;
+    default: MenuDown(d); break;
     }
-    d.ram.KeyTaken = 1;
 }
 
 void MenuUp(Device& d) {
@@ -364,9 +366,10 @@ void FirmwareMainStep(Device& d) {
             uint8_t action = r.KeyCode < 8 ? NodeOf(r.CurrentNode).keys[r.KeyCode] : 0;
             r.KeyTaken = 0;
             MenuKey(d, action);
-            if (!r.KeyTaken) EditorKey(d, action);
-            if (!r.KeyTaken) ScreenKey(d, action);
-            if (!r.KeyTaken) ErrorListKey(d, action);
+            bool menu = action == 1 || action == 2 || action == 6 || action == 7;
+            if (!menu && !r.KeyTaken) EditorKey(d, action);
+            if (!menu && !r.KeyTaken) ScreenKey(d, action);
+            if (!menu && !r.KeyTaken) ErrorListKey(d, action);
             if (r.KeyTaken) ShowNodeText(d);
         }
         if (r.ZKeyMode) {
