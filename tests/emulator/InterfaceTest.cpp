@@ -158,3 +158,39 @@ TEST_F(InterfaceTest, ModelIsKnownToThePowerUpAndLedModelsKeepTheirText) {
 
 } // namespace
 } // namespace simvane
+
+namespace simvane {
+namespace {
+
+// The exported timer calls on the library's own device: ticks count only
+// between StartDLLTimer and EndDLLTimer.
+TEST(ExportedTimer, TicksOnlyWhileArmed) {
+    QTemporaryDir dir;
+    testing::FakeClock clock;
+    SimvaneSetTimeSources(&testing::FakeClock::Tick, &testing::FakeClock::Local, &clock);
+    InitialiseDLL(dir.filePath("p.LAD").toStdString().c_str(), 1);
+    Device& d = TheDevice();
+    d.ram.RunFlags = 1;
+    auto ticks = [&clock](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.ms += 50;
+            SimvaneTimerTick();
+        }
+    };
+    ticks(20);
+    EXPECT_EQ(d.ram.TenthsCounter, 0);
+    EXPECT_EQ(d.ram.RunTimeMs, 0u);
+    StartDLLTimer();
+    ticks(20);
+    EXPECT_EQ(d.ram.TenthsCounter, 10);
+    EXPECT_EQ(d.ram.RunTimeMs, 1000u) << "counted from StartDLLTimer, not from power-up";
+    EndDLLTimer();
+    EXPECT_FALSE(d.SegmentPen.exists);
+    ticks(20);
+    EXPECT_EQ(d.ram.TenthsCounter, 10);
+    EXPECT_EQ(d.ram.RunTimeMs, 1000u);
+    SimvaneSetTimeSources(nullptr, nullptr, nullptr);
+}
+
+} // namespace
+} // namespace simvane
