@@ -117,6 +117,24 @@ TEST_F(MenuTest, CardOperationsFailAndReturnToTheTransferMenu) {
     EXPECT_EQ(d.ram.CurrentNode, TransferMenu);
 }
 
+TEST_F(MenuTest, LedModelKeyEvents) {
+    clock.Attach(d);
+    image = dir.filePath("p.LAD").toStdString();
+    InitialiseDevice(d, image.c_str(), 2);
+    ReleaseKey(d, 9);   // event 1
+    EXPECT_EQ(RunDeviceStep(d, nullptr), 0);
+    EXPECT_EQ(d.ram.RunFlags & 1, 1) << "event 1 starts the program";
+    EXPECT_EQ(d.ram.KeyCode, 0) << "and is consumed";
+    ReleaseKey(d, 9);
+    RunDeviceStep(d, nullptr);
+    EXPECT_EQ(d.ram.RunFlags & 1, 0) << "and stops it again";
+    ReleaseKey(d, 12);   // an event the stopped device does not know stays pending
+    RunDeviceStep(d, nullptr);
+    EXPECT_EQ(d.ram.KeyCode, 4);
+    ReleaseKey(d, 11);   // event 3 while stopped: the error flag
+    EXPECT_EQ(RunDeviceStep(d, nullptr), 1);
+}
+
 TEST(NumberRoutines, DigitsNumbersAndPoints) {
     uint16_t cells[6] = {};
     auto text = [&](int w) {
