@@ -61,6 +61,19 @@ TEST_F(ScreenRulesTest, ClockDayIsLimitedByTheMonth) {
     EXPECT_EQ(Row(0), "SET CLOCK   ");
 }
 
+TEST_F(ScreenRulesTest, LeavingASettingsScreenWithoutSavingOffersEditSaveExit) {
+    PowerUp();
+    OpenClock();
+    Press(Esc);
+    EXPECT_EQ(d.ram.CurrentNode, SettingsExitMenu);
+    EXPECT_EQ(Screen(), "EDIT        |SAVE & EXIT |EXIT        |            |");
+    Press(Ok);   // EDIT reopens the screen
+    EXPECT_EQ(d.ram.CurrentNode, SettingsEditAction);
+    EXPECT_EQ(Row(0), "DD/MM/YY    ");
+    Press(Esc);
+    EXPECT_EQ(d.ram.CurrentNode, SettingsExitMenu);
+}
+
 TEST(DayOfWeekTest, KnownDates) {
     EXPECT_EQ(DayOfWeek(1, 1, 0), 6);     // Saturday
     EXPECT_EQ(DayOfWeek(1, 1, 24), 1);    // Monday
@@ -200,6 +213,70 @@ TEST_F(ScreenRulesTest, MessageDataFieldsAreVisitedInOrder) {
     EXPECT_EQ(d.ram.CursorColumn, 0);
     SoftTextFieldMove(d, -1);
     EXPECT_EQ(d.ram.CursorRow * 12 + d.ram.CursorColumn, 20);
+}
+
+TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
+    patch = [](std::vector<uint8_t>& image) {
+        image[16 + 3000 + 7 * 3] = 0x01;   // T4 used, not locked
+        uint8_t* text = image.data() + 16 + 3488 + 36 * 2;
+        text[5] = 96;
+        text[6] = 1;
+        text[7] = 3;
+        text[8] = 0;
+    };
+    PowerUp();
+    Press(Down);
+    Press(Ok);
+    Press(Ok);   // RUN > CONTINUE: running on the input/output screen
+    ASSERT_EQ(d.ram.ScreenNo, 13);
+    d.ram.TextActiveCount = 1;
+    d.ram.TextSelected = 1;
+    d.ram.TextShown = 2;
+    Press(Right);
+    EXPECT_EQ(d.ram.CursorColumn, 5) << "the cursor goes to the message's data field";
+    Press(Alt);
+    Step();
+    EXPECT_EQ(d.ram.MessageMode, 1);
+    EXPECT_EQ(d.ram.CurrentNode, ParameterScreenNode);
+    EXPECT_EQ(d.ram.ScreenNo, 1);
+    EXPECT_EQ(d.ram.BlockNumber, 4);
+    EXPECT_EQ(d.ram.FieldIndex, 5) << "the preset in tenths is selected";
+    EXPECT_EQ(d.ram.ReturnNode, RunTimeMenu);
+    Press(Esc);
+    EXPECT_EQ(d.ram.MessageMode, 0);
+    EXPECT_EQ(d.ram.CurrentNode, ScreenNode);
+    EXPECT_EQ(d.ram.ScreenNo, 13);
+    EXPECT_EQ(d.ram.TextSelected, 1) << "the message shown before comes back";
+}
+
+TEST_F(ScreenRulesTest, LockedTimerFromAMessageShowsParameterLockedForAWhile) {
+    patch = [](std::vector<uint8_t>& image) {
+        image[16 + 3000] = 0x03;   // T1 used and locked
+        uint8_t* text = image.data() + 16 + 3488;
+        text[0] = 96;
+        text[1] = 1;
+        text[2] = 0;
+        text[3] = 2;
+    };
+    PowerUp();
+    Press(Down);
+    Press(Ok);
+    Press(Ok);
+    d.ram.TextActiveCount = 1;
+    d.ram.TextSelected = 1;
+    d.ram.TextShown = 0;
+    Press(Right);
+    Press(Alt);
+    Step();
+    EXPECT_EQ(d.ram.LockedRequest, 1);
+    EXPECT_EQ(Screen(), "PARAMETER   |LOCKED      |            |            |");
+    for (int i = 0; i < 3 * 20; ++i) {
+        clock.ms += 50;
+        DllTimerProc(d);
+        Step();
+    }
+    EXPECT_EQ(d.ram.LockedRequest, 0) << "the message goes after its two seconds";
+    EXPECT_NE(Row(0), "PARAMETER   ");
 }
 
 } // namespace
