@@ -117,7 +117,44 @@ struct DeviceRam {
     uint8_t RunFlags;           // bit 0 the program runs
     uint8_t RunMemory;          // bit 0 running, bit 2 paused
     uint8_t LedRunFlag;
+
+    // Menus and keys.
+    uint8_t ReturnNode;         // kNoNode or the node a value screen returns to
+    uint8_t PreviousNode;
+    uint8_t PasswordTarget;     // kNoNode or the protected node behind the password
+    uint8_t KeyTaken;
+    uint8_t ExitHint;           // 1 saved, 2 after PARAMETERS, 3 otherwise
+    uint8_t PasswordTries;
+    uint8_t ZKeyKeepAlive;
+    uint8_t LockedRequest;      // "PARAMETER LOCKED" pending
+    uint8_t ErrorListShown;     // the program check found errors (the list is current)
+
+    // Value screens.
+    uint8_t ScreenNo;
+    uint8_t FieldCount;
+    int8_t FieldIndex;
+    uint8_t EditMode;           // 0 browsing, 0xFF editing
+    uint32_t EditValue;
+    uint8_t EditKind, EditWidth, EditPoint;
+    uint8_t* EditPointers[21];
+    uint8_t* EditTarget;
+    uint8_t EditDigits[48];
+    uint8_t MinDigits[5], MaxDigits[5];
+    uint8_t ScreenFlags;        // bits 0-3 set up, bit 6 from PARAMETERS, bit 7 edit committed
+    uint8_t BlockFamily;        // element code of the block family (10 T .. 18 P)
+    uint8_t BlockNumber;        // 1-based
+    uint16_t ScreenPasswordValue;
+    uint8_t SavedClock[6];      // hour, minute, second, day, month, year
+    uint8_t SavedWeekday;
+    uint8_t MessageMode, MessageKeepAlive, MessageRedraw, RememberedMessage;
+    uint8_t PresetSelector;     // which timer preset a message field asked for
+    // Text message state shared with the message display.
+    uint8_t TextActiveCount, TextSelected, TextShown, TextRecount;
 };
+
+// "No node" for ReturnNode and PasswordTarget. Power-up zeroes the RAM, which
+// reads as MainMenu; the power-up sets both to this value.
+inline constexpr uint8_t kNoNode = 0xFF;
 
 // A pen of the display: a solid square brush of the given width.
 struct Pen {

@@ -3,10 +3,6 @@
 // store bring their full forms.
 //
 // What each does now:
-//   FirmwareMainStep         clock refresh, cursor blink (not on the Z-key
-//                            screen), takes a new key press (KeyState 1 -> 2,
-//                            TakenKey); no menu walker, screens or scan yet
-//   RefreshClock             complete
 //   FindFamilyIndexes        nothing (no element table yet)
 //   CheckElementTable        reports the table as sound
 //   ResetElementStates       outputs off; no element states yet
@@ -22,31 +18,6 @@
 #include "Display.h"
 
 namespace simvane {
-
-void FirmwareMainStep(Device& d) {
-    DeviceRam& r = d.ram;
-    RefreshClock(d);
-    if (!r.ZKeyMode) CursorBlink(d);
-    if (d.DisplayModel() && r.KeyState == 1) {
-        r.KeyState = 2;
-        r.TakenKey = r.KeyCode;
-    }
-    r.FirstStep = 0;
-}
-
-void RefreshClock(Device& d) {
-    DeviceRam& r = d.ram;
-    if (!r.SecondFlag) return;
-    r.SecondFlag = 0;
-    SimvaneDateTime t = CurrentLocalTime(d);
-    r.ClockHour = t.hour;
-    r.ClockMinute = t.minute;
-    r.ClockSecond = t.second;
-    r.ClockDay = t.day;
-    r.ClockMonth = t.month;
-    r.ClockYear = static_cast<uint8_t>((t.year & 0xFF) + 0x30);
-    r.ClockWeekday = t.weekday;
-}
 
 void FindFamilyIndexes(Device&) {}
 

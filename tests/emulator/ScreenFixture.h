@@ -1,0 +1,56 @@
+// A display-model device on a private image file, driven by its keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EmulatorFixture.h"
+#include "Firmware.h"
+#include "Interface.h"
+#include "Menus.h"
+#include "ValueScreens.h"
+
+namespace simvane::testing {
+
+enum Key : uint8_t { Right = 0, Esc = 1, Up = 2, Del = 3, Alt = 4, Left = 5, Ok = 6, Down = 7 };
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Device d;
+    FakeClock clock;
+    std::string image;
+
+    // Powers up on an image whose header and settings are as given.
+    void PowerUp(const std::vector<uint8_t>& header = {}, uint16_t slaveId = 1) {
+        image = dir.filePath("p.LAD").toStdString();
+        std::vector<uint8_t> bytes(8180, 0);
+        for (size_t i = 0; i < header.size() && i < 8; ++i) bytes[i] = header[i];
+        for (int i = 16; i < 16 + 3000; ++i) bytes[i] = 128;
+        bytes[8148 + 12] = static_cast<uint8_t>(slaveId);
+        bytes[8148 + 13] = static_cast<uint8_t>(slaveId >> 8);
+        patch(bytes);
+        WriteBytes(image, bytes);
+        clock.Attach(d);
+        InitialiseDevice(d, image.c_str(), 0);
+        Step();
+    }
+    // Lets a test change the image before the power-up.
+    std::function<void(std::vector<uint8_t>&)> patch = [](std::vector<uint8_t>&) {};
+
+    void Step() { FirmwareMainStep(d); }
+    void Press(uint8_t key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            PressKey(d, key);
+            Step();
+            ReleaseKey(d, key);
+            Step();
+        }
+    }
+    std::string Row(int row) const { return ScreenText(d).substr(static_cast<size_t>(row) * 13, 12); }
+    std::string Screen() const { return ScreenText(d); }
+    uint8_t ImageByte(size_t offset) const { return ReadBytes(image).at(offset); }
+};
+
+} // namespace simvane::testing
