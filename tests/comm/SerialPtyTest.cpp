@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "comm/DeviceFiles.h"
+#include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "platform/QtSerialPort.h"
@@ -20,7 +21,9 @@ namespace taleron {
 namespace {
 
 using testing::FakeMessages;
+using testing::PtyDevice;
 using testing::PtyPair;
+using testing::SimulatedRelay;
 using testing::SimulatedDevice;
 
 // Sets or clears TALERON_SERIAL_PORT for one test.
@@ -62,54 +65,6 @@ TEST(SerialDevicePaths, OnlyCharacterDevicesAreOpened) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-// The simulated device on the master end, in its own thread: a request is
-// complete when its length (known from the function) has arrived.
-class PtyDevice {
-public:
-    explicit PtyDevice(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
-    ~PtyDevice() {
-        stop_ = true;
-        thread_.join();
-    }
-    template <typename F>
-    auto With(F f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return f(device_);
-    }
-
-private:
-    static std::size_t Expected(const std::string& b) {
-        if (b.size() < 2) return 0;
-        if (static_cast<uint8_t>(b[1]) == 101) return b.size() >= 6 ? 8u + static_cast<uint8_t>(b[5]) : 0;
-        return 8;
-    }
-    void Loop() {
-        std::string buf;
-        while (!stop_) {
-            pty_.ReadMaster(buf, 20);
-            const std::size_t need = Expected(buf);
-            if (need == 0 || buf.size() < need) continue;
-            Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
-            buf.erase(0, need);
-            std::optional<Frame> reply;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                reply = device_.Handle(req);
-            }
-            if (reply) {
-                ssize_t n = ::write(pty_.master, reply->data(), reply->size());
-                (void)n;
-            }
-        }
-    }
-
-    PtyPair& pty_;
-    SimulatedDevice device_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 TEST(SerialPty, FileTransfersThroughTheRealPort) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
@@ -132,7 +87,7 @@ TEST(SerialPty, FileTransfersThroughTheRealPort) {
     Frame record(4066);
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13 + 1);
     EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
-    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }), record);
+    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.files[kFileProgram]; }), record);
 
     Frame back;
     EXPECT_EQ(ReadDeviceFile(link, kFileProgram, back), 4066);
@@ -140,8 +95,8 @@ TEST(SerialPty, FileTransfersThroughTheRealPort) {
     EXPECT_EQ(back, record);
 
     EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
-    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeRun);
-    EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.log.size(); }), 17u + 18u + 1u);
+    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
+    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
     link.CloseCommPort();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());

@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
 #include "editor/EditorState.h"
+#include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "platform/QtSerialPort.h"
@@ -32,58 +33,10 @@ namespace taleron {
 namespace {
 
 using testing::FakeMessages;
+using testing::PtyDevice;
 using testing::PtyPair;
+using testing::SimulatedRelay;
 using testing::SimulatedDevice;
-
-// The simulated device on the master end of the pseudo-terminal, in its own
-// thread. A request is complete once the length its function implies has arrived.
-class PtyDevice {
-public:
-    explicit PtyDevice(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
-    ~PtyDevice() {
-        stop_ = true;
-        thread_.join();
-    }
-    template <typename F>
-    auto With(F f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return f(device_);
-    }
-
-private:
-    static std::size_t Expected(const std::string& b) {
-        if (b.size() < 2) return 0;
-        const uint8_t fn = static_cast<uint8_t>(b[1]);
-        if (fn == 17) return 4;
-        if (fn == 100 || fn == 101) return b.size() >= 6 ? 8u + static_cast<uint8_t>(b[5]) : 0;
-        return 8;
-    }
-    void Loop() {
-        std::string buf;
-        while (!stop_) {
-            pty_.ReadMaster(buf, 20);
-            const std::size_t need = Expected(buf);
-            if (need == 0 || buf.size() < need) continue;
-            Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
-            buf.erase(0, need);
-            std::optional<Frame> reply;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                reply = device_.Handle(req);
-            }
-            if (reply) {
-                ssize_t n = ::write(pty_.master, reply->data(), reply->size());
-                (void)n;
-            }
-        }
-    }
-
-    PtyPair& pty_;
-    SimulatedDevice device_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class SerialPortOverride {
 public:
@@ -101,7 +54,8 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     ASSERT_TRUE(pty.Ok());
     SerialPortOverride over(pty.slavePath);
     PtyDevice device(pty);
-    device.With([](SimulatedDevice& d) {
+    device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files;
         d.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
         d.runMode = kModeRun;
         d.model = '1';
@@ -162,17 +116,21 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4299));
         EXPECT_FALSE(port.IsOpen());
         EXPECT_FALSE(dialog.prgBar->isVisible());
-        EXPECT_LT(device.With([](SimulatedDevice& d) { return d.files[kFileProgram].size(); }), 4066u);
-        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeStop);
+        EXPECT_LT(device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files; return d.files[kFileProgram].size(); }), 4066u);
+        EXPECT_EQ(device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files; return d.runMode; }), kModeStop);
 
         messages.shown.clear();
         messages.answers = {MsgResult::Yes, MsgResult::No};
         dialog.pc_to_zov->click();
         ProgramRecord expected{};
         ProgramToDeviceRecord(doc, expected, true);
-        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileProgram]; }),
+        EXPECT_EQ(device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files; return d.files[kFileProgram]; }),
                   Frame(expected.begin(), expected.end()));
-        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.files[kFileSettings][4]; }), kModuleBitB);
+        EXPECT_EQ(device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files; return d.files[kFileSettings][4]; }), kModuleBitB);
         EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4298));
         EXPECT_FALSE(dialog.cmd_stop->isVisible());
         EXPECT_TRUE(dialog.pc_to_zov->isEnabled());
@@ -187,7 +145,8 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         EXPECT_EQ(doc.Ladder.LadderCells, cells);
         EXPECT_EQ(doc.ExtModulePresent, (std::array<int16_t, 3>{0, 1, 0}));
         EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4306));
-        EXPECT_EQ(device.With([](SimulatedDevice& d) { return d.runMode; }), kModeStop);
+        EXPECT_EQ(device.With([](SimulatedRelay& relay) {
+        auto& d = relay.files; return d.runMode; }), kModeStop);
         Grab(dialog, "transfer-idle.png");
 
         // The running look: status line, bar and Stop.
