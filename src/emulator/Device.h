@@ -117,6 +117,31 @@ struct DeviceRam {
     uint8_t RunFlags;           // bit 0 the program runs
     uint8_t RunMemory;          // bit 0 running, bit 2 paused
     uint8_t LedRunFlag;
+
+    // Element bytes, the firmware's program check and the rung solver.
+    uint8_t ElementStateTable[464]; // 232 state bytes, then 232 use bytes
+    uint8_t FamilyIndex[16];        // device code of each family's first entry
+    uint8_t ProgramErrorCode[4];
+    uint16_t ProgramErrorLine[4];
+    uint8_t ProgramErrorCount;
+    uint8_t NoBlocksUsed;
+    uint16_t UsedLineCount;
+    uint8_t ErrorListShown;
+    uint8_t ZKeyKeepAlive;
+    uint8_t JunctionValue[250];
+    uint8_t SlotOutput[250];
+
+    // Function blocks.
+    struct TimerRunData {
+        uint8_t ShownPreset;        // bit 0: the screen shows the second preset
+        uint8_t Phase;              // bit 0: the second preset is being timed
+        uint8_t TriggerFlags;       // bits 0-3: edge, level, fall, window
+        uint16_t Elapsed;
+        uint32_t Start;
+    } TimerRun[16];
+    uint32_t CounterCurrent[16];
+    uint16_t AnalogShown[12][2];
+    uint16_t ClockNow;              // hour x 256 + minute
 };
 
 // A pen of the display: a solid square brush of the given width.

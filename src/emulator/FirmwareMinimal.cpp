@@ -7,13 +7,6 @@
 //                            screen), takes a new key press (KeyState 1 -> 2,
 //                            TakenKey); no menu walker, screens or scan yet
 //   RefreshClock             complete
-//   FindFamilyIndexes        nothing (no element table yet)
-//   CheckElementTable        reports the table as sound
-//   ResetElementStates       outputs off; no element states yet
-//   ProgramCheckWithErrorList reports no errors (ErrorFlag untouched)
-//   StopAndReloadProgram     program stopped, program record read again
-//   RestoreRetainedCounters  nothing (no counters yet)
-//   CompactProgram           nothing (the record is left as read)
 #include "Firmware.h"
 
 #include <cstring>
@@ -47,24 +40,5 @@ void RefreshClock(Device& d) {
     r.ClockYear = static_cast<uint8_t>((t.year & 0xFF) + 0x30);
     r.ClockWeekday = t.weekday;
 }
-
-void FindFamilyIndexes(Device&) {}
-
-bool CheckElementTable(Device&) { return true; }
-
-void ResetElementStates(Device& d) { std::memset(d.ram.OutputByte, 0, sizeof d.ram.OutputByte); }
-
-void ProgramCheckWithErrorList(Device&) {}
-
-void StopAndReloadProgram(Device& d) {
-    d.ram.RunFlags = 0;
-    d.ram.RunMemory = 0;
-    ResetElementStates(d);
-    ReadRegion(d, RegionProgram);
-}
-
-void RestoreRetainedCounters(Device&) {}
-
-void CompactProgram(Device&) {}
 
 } // namespace simvane
