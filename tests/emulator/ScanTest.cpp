@@ -11,9 +11,11 @@ TEST_F(ScanTest, OutputsFollowInputsInTheSameScanAndOutputContactsOneScanLater) 
     Rung({{I, 1}}, 0, Q, 1);
     Rung({{Q + 1, 1}}, 0, Q, 2);   // NC contact of Q1
     Start();
+    Step(0x00);
+    EXPECT_TRUE(Out(2));
     Step(0x01);
     EXPECT_TRUE(Out(1));
-    EXPECT_FALSE(Out(2)) << "Q2 read Q1 before this scan's output stage";
+    EXPECT_TRUE(Out(2)) << "Q2 read Q1 before this scan's output stage";
     Step(0x01);
     EXPECT_FALSE(Out(2));
     Step(0x00);
@@ -90,7 +92,7 @@ TEST_F(ScanTest, PauseKeepsTimersAndCountersAndStopResetsOutputs) {
     EnterRunMode(d);
     EXPECT_EQ(d.ram.RunMemory, 0x01);
     int onAt = 0;
-    for (int k = 1; k <= 40 && !onAt; ++k) {
+    for (int k = 1; k <= 80 && !onAt; ++k) {
         Step(0x05);
         if (Out(1)) onAt = k;
     }

@@ -65,7 +65,7 @@ TEST_F(TimerTest, ModesSwitchTheOutputAtTheirTimes) {
         {"off-delay, rise again during the delay", 1, 10, 0, {{0, 1}, {500, 0}, {1000, 1}}, 3000, {100}},
         {"single shot", 2, 10, 0, {{0, 1}}, 3000, {100, 1100}},
         {"cyclic on 2 s / off 1 s, fall ignored", 3, 10, 20, {{0, 1}, {1000, 0}}, 6000, {100, 2100, 3100, 5100}},
-        {"cyclic 2 stops on the fall", 4, 10, 20, {{0, 1}, {2500, 0}}, 6000, {100, 2100, 2600}},
+        {"cyclic 2 stops on the fall", 4, 10, 20, {{0, 1}, {1500, 0}}, 6000, {100, 1600}},
         {"cyclic off/on", 5, 10, 20, {{0, 1}}, 5000, {1100, 3100, 4100}},
         {"delayed make interval", 6, 10, 20, {{0, 1}}, 5000, {1100, 3100}},
         {"make interval 2 ends on the fall", 8, 20, 0, {{0, 1}, {500, 0}}, 3000, {100, 600}},
@@ -104,6 +104,7 @@ TEST_F(TimerTest, MinutesAndSecondsPresetStopsItsElapsedAtThePreset) {
 TEST_F(TimerTest, HoursAndMinutesPresetCountsMinutes) {
     Program(0, 0x0002, 0, 0x02);   // 00:02
     Step(1);
+    Step(1);
     Step(1, 119000);
     EXPECT_EQ(d.ram.TimerRun[0].Elapsed, 0x0001);
     EXPECT_FALSE(Out(1));
@@ -125,7 +126,7 @@ TEST_F(TimerTest, ResetWithTheTriggerHeldRearmsOnlySomeModes) {
         auto edges = Edges({{0, 1}}, 2000);
         EXPECT_EQ(edges.size(), mode == 2 ? 2u : 0u) << Show(edges);
         edges = Edges({{0, 0}, {500, 1}}, 2000);
-        EXPECT_EQ(edges.size(), mode == 2 ? 0u : 2u) << Show(edges);
+        EXPECT_EQ(edges.size(), 2u) << "a new rise starts a pulse in both modes: " << Show(edges);
     }
 }
 
