@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ScreenLink.h"
 #include "simvane.h"
 
 namespace simvane {
@@ -142,6 +143,7 @@ struct DeviceRam {
     uint32_t CounterCurrent[16];
     uint16_t AnalogShown[12][2];
     uint16_t ClockNow;              // hour x 256 + minute
+    ScreenLink Screen;
 };
 
 // A pen of the display: a solid square brush of the given width.

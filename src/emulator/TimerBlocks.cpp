@@ -228,6 +228,8 @@ void ProcessTimerBlocks(Device& d) {
         const bool second = mode >= 3 && mode <= 6 && (run.Phase & 0x01);
         const uint16_t preset = second ? p2 : p1;
         const uint8_t unit = second ? (e[1] >> 4) : (e[1] & 0x0F);
+        ScreenLink& screen = r.Screen;
+        if (screen.BlockFamily == r.FamilyIndex[FamilyT] && screen.BlockNumber == i + 1) screen.ShownUnit = unit;
         if ((s & kTiming) && run.Elapsed < preset) run.Elapsed = EncodeElapsed(now - run.Start, unit);
 
         ModeStep(mode, s, run, p1, p2, now);

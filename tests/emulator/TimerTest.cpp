@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ScanFixture.h"
+#include "ScreenSetups.h"
 #include "TimerBlocks.h"
 
 namespace simvane {
@@ -148,6 +149,53 @@ TEST_F(TimerTest, StopResetsTheRunData) {
     EXPECT_EQ(d.ram.TimerRun[0].TriggerFlags, 0);
     EXPECT_EQ(d.ram.TimerRun[0].ShownPreset, 1);
     EXPECT_EQ(d.ram.ElementStateTable[36], 0x40);
+}
+
+} // namespace
+} // namespace simvane
+
+namespace simvane {
+namespace {
+
+using namespace testing;
+
+TEST_F(TimerTest, TimerScreenPointsAtTheShownPresetAndAUnitChangeSetsItToOne) {
+    Program(3, 10, 20, 0x10);   // OFF 1.0 s (P1, tenths), ON 20 (P2, minutes:seconds)
+    d.ram.Program[kTimerTable] |= 0x02;   // locked
+    ScreenLink& s = d.ram.Screen;
+    s.BlockFamily = T, s.BlockNumber = 1;
+    s.PresetChoice = 1, s.PresetChoiceChanged = 1;
+    SetupTimerScreen(d);
+    uint8_t* e = d.ram.Program + kTimerTable;
+    EXPECT_EQ(s.EditPointers[5], e + 5);
+    EXPECT_EQ(s.EditPointers[6], e + 6);
+    EXPECT_EQ(s.EditPointers[19], e);
+    EXPECT_EQ(s.EditedUnit, 1);
+    EXPECT_EQ(d.ram.RunFlags & 0x02, 0x02);
+
+    s.EditStep = 3, s.EditedUnit = 2;
+    SetupTimerScreen(d);
+    EXPECT_EQ(e[1], 0x20);
+    EXPECT_EQ(ReadLe16(e + 5), 1);
+    EXPECT_EQ(ReadLe16(e + 3), 10);
+
+    Step(1);
+    Step(1);
+    EXPECT_EQ(s.ShownUnit, 2) << "the ON time (second preset) is timed first";
+}
+
+TEST_F(TimerTest, CompareScreenNamingNoCounterReadsZero) {
+    Program(0, 10);
+    d.ram.Program[kCompareTable + 1] = 0;
+    d.ram.Program[kCompareTable + 2] = 3;
+    d.ram.Screen.BlockNumber = 1;
+    SetupCompareScreen(d);
+    EXPECT_EQ(d.ram.Screen.EditPointers[7], &d.ram.Screen.NoCounter);
+    EXPECT_EQ(d.ram.Screen.EditPointers[8], &d.ram.CounterCurrent[2]);
+    d.ram.Screen.BlockNumber = 17;
+    d.ram.Screen.EditPointers[2] = nullptr;
+    SetupCompareScreen(d);
+    EXPECT_EQ(d.ram.Screen.EditPointers[2], nullptr) << "a block number outside the family points at nothing";
 }
 
 } // namespace
