@@ -148,8 +148,39 @@ struct DeviceRam {
     uint8_t SavedWeekday;
     uint8_t MessageMode, MessageKeepAlive, MessageRedraw, RememberedMessage;
     uint8_t PresetSelector;     // which timer preset a message field asked for
+    // Values the block screen set-ups point fields at: the timer screen's
+    // units and preset choice, the compare screen's missing counter.
+    uint8_t EditStep;           // 3 while a timer's unit is being changed
+    uint8_t EditedUnit;         // unit of the timer preset being edited
+    uint8_t ShownUnit;          // unit of the timer preset being timed
+    uint8_t PresetChoice;       // timer screen: 1 shows the second preset
+    uint8_t PresetChoiceChanged;
+    uint32_t NoCounter;         // read by a compare field naming no counter
     // Text message state shared with the message display.
     uint8_t TextActiveCount, TextSelected, TextShown, TextRecount;
+
+    // Element bytes, the firmware's program check and the rung solver.
+    uint8_t ElementStateTable[464]; // 232 state bytes, then 232 use bytes
+    uint8_t FamilyIndex[16];        // device code of each family's first entry
+    uint8_t ProgramErrorCode[4];
+    uint16_t ProgramErrorLine[4];
+    uint8_t ProgramErrorCount;
+    uint8_t NoBlocksUsed;
+    uint16_t UsedLineCount;
+    uint8_t JunctionValue[250];
+    uint8_t SlotOutput[250];
+
+    // Function blocks.
+    struct TimerRunData {
+        uint8_t ShownPreset;        // bit 0: the screen shows the second preset
+        uint8_t Phase;              // bit 0: the second preset is being timed
+        uint8_t TriggerFlags;       // bits 0-3: edge, level, fall, window
+        uint16_t Elapsed;
+        uint32_t Start;
+    } TimerRun[16];
+    uint32_t CounterCurrent[16];
+    uint16_t AnalogShown[12][2];
+    uint16_t ClockNow;              // hour x 256 + minute
 };
 
 // "No node" for ReturnNode and PasswordTarget. Power-up zeroes the RAM, which

@@ -13,6 +13,7 @@
 #include "Display.h"
 #include "Firmware.h"
 #include "Interface.h"
+#include "Menus.h"
 
 namespace simvane {
 
@@ -69,6 +70,7 @@ void InitialiseDevice(Device& d, const char* imagePath, uint16_t model) {
     d.RetainPath = slash == std::string::npos ? std::string("RET.LAD") : path.substr(0, slash) + "/RET.LAD";
     d.ImagePath = path;
     d.ModelIndex = model;
+    ConnectRunHooks();
     if (d.DisplayModel()) LcdInit(d);
     PowerUpInit(d);
     if (d.DisplayModel()) CreatePens(d);

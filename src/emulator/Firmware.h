@@ -2,11 +2,9 @@
 // call: the main step with the menus and keys, the element tables, the scan,
 // the retentive counters and the program store.
 //
-// FirmwareMinimal.cpp gives each of them the minimal form that the power-up,
-// the timer and the display need today (see the comment there for what each
-// one does and does not do yet). The menus, value screens, element table, rung
-// solver, timers, counters, program storage and the on-device editor replace
-// these definitions with their full forms in their own files.
+// The definitions live with their subsystems: the main step in Menus.cpp, the
+// element table in ElementTable.cpp, the scan and run transitions in Scan.cpp,
+// the retentive counters in RetainFile.cpp.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +13,8 @@
 
 namespace simvane {
 
-// One firmware main step: clock, cursor blink, key taking; later also the
-// menu walker, the screens and the program scan.
+// One firmware main step: clock, cursor blink, key taking, the menu walker,
+// the screens and the program scan.
 void FirmwareMainStep(Device& d);
 // Copies the PC's local time into the clock bytes once SecondFlag is set.
 void RefreshClock(Device& d);

@@ -6,8 +6,12 @@
 
 #include "DeviceMemory.h"
 #include "Display.h"
+#include "ElementTable.h"
 #include "Firmware.h"
 #include "PendingFirmware.h"
+#include "RetainFile.h"
+#include "Scan.h"
+#include "ScreenSetups.h"
 #include "ScreenRules.h"
 #include "ValueScreens.h"
 
@@ -258,7 +262,7 @@ void MenuEnter(Device& d, bool passwordOff) {
         bool password = !passwordOff && PasswordOn(d);
         if ((NodeOf(target).count & kProtectedNode) && password && r.CurrentNode != ParametersExitMenu &&
             !DeviceRuns(d)) {
-            if (target == ParametersAction && !MarkBlocksUsed(d)) {
+            if (target == ParametersAction && !AnyBlockUsed(d)) {
                 ShowText(d, "SPECIAL|FUNCTIONS|NOT USED.");
                 r.KeyTaken = 0;   // keep the message instead of the menu text
                 return;
@@ -307,6 +311,18 @@ void MenuBack(Device& d) {
 void OperationFailed(Device& d) {
     d.ram.CurrentNode = FailedNode;
     ShowNodeText(d);
+}
+
+void ConnectRunHooks() {
+    RunStateHooks& h = RunHooks();
+    h.setPasswordTarget = [](Device& d, uint8_t node) { d.ram.PasswordTarget = node; };
+    h.prepareIoScreen = [](Device& d) {
+        DeviceRam& r = d.ram;
+        r.ScreenNo = 13;
+        r.ReturnNode = RunTimeMenu;
+        r.ScreenFlags = 0;
+        r.EditMode = 0;
+    };
 }
 
 void RunNodeAction(Device& d, uint8_t action) {

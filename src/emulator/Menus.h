@@ -33,6 +33,9 @@ void MenuDown(Device& d);
 void MenuEnter(Device& d, bool passwordOff = false);
 void MenuBack(Device& d);
 void OperationFailed(Device& d);
+// Registers with the scan's run transitions what they need of the menus: the
+// password target and the input/output screen set-up. The power-up calls it.
+void ConnectRunHooks();
 // Runs the action of the current action node.
 void RunNodeAction(Device& d, uint8_t action);
 

@@ -5,9 +5,13 @@
 
 #include "DeviceMemory.h"
 #include "Display.h"
+#include "ElementTable.h"
 #include "Firmware.h"
 #include "Menus.h"
 #include "PendingFirmware.h"
+#include "RetainFile.h"
+#include "Scan.h"
+#include "ScreenSetups.h"
 #include "ValueScreens.h"
 
 namespace simvane {
@@ -207,7 +211,7 @@ void ScreenSetUp(Device& d) {
 void OpenParameters(Device& d, uint8_t family, uint8_t screen, uint8_t block) {
     DeviceRam& r = d.ram;
     bool runs = DeviceRuns(d);
-    if (!MarkBlocksUsed(d)) {
+    if (!AnyBlockUsed(d)) {
         if (!runs) ShowText(d, "SPECIAL|FUNCTIONS|NOT USED.");
         r.CurrentNode = runs ? RunTimeMenu : MainMenu;
         ShowScreenText(d, NodeOf(r.CurrentNode).text);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Display.h"
+#include "ElementTable.h"
 #include "LcdFont.h"
 #include "Menus.h"
 #include "PendingFirmware.h"

@@ -118,8 +118,8 @@ TEST_F(MenuTest, CardOperationsFailAndReturnToTheTransferMenu) {
 }
 
 TEST_F(MenuTest, LedModelKeyEvents) {
+    WriteImage();
     clock.Attach(d);
-    image = dir.filePath("p.LAD").toStdString();
     InitialiseDevice(d, image.c_str(), 2);
     ReleaseKey(d, 9);   // event 1
     EXPECT_EQ(RunDeviceStep(d, nullptr), 0);
@@ -133,6 +133,44 @@ TEST_F(MenuTest, LedModelKeyEvents) {
     EXPECT_EQ(d.ram.KeyCode, 4);
     ReleaseKey(d, 11);   // event 3 while stopped: the error flag
     EXPECT_EQ(RunDeviceStep(d, nullptr), 1);
+}
+
+TEST_F(MenuTest, RunChosenFromTheMenuScansTheProgramThroughTheExportedStep) {
+    PowerUp();   // I1 -> Q1
+    auto key = [&](uint8_t k) {
+        PressKey(d, k);
+        RunDeviceStep(d, nullptr);
+        ReleaseKey(d, k);
+        RunDeviceStep(d, nullptr);
+    };
+    auto scan = [&](uint8_t inputs) {
+        d.ram.InputByte[0] = inputs;
+        clock.ms += 50;
+        DllTimerProc(d);
+        EXPECT_EQ(RunDeviceStep(d, nullptr), 0);
+        return d.ram.OutputByte[0] & 0x01;
+    };
+    EXPECT_EQ(scan(0x01), 0) << "a stopped device does not scan";
+    key(Down);
+    key(Ok);   // RUN
+    key(Ok);   // CONTINUE
+    ASSERT_EQ(d.ram.RunFlags & 1, 1);
+    EXPECT_EQ(scan(0x01), 1);
+    EXPECT_EQ(scan(0x00), 0);
+    EXPECT_EQ(scan(0x01), 1);
+    key(Esc);
+    EXPECT_EQ(d.ram.CurrentNode, RunTimeMenu);
+    EXPECT_EQ(scan(0x00), 0) << "the scan goes on behind the run-time menu";
+    key(Ok);   // PAUSE
+    EXPECT_EQ(d.ram.RunFlags & 1, 0);
+    EXPECT_EQ(scan(0x01), 0) << "a paused program keeps its outputs";
+    EXPECT_EQ(d.ram.CurrentNode, RunMenu);
+    EXPECT_EQ(d.ram.PasswordTarget, RunMenu);
+    key(Down);
+    key(Ok);   // RESET: reloaded, on the input/output screen
+    EXPECT_EQ(d.ram.CurrentNode, ScreenNode);
+    EXPECT_EQ(d.ram.ScreenNo, 13);
+    EXPECT_EQ(d.ram.ReturnNode, RunTimeMenu);
 }
 
 TEST(NumberRoutines, DigitsNumbersAndPoints) {

@@ -22,19 +22,35 @@ protected:
     FakeClock clock;
     std::string image;
 
-    // Powers up on an image whose header and settings are as given.
+    // Writes ladder line `line` of an image: one contact, wires, and a coil
+    // (function 0).
+    static void PutRung(std::vector<uint8_t>& image, int line, uint8_t code, uint8_t number, uint8_t coil,
+                        uint8_t coilNumber) {
+        uint8_t* l = image.data() + 16 + 12 * line;
+        l[0] = code, l[1] = number;
+        l[3] = l[4] = l[6] = l[7] = 133;         // wires
+        l[2] = l[5] = l[8] = 128 | 1 | 4;        // linked left and right
+        l[9] = 0, l[10] = coil, l[11] = coilNumber;
+    }
+
+    // Powers up on an image whose header and settings are as given. The
+    // program is one rung, I1 -> Q1, so that RUN passes the program check.
     void PowerUp(const std::vector<uint8_t>& header = {}, uint16_t slaveId = 1) {
+        WriteImage(header, slaveId);
+        clock.Attach(d);
+        InitialiseDevice(d, image.c_str(), 0);
+        Step();
+    }
+    void WriteImage(const std::vector<uint8_t>& header = {}, uint16_t slaveId = 1) {
         image = dir.filePath("p.LAD").toStdString();
         std::vector<uint8_t> bytes(8180, 0);
         for (size_t i = 0; i < header.size() && i < 8; ++i) bytes[i] = header[i];
         for (int i = 16; i < 16 + 3000; ++i) bytes[i] = 128;
+        PutRung(bytes, 0, 0, 1, 22, 1);
         bytes[8148 + 12] = static_cast<uint8_t>(slaveId);
         bytes[8148 + 13] = static_cast<uint8_t>(slaveId >> 8);
         patch(bytes);
         WriteBytes(image, bytes);
-        clock.Attach(d);
-        InitialiseDevice(d, image.c_str(), 0);
-        Step();
     }
     // Lets a test change the image before the power-up.
     std::function<void(std::vector<uint8_t>&)> patch = [](std::vector<uint8_t>&) {};

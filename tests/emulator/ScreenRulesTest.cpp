@@ -160,8 +160,8 @@ TEST_F(ScreenRulesTest, PasswordSetAndClearedOnTheUtilitiesScreen) {
 
 TEST_F(ScreenRulesTest, ParametersShowTheUsedBlocksCountersFirst) {
     patch = [](std::vector<uint8_t>& image) {
-        image[16 + 3000] = 0x01;            // T1 used
-        image[16 + 3112 + 5 * 2] = 0x01;    // C3 used
+        PutRung(image, 1, 10, 1, 22, 2);    // T1 used
+        PutRung(image, 2, 12, 3, 22, 3);    // C3 used
     };
     PowerUp();
     Press(Down, 2);
@@ -217,7 +217,7 @@ TEST_F(ScreenRulesTest, MessageDataFieldsAreVisitedInOrder) {
 
 TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
     patch = [](std::vector<uint8_t>& image) {
-        image[16 + 3000 + 7 * 3] = 0x01;   // T4 used, not locked
+        PutRung(image, 1, 10, 4, 22, 2);   // T4 used, not locked
         uint8_t* text = image.data() + 16 + 3488 + 36 * 2;
         text[5] = 96;
         text[6] = 1;
@@ -251,7 +251,8 @@ TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
 
 TEST_F(ScreenRulesTest, LockedTimerFromAMessageShowsParameterLockedForAWhile) {
     patch = [](std::vector<uint8_t>& image) {
-        image[16 + 3000] = 0x03;   // T1 used and locked
+        PutRung(image, 1, 10, 1, 22, 2);
+        image[16 + 3000] = 0x02;   // T1 used and locked
         uint8_t* text = image.data() + 16 + 3488;
         text[0] = 96;
         text[1] = 1;
