@@ -148,6 +148,134 @@ bool OkKey(Device& d) {
     return true;
 }
 
+// Link bits a junction takes from its neighbours: left when the contact
+// before it holds a number, right when the slot after it holds something.
+uint8_t NeighbourLinks(const uint8_t* l, int junction) {
+    uint8_t bits = 128;
+    if (l[junction - 1] != kEmpty) bits |= kLinkLeft;
+    if (l[junction + 1] != kEmpty) bits |= kLinkRight;
+    return bits;
+}
+
+void SetLinks(uint8_t& b, uint8_t bits) { b = static_cast<uint8_t>((b < kEmpty ? 128 : b) | bits); }
+
+void EnterOrLeaveLinkMode(Device& d) {
+    DeviceRam& r = d.ram;
+    uint8_t* l = CursorLineBytes(d);
+    const int c = r.CursorColumn;
+    if (r.EditorMode == 0 && (c == 3 || c == 6 || c == kCoilCode)) {
+        const int junction = c == kCoilCode ? 8 : c - 1;
+        SetLinks(l[junction], NeighbourLinks(l, junction));
+        r.CursorColumn = r.CursorCell = static_cast<uint8_t>(junction);
+        r.EditorMode = 2;
+    } else if (r.EditorMode == 2 && (c == 2 || c == 5 || c == 8)) {
+        r.CursorColumn = r.CursorCell = static_cast<uint8_t>(c == 8 ? kCoilCode : c + 1);
+        r.EditorMode = 0;
+    }
+    SetCursorKind(d);
+}
+
+void LinkRight(Device& d) {
+    DeviceRam& r = d.ram;
+    uint8_t* l = CursorLineBytes(d);
+    const int c = r.CursorColumn;
+    if (c == 8) {
+        r.CursorColumn = r.CursorCell = kCoilCode;
+        r.EditorMode = 0;
+    } else {
+        SetLinks(l[c], kLinkRight);
+        if (IsEmptyOrWire(l[c + 1])) {
+            l[c + 1] = l[c + 2] = kWire;
+            const int next = c + 3;
+            SetLinks(l[next], l[next + 1] != kEmpty ? kLinkLeft | kLinkRight : kLinkLeft);
+            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(next);
+        } else {
+            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(c + 1);
+            r.EditorMode = 0;
+        }
+    }
+    SetCursorKind(d);
+}
+
+void LinkLeft(Device& d) {
+    DeviceRam& r = d.ram;
+    uint8_t* l = CursorLineBytes(d);
+    const int c = r.CursorColumn;
+    if (c == 2) {
+        r.CursorColumn = r.CursorCell = 0;
+        r.EditorMode = 0;
+    } else {
+        SetLinks(l[c], kLinkLeft);
+        const int code = c == 8 ? 6 : c - 2;
+        if (IsEmptyOrWire(l[code])) {
+            l[code] = l[code + 1] = kWire;
+            const int before = code - 1;
+            SetLinks(l[before], l[before - 1] != kEmpty ? kLinkLeft | kLinkRight : kLinkRight);
+            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(before);
+        } else {
+            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(code);
+            r.EditorMode = 0;
+        }
+    }
+    SetCursorKind(d);
+}
+
+// DEL in link mode: the junction's links go, with the straight wires and
+// link pieces that only continue them. Elements are never changed.
+void RemoveLinks(Device& d) {
+    DeviceRam& r = d.ram;
+    const int c = r.CursorColumn;
+    const int line = r.CursorLine;
+    uint8_t* l = CursorLineBytes(d);
+    const uint8_t links = l[c];
+    if (links < kEmpty) return;
+    l[c] = kEmpty;
+    auto clear = [](uint8_t& b, uint8_t bit) { b = static_cast<uint8_t>(b & ~bit); };
+    if (links & kLinkRight) {
+        for (int b = c + 1; b <= 8 && l[b] >= kEmpty; ++b) {
+            clear(l[b], kLinkLeft);
+            if (l[b] != (128 | kLinkRight)) break;
+            l[b] = kEmpty;
+        }
+    }
+    if (links & kLinkLeft) {
+        for (int b = c - 1; b >= 2 && l[b] >= kEmpty; --b) {
+            clear(l[b], kLinkRight);
+            if (l[b] != (128 | kLinkLeft)) break;
+            l[b] = kEmpty;
+        }
+    }
+    if (links & kLinkUp) {
+        for (int n = line - 1; n >= 0 && LineBytes(d, n)[c] >= kEmpty; --n) {
+            uint8_t& b = LineBytes(d, n)[c];
+            clear(b, kLinkDown);
+            if (b != (128 | kLinkUp)) break;
+            b = kEmpty;
+        }
+    }
+    if (links & kLinkDown) {
+        for (int n = line + 1; n < kLines && LineBytes(d, n)[c] >= kEmpty; ++n) {
+            uint8_t& b = LineBytes(d, n)[c];
+            clear(b, kLinkUp);
+            if (b != (128 | kLinkDown)) break;
+            b = kEmpty;
+        }
+    }
+}
+
+void LinkVertical(Device& d, bool up) {
+    DeviceRam& r = d.ram;
+    if (up ? r.CursorLine == 0 : r.CursorLine == kLines - 1) return;
+    const int c = r.CursorColumn;
+    SetLinks(CursorLineBytes(d)[c], up ? kLinkUp : kLinkDown);
+    if (up)
+        CursorUp(d);
+    else
+        CursorDown(d);
+    uint8_t* l = CursorLineBytes(d);
+    SetLinks(l[c], static_cast<uint8_t>(NeighbourLinks(l, c) | (up ? kLinkDown : kLinkUp)));
+}
+
 void ChangeValue(Device& d, int step) {
     DeviceRam& r = d.ram;
     uint8_t* l = CursorLineBytes(d);
@@ -356,26 +484,39 @@ void EditorKey(Device& d, uint8_t action) {
         return;
     }
     switch (key) {
-    case 0: CursorRight(d); break;
-    case 5: CursorLeft(d); break;
+    case 0:
+        if (r.EditorMode == 2) LinkRight(d);
+        else CursorRight(d);
+        break;
+    case 5:
+        if (r.EditorMode == 2) LinkLeft(d);
+        else CursorLeft(d);
+        break;
     case 1: LeaveEditor(d); return;
     case 2:
         if (r.EditorMode == 1) ChangeValue(d, 1);
         else if (r.EditorMode == 0) CursorUp(d);
+        else LinkVertical(d, true);
         break;
     case 7:
         if (r.EditorMode == 1) ChangeValue(d, -1);
         else if (r.EditorMode == 0) CursorDown(d);
+        else LinkVertical(d, false);
         break;
     case 3:
         if (r.EditorMode == 0) RemoveElement(d);
+        else if (r.EditorMode == 2) RemoveLinks(d);
         break;
     case 4:
         if (r.EditorMode == 0) PlaceElement(d);
         else if (r.EditorMode == 1) CursorRight(d);
         break;
     case 6:
-        if (!OkKey(d)) return;
+        if (r.CursorColumn == 0) {
+            if (!OkKey(d)) return;
+        } else {
+            EnterOrLeaveLinkMode(d);
+        }
         break;
     default: break;
     }

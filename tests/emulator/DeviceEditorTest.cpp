@@ -107,6 +107,46 @@ TEST_F(DeviceEditorTest, ChangeModeCyclesContactAndCoilCodes) {
     EXPECT_EQ(coils, (std::vector<uint8_t>{24, 26, 28, X, T, C, M, Q}));
 }
 
+TEST_F(DeviceEditorTest, LinkModeDrawsWiresToTheCoilAndDownToTheNextLine) {
+    Open();
+    RamLine(0)[0] = I;
+    RamLine(0)[1] = 1;
+    Goto(3);
+    Key(KOk);                               // link mode on junction 1
+    EXPECT_EQ(d.ram.EditorMode, 2);
+    EXPECT_EQ(d.ram.CursorColumn, 2);
+    EXPECT_EQ(RamLine(0)[2], 129);
+    Key(KRight, 3);
+    std::vector<uint8_t> want = {I, 1, 133, 133, 133, 133, 133, 133, 129, 128, 128, 128};
+    EXPECT_EQ(LineOf(0), want);
+    EXPECT_EQ(d.ram.CursorColumn, 10);      // off junction 3 onto the coil
+    EXPECT_EQ(d.ram.EditorMode, 0);
+
+    Key(KLeft);
+    Key(KOk);                               // link mode on junction 2 (6 -> 5)
+    ASSERT_EQ(d.ram.CursorColumn, 5);
+    Key(KDown);
+    EXPECT_EQ(RamLine(0)[5], 133 | kLinkDown);
+    EXPECT_EQ(RamLine(1)[5], 128 | kLinkUp);
+    EXPECT_EQ(d.ram.CursorLine, 1);
+    Key(KOk);                               // ends on the slot right of it
+    EXPECT_EQ(d.ram.CursorColumn, 6);
+    EXPECT_EQ(d.ram.EditorMode, 0);
+}
+
+TEST_F(DeviceEditorTest, DelInLinkModeRemovesTheWireUpToTheNextElement) {
+    Open();
+    // I1, a wire through empty contact 2 into junction 2 (left link only),
+    // then a negated input on contact 3.
+    const std::vector<uint8_t> line = {I, 1, 133, 133, 133, 129, 1, 2, 128, 128, 128, 128};
+    std::copy(line.begin(), line.end(), RamLine(0));
+    Goto(3);
+    Key(KOk);                               // link mode on junction 1
+    Key(KDel);
+    std::vector<uint8_t> want = {I, 1, 128, 128, 128, 128, 1, 2, 128, 128, 128, 128};
+    EXPECT_EQ(LineOf(0), want);
+}
+
 TEST_F(DeviceEditorTest, OkInsertsALineAndDelOnAnEmptyLineRemovesIt) {
     Rung({{I, 1}}, 0, Q, 1);
     Rung({{I, 2}}, 0, Q, 2);

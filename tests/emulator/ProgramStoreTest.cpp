@@ -98,6 +98,27 @@ TEST_F(ProgramStoreTest, ClearImageHeaderWritesZeros) {
     EXPECT_TRUE(std::all_of(file.begin(), file.begin() + 8, [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(ProgramStoreTest, SettingsScreensSaveOrDropTheHeader) {
+    PowerUp();
+    struct { uint8_t screen; bool save; uint8_t row; } cases[] = {
+        {8, true, 2}, {9, true, 3}, {8, false, 2}, {9, false, 3}, {7, false, 0}};
+    for (auto c : cases) {
+        const uint8_t stored = FileBytes()[kHeaderExtModules];
+        d.ram.Header[kHeaderExtModules] = static_cast<uint8_t>(stored ^ 0x07);
+        d.ram.ScreenNo = c.screen;
+        d.ram.CurrentNode = c.save ? SettingsSaveAction : SettingsExitAction;
+        if (c.save)
+            SaveSettingsScreen(d);
+        else
+            DiscardSettingsScreen(d);
+        const uint8_t want = c.save ? static_cast<uint8_t>(stored ^ 0x07) : stored;
+        EXPECT_EQ(FileBytes()[kHeaderExtModules], want) << int(c.screen) << c.save;
+        EXPECT_EQ(d.ram.Header[kHeaderExtModules], want) << int(c.screen) << c.save;
+        EXPECT_EQ(d.ram.CurrentNode, UtilitiesMenu);
+        EXPECT_EQ(d.ram.CursorRow, c.row);
+    }
+}
+
 // The error rows of the program check and the keys of the error list.
 TEST_F(ProgramStoreTest, ErrorListShowsCodeAndLineAndItsKeysWalkTheErrors) {
     for (int i = 0; i < 12; ++i) Rung({{I, 1}}, 0, Q, 1);
