@@ -181,6 +181,15 @@ struct DeviceRam {
     uint32_t CounterCurrent[16];
     uint16_t AnalogShown[12][2];
     uint16_t ClockNow;              // hour x 256 + minute
+
+    // Program editor and program view.
+    uint8_t EditorOpen;         // 1 from entering the editor until leaving it
+    uint8_t EditorResume;       // 1: re-enter the editor without reloading the program
+    uint16_t FirstShownLine;    // 0-based line on row 0 of the program view
+    uint16_t CursorLine;        // 0-based line under the cursor
+    uint8_t CursorCell;         // byte of the line under the cursor
+    uint8_t EditorMode;         // 0 navigate, 1 change element, 2 draw links
+    uint8_t EditCode;           // element code being changed
 };
 
 // "No node" for ReturnNode and PasswordTarget. Power-up zeroes the RAM, which

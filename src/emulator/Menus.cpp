@@ -8,10 +8,11 @@
 #include "Display.h"
 #include "ElementTable.h"
 #include "Firmware.h"
-#include "PendingFirmware.h"
 #include "RetainFile.h"
 #include "Scan.h"
 #include "ScreenSetups.h"
+#include "DeviceEditor.h"
+#include "ProgramStore.h"
 #include "ScreenRules.h"
 #include "ValueScreens.h"
 

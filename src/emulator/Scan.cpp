@@ -7,6 +7,7 @@
 #include "ElementTable.h"
 #include "Firmware.h"
 #include "FunctionBlocks.h"
+#include "TextMessages.h"
 #include "TimerBlocks.h"
 
 namespace simvane {
@@ -129,6 +130,7 @@ void ExecuteLadderScan(Device& d) {
     ProcessAnalogBlocks(d);
     ProcessCompareBlocks(d);
     ProcessAuxRelays(d);
+    ProcessTextMessages(d);
     SolveLadderRungs(d);
     DriveOutputs(d);
     HardwareHook();

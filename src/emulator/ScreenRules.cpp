@@ -8,7 +8,7 @@
 #include "ElementTable.h"
 #include "Firmware.h"
 #include "Menus.h"
-#include "PendingFirmware.h"
+#include "DeviceEditor.h"
 #include "RetainFile.h"
 #include "Scan.h"
 #include "ScreenSetups.h"

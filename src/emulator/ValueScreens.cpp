@@ -7,7 +7,7 @@
 #include "ElementTable.h"
 #include "LcdFont.h"
 #include "Menus.h"
-#include "PendingFirmware.h"
+#include "TextMessages.h"
 #include "ScreenRules.h"
 
 namespace simvane {
