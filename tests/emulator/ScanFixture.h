@@ -42,6 +42,7 @@ protected:
         uint8_t* l = NewLine();
         int slot = 0;
         for (auto [c, n] : contacts) {
+            if (slot == 3) break;  // a line holds three contacts
             l[3 * slot] = c;
             l[3 * slot + 1] = n;
             ++slot;
