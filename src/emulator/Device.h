@@ -190,6 +190,8 @@ struct DeviceRam {
     uint8_t CursorCell;         // byte of the line under the cursor
     uint8_t EditorMode;         // 0 navigate, 1 change element, 2 draw links
     uint8_t EditCode;           // element code being changed
+    uint8_t EditorCursorSaved;  // 1: a block screen opened from the editor returns to
+    uint8_t EditorReturnRow, EditorReturnColumn;  // this cursor position
 };
 
 // "No node" for ReturnNode and PasswordTarget. Power-up zeroes the RAM, which

@@ -119,6 +119,39 @@ void PlaceElement(Device& d) {
     SetCursorKind(d);
 }
 
+// The normally-open entry of an element code's family (its own code when it
+// is one, or when the table has no upper-case entry for it).
+uint8_t NormallyOpenCode(uint8_t code) {
+    const uint8_t letter = ElementTypeTable[code].code;
+    if (letter < 'a' || letter > 'z') return code;
+    for (int i = 0; i < kElementTypeCount; ++i)
+        if (ElementTypeTable[i].code == letter - 'a' + 'A') return static_cast<uint8_t>(i);
+    return code;
+}
+
+// Change-element mode, ALT on a contact's number: a block contact opens its
+// block's parameter screen; the editor comes back to the contact's code.
+void OpenBlockScreenOfContact(Device& d) {
+    DeviceRam& r = d.ram;
+    const int c = r.CursorColumn;
+    if (c != 1 && c != 4 && c != 7) return;
+    const uint8_t* l = CursorLineBytes(d);
+    MarkBlocksUsed(d);
+    const uint8_t code = l[c - 1];
+    if (code >= kElementTypeCount) return;
+    const uint8_t kind = ElementTypeTable[code].blockKind;
+    if (kind == 0) return;
+    r.BlockFamily = NormallyOpenCode(code);
+    r.BlockNumber = l[c];
+    r.RunFlags &= static_cast<uint8_t>(~1u);
+    r.EditorCursorSaved = 1;
+    r.EditorReturnRow = r.CursorRow;
+    r.EditorReturnColumn = static_cast<uint8_t>(c - 1);
+    r.ScreenFlags &= static_cast<uint8_t>(~0x40u);
+    r.ScreenNo = kind;
+    r.CurrentNode = ScreenNode;
+}
+
 void RemoveElement(Device& d) {
     DeviceRam& r = d.ram;
     uint8_t* l = CursorLineBytes(d);
@@ -353,6 +386,15 @@ void OpenEditor(Device& d) {
         r.CursorCell = 0;
         Redraw(d);
     }
+    if (r.EditorCursorSaved) {
+        // Back from a block screen opened on a contact: the cursor returns
+        // to the contact's code.
+        r.EditorCursorSaved = 0;
+        r.CursorRow = r.EditorReturnRow;
+        r.CursorColumn = r.CursorCell = r.EditorReturnColumn;
+        r.EditorMode = 0;
+        Redraw(d);
+    }
     if (r.KeyTaken || DeviceRuns(d)) {
         if (r.FirstShownLine > kLastFirstLine) {
             r.CursorRow = static_cast<uint8_t>(r.FirstShownLine - kLastFirstLine);
@@ -508,8 +550,12 @@ void EditorKey(Device& d, uint8_t action) {
         else if (r.EditorMode == 2) RemoveLinks(d);
         break;
     case 4:
-        if (r.EditorMode == 0) PlaceElement(d);
-        else if (r.EditorMode == 1) CursorRight(d);
+        if (r.EditorMode == 0) {
+            PlaceElement(d);
+        } else if (r.EditorMode == 1) {
+            OpenBlockScreenOfContact(d);
+            CursorRight(d);
+        }
         break;
     case 6:
         if (r.CursorColumn == 0) {

@@ -193,5 +193,38 @@ TEST_F(DeviceEditorTest, IconRowShowsTheLineNumberAndEscLeaves) {
     EXPECT_TRUE(std::all_of(d.ram.IconRow, d.ram.IconRow + 28, [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(DeviceEditorTest, AltOnABlockContactsNumberOpensItsScreenAndComesBack) {
+    Rung({{I, 1}, {static_cast<uint8_t>(T + 1), 3}}, 0, Q, 1);  // I1, negated T3 -> Q1
+    Open();
+    Goto(3);
+    Key(KAlt);                       // take the contact for changing
+    ASSERT_EQ(d.ram.EditorMode, 1);
+    Key(KRight);                     // onto its number
+    ASSERT_EQ(d.ram.CursorColumn, 4);
+    Key(KAlt);
+    EXPECT_EQ(d.ram.CurrentNode, ScreenNode);
+    EXPECT_EQ(d.ram.ScreenNo, ElementTypeTable[T].blockKind);
+    EXPECT_EQ(d.ram.BlockFamily, T);  // the normally-open code of the family
+    EXPECT_EQ(d.ram.BlockNumber, 3);
+    EXPECT_EQ(d.ram.RunFlags & 1, 0);
+
+    // Back in the editor the cursor is on the contact's code again.
+    d.ram.CursorRow = 2;
+    d.ram.CursorColumn = 9;
+    d.ram.CurrentNode = EditorAction;
+    OpenEditor(d);
+    EXPECT_EQ(d.ram.CursorColumn, 3);
+    EXPECT_EQ(d.ram.CursorRow, 0);
+    EXPECT_EQ(d.ram.EditorMode, 0);
+
+    // A contact without a parameter screen only moves the cursor on.
+    Goto(0);
+    Key(KAlt);
+    Key(KRight);
+    ASSERT_EQ(d.ram.CursorColumn, 1);
+    Key(KAlt);
+    EXPECT_EQ(d.ram.CurrentNode, EditorAction);
+}
+
 } // namespace
 } // namespace simvane::testing
