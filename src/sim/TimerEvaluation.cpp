@@ -55,6 +55,34 @@ struct Timer {
         PresetChanged() = false;
     }
     void GoTo(int16_t s) { State() = s; }
+
+    // A changed unit restarts the interval modes from idle; true when it did.
+    bool RestartAfterUnitChange() {
+        if (!UnitChanged()) return false;
+        UnitChanged() = false;
+        GoTo(0);
+        EdgeLatch() = false;
+        return true;
+    }
+    // The reset input of the interval modes: elapsed 0, held in state 3.
+    void HoldOnReset() {
+        if (Reset()) {
+            Elapsed() = 0;
+            GoTo(3);
+        }
+    }
+    // Idle in the make/break interval modes: a driven trigger starts the
+    // interval, the output stays off.
+    void IdleUntilTrigger() {
+        if (TriggerRung() != kNotDriven) {
+            if (Trigger()) {
+                Stamp();
+                GoTo(1);
+            }
+            SetOff();
+        }
+        Elapsed() = 0;
+    }
 };
 
 // Modes 0: On-Delay.
@@ -254,12 +282,7 @@ void Cyclic2(Timer& t, bool startWithOn) {
         t.ClearFlags();
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         t.SetOn();
         t.Track(t.P1());
         common(t.P1(), 2);
@@ -279,12 +302,6 @@ void Cyclic2(Timer& t, bool startWithOn) {
 }
 
 void DelayedMake(Timer& t) {
-    auto resetTest = [&] {
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
-    };
     switch (t.State()) {
     case 0:
         if (t.Trigger()) {
@@ -297,12 +314,7 @@ void DelayedMake(Timer& t) {
         t.ClearFlags();
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         t.Track(t.P1());
         if (t.Complete(t.P1())) {
             t.SetOff();
@@ -310,7 +322,7 @@ void DelayedMake(Timer& t) {
             t.GoTo(3);
             t.Stamp();
         }
-        resetTest();
+        t.HoldOnReset();
         break;
     case 2:
         t.Track(t.P2());
@@ -321,7 +333,7 @@ void DelayedMake(Timer& t) {
         }
         if (!t.Trigger()) t.TriggerDropped() = true;
         if (t.TriggerDropped() && t.Trigger()) t.GoTo(0);
-        resetTest();
+        t.HoldOnReset();
         break;
     case 3:
         if (!t.Trigger()) t.GoTo(0);
@@ -344,12 +356,7 @@ void MakeInterval(Timer& t, bool triggerEndsPulse) {
         t.ClearFlags();
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         t.SetOn();
         t.Track(t.P1());
         if (t.Complete(t.P1())) t.GoTo(2);
@@ -390,12 +397,7 @@ void BreakInterval(Timer& t, bool triggerCancels) {
         if (!triggerCancels) t.TriggerDropped() = false;
         break;
     case 1: {
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         const bool waiting = triggerCancels ? t.Trigger() : (!t.TriggerDropped() && t.Trigger());
         if (waiting) {
             t.SetOff();
@@ -427,30 +429,12 @@ void BreakInterval(Timer& t, bool triggerCancels) {
 }
 
 void MakeBreakOffOn(Timer& t) {
-    auto resetTest = [&] {
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
-    };
     switch (t.State()) {
     case 0:
-        if (t.TriggerRung() != kNotDriven) {
-            if (t.Trigger()) {
-                t.Stamp();
-                t.GoTo(1);
-            }
-            t.SetOff();
-        }
-        t.Elapsed() = 0;
+        t.IdleUntilTrigger();
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         if (t.Trigger()) {
             t.TrackUnlessExceeded(t.P1());
             if (t.Complete(t.P1())) t.SetOn();
@@ -463,7 +447,7 @@ void MakeBreakOffOn(Timer& t) {
             }
             t.Elapsed() = 0;
         }
-        resetTest();
+        t.HoldOnReset();
         break;
     case 2:
         t.TrackUnlessExceeded(t.P1());
@@ -473,7 +457,7 @@ void MakeBreakOffOn(Timer& t) {
             t.Elapsed() = 0;
             if (!t.OutputOn()) t.GoTo(1);
         }
-        resetTest();
+        t.HoldOnReset();
         break;
     case 3:
         if (!t.Trigger() && t.Reset()) {
@@ -492,30 +476,12 @@ void MakeBreakOffOn(Timer& t) {
 }
 
 void MakeBreakOnOff(Timer& t) {
-    auto resetTest = [&] {
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
-    };
     switch (t.State()) {
     case 0:
-        if (t.TriggerRung() != kNotDriven) {
-            if (t.Trigger()) {
-                t.Stamp();
-                t.GoTo(1);
-            }
-            t.SetOff();
-        }
-        t.Elapsed() = 0;
+        t.IdleUntilTrigger();
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = false;
-            break;
-        }
+        if (t.RestartAfterUnitChange()) break;
         t.SetOn();
         if (t.Trigger()) {
             t.TrackUnlessExceeded(t.P1());
@@ -525,7 +491,7 @@ void MakeBreakOnOff(Timer& t) {
             t.Elapsed() = 0;
             t.GoTo(2);
         }
-        resetTest();
+        t.HoldOnReset();
         break;
     case 2:
         if (t.UnitChanged()) {
@@ -537,7 +503,7 @@ void MakeBreakOnOff(Timer& t) {
         t.TrackUnlessExceeded(t.P1());
         if (t.Complete(t.P1())) t.SetOff();
         if (t.Trigger()) t.GoTo(0);
-        resetTest();
+        t.HoldOnReset();
         break;
     case 3:
         if (!t.Trigger() && t.Reset()) t.GoTo(0);
