@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <chrono>
 
+#include "platform/BusyPointer.h"
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
 #include "blocks/BlockSimulationLink.h"
@@ -110,11 +111,6 @@ void ConnectBlockSimulation() {
     };
 }
 
-void SetBusyCursor(bool busy) {
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
 // The device requests of the simulation with the device.
 void ConnectDeviceRequests(SimulationServices& s) {
     auto& d = s.Device;
@@ -151,11 +147,11 @@ bool ReadyForDeviceSimulation() {
     for (;;) {
         if (!ConfirmLeaveRunMode()) return false;
         if (!CheckCommPort()) return false;
-        SetBusyCursor(true);
+        SetApplicationBusy(true);
         Link().InvalidReply = false;
         if (OpenCommPort()) {
             const bool sameModel = CheckDeviceModel();
-            SetBusyCursor(false);
+            SetApplicationBusy(false);
             CloseCommPort();
             if (!sameModel) return false;
             const std::string& version = DeviceIdentity().DeviceVersionText;
@@ -164,11 +160,11 @@ bool ReadyForDeviceSimulation() {
                 return false;
             }
         }
-        SetBusyCursor(true);
+        SetApplicationBusy(true);
         CheckDeviceConnection();
         Link().ProbeMode = false;
         Link().DeviceAnswered = false;
-        SetBusyCursor(false);
+        SetApplicationBusy(false);
         if (Link().RetryRequested) {
             Link().RetryRequested = false;
             continue;

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "platform/BusyPointer.h"
 #include "app/Twips.h"
 
 namespace taleron {
@@ -24,7 +25,6 @@ constexpr int kOffsetLeftTwips = 180;
 constexpr int kOffsetTopTwips = 230;
 
 QPointer<frmCommunicationErrorMsg> gOpenDialog;
-bool gBusyPointer = false;
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
@@ -33,15 +33,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     return b;
 }
 
-void SetBusyPointer(bool busy) {
-    if (busy && !gBusyPointer) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        gBusyPointer = true;
-    } else if (!busy && gBusyPointer) {
-        QApplication::restoreOverrideCursor();
-        gBusyPointer = false;
-    }
-}
 
 }  // namespace
 
@@ -147,7 +138,7 @@ frmCommunicationErrorMsg* OpenCommErrorDialog() { return gOpenDialog.data(); }
 
 void ConnectCommErrorDialog() {
     ModbusLink& link = DeviceLink();
-    ConnectionProbeServices().SetBusyPointer = SetBusyPointer;
+    ConnectionProbeServices().SetBusyPointer = SetApplicationBusy;
     link.ShowCommErrorDialog = [&link] {
         frmCommunicationErrorMsg dialog(QApplication::activeWindow(), link, ConnectionProbeServices());
         dialog.exec();

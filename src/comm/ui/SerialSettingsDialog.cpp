@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "platform/BusyPointer.h"
 #include "app/LanguageUi.h"
 #include "app/Twips.h"
 #include "base/Messages.h"
@@ -220,7 +221,7 @@ void ser_setting_form::btnReadPara_Click() {
         return;
     }
     SetDialogEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};  // 9600,n,8,1 for the exchange
     if (OpenCommPort() && LinkSettingsDevice().Read && LinkSettingsDevice().Read()) {
         ShowLinkValues();
@@ -228,7 +229,7 @@ void ser_setting_form::btnReadPara_Click() {
     }
     CloseCommPort();
     SetDialogEnabled(true);
-    QApplication::restoreOverrideCursor();
+    SetApplicationBusy(false);
 }
 
 void ser_setting_form::btnWritePara_Click() {
@@ -244,7 +245,7 @@ void ser_setting_form::btnWritePara_Click() {
     }
     const int baud = CmbBaud->currentIndex(), parity = cmbParity->currentIndex(), stop = cmbStop->currentIndex();
     SetDialogEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};
     if (OpenCommPort() && LinkSettingsDevice().Write && LinkSettingsDevice().Write(id, baud, parity, stop)) {
         auto& comm = Comm();
@@ -257,7 +258,7 @@ void ser_setting_form::btnWritePara_Click() {
     }
     CloseCommPort();
     SetDialogEnabled(true);
-    QApplication::restoreOverrideCursor();
+    SetApplicationBusy(false);
 }
 
 void ser_setting_form::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/BusyPointer.h"
 #include "app/DrawnIcons.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
@@ -36,14 +37,6 @@ void CentreOnScreen(QWidget* w) {
     }
 }
 
-// The application-wide hourglass of the gates that run outside the dialog.
-void SetApplicationBusy(bool busy) {
-    static bool on = false;
-    if (busy == on) return;
-    on = busy;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
-}
 
 }  // namespace
 
@@ -153,15 +146,9 @@ void transfer_form::SetBarValue(int value) { prgBar->setValue(std::clamp(value, 
 void transfer_form::ShowBar(bool visible) { prgBar->setVisible(visible); }
 
 void transfer_form::SetBusyPointer(bool busy) {
-    if (busy == busy_) return;
-    busy_ = busy;
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-        unsetCursor();
-    }
+    SetApplicationBusy(busy);
+    if (busy) setCursor(Qt::WaitCursor);
+    else unsetCursor();
 }
 
 void transfer_form::pc_to_zov_Click() {

@@ -61,7 +61,6 @@ private:
     ModbusLink& link_;
     Bar* bar_ = nullptr;
     bool running_ = false;
-    bool busy_ = false;
     bool unloaded_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include "platform/BusyPointer.h"
 #include "app/MainWindow.h"
 #include "base/Help.h"
 #include "base/Messages.h"
@@ -26,14 +27,7 @@ void FillOperations(MaintenanceDevice& ops) {
     ops.OpenCommPort = [] { return OpenCommPort(); };
     ops.CloseCommPort = [] { CloseCommPort(); };
     ops.ShowPortSettings = [] { ShowSerialSettings(QApplication::activeWindow()); };
-    // One hourglass at a time, however often an operation asks for it.
-    ops.SetBusyPointer = [](bool busy) {
-        static bool shown = false;
-        if (busy == shown) return;
-        shown = busy;
-        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
-    };
+    ops.SetBusyPointer = SetApplicationBusy;
     ops.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     ops.ShowHelp = [](int context) { Help().ShowHelp(context); };
     ops.EndProbe = [] {

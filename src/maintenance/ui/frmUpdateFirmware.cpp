@@ -17,6 +17,7 @@
 #include <exception>
 #include <tuple>
 
+#include "platform/BusyPointer.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -237,12 +238,7 @@ void frmUpdateFirmware::SetHeightTwips(double clientTwips) {
 }
 
 void frmUpdateFirmware::SetBusyPointer(bool on) {
-    if (on == busyPointer_) return;
-    busyPointer_ = on;
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    SetApplicationBusy(on);
 }
 
 void frmUpdateFirmware::BrowseBinFile_Click() {

@@ -82,7 +82,6 @@ private:
     FirmwareUpdater updater_;
     std::string strPackagePath;
     double scale_ = 1.0;       // pixels per designed pixel after fitting
-    bool busyPointer_ = false;
 };
 
 // Shows the window modally over parent with the Qt serial port and clock.
