@@ -23,18 +23,9 @@ namespace {
 using testing::FakeMessages;
 using testing::PtyDevice;
 using testing::PtyPair;
+using testing::SerialPortOverride;
 using testing::SimulatedRelay;
 using testing::SimulatedDevice;
-
-// Sets or clears TALERON_SERIAL_PORT for one test.
-class SerialPortOverride {
-public:
-    explicit SerialPortOverride(const std::string& path) {
-        if (path.empty()) ::unsetenv("TALERON_SERIAL_PORT");
-        else ::setenv("TALERON_SERIAL_PORT", path.c_str(), 1);
-    }
-    ~SerialPortOverride() { ::unsetenv("TALERON_SERIAL_PORT"); }
-};
 
 TEST(SerialDevicePaths, ComNumbersAndOverride) {
     SerialPortOverride none("");

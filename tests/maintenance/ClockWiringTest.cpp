@@ -51,7 +51,7 @@ TEST(ClockWiring, MenuCommandsAndLinkSettingsExchange) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
     PtyDevice device(pty);
-    ::setenv("TALERON_SERIAL_PORT", pty.slavePath.c_str(), 1);
+    testing::SerialPortOverride over(pty.slavePath);
     QtSerialPort port;
     QtLinkClock clock;
     const CommSettings saved = Comm();
@@ -75,7 +75,6 @@ TEST(ClockWiring, MenuCommandsAndLinkSettingsExchange) {
     InstallDeviceLink(nullptr, nullptr);
     Comm() = saved;
     LinkSettingsDevice() = LinkSettingsExchange{};
-    ::unsetenv("TALERON_SERIAL_PORT");
     EXPECT_TRUE(messages.shown.empty());
 }
 

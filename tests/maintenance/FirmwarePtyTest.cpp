@@ -67,7 +67,7 @@ private:
 TEST(FirmwareUpdateOverPty, DeviceFoundAndOverwriteDeclined) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    ::setenv("TALERON_SERIAL_PORT", pty.slavePath.c_str(), 1);
+    testing::SerialPortOverride over(pty.slavePath);
     const CommSettings saved = Comm();
     Comm() = CommSettings{};
     Comm().CommPortNo = 1;
@@ -94,7 +94,6 @@ TEST(FirmwareUpdateOverPty, DeviceFoundAndOverwriteDeclined) {
         EXPECT_FALSE(port.IsOpen());
         EXPECT_TRUE(window.WriteHexFileButton->isEnabled());
     }
-    ::unsetenv("TALERON_SERIAL_PORT");
     Comm() = saved;
 
     // Found running its firmware: asked twice for its information, sent to its

@@ -54,4 +54,17 @@ public:
     std::string slavePath;
 };
 
+// Points the serial layer at a device path (TALERON_SERIAL_PORT) for one
+// scope; an empty path clears the variable.
+class SerialPortOverride {
+public:
+    explicit SerialPortOverride(const std::string& path) {
+        if (path.empty()) ::unsetenv("TALERON_SERIAL_PORT");
+        else ::setenv("TALERON_SERIAL_PORT", path.c_str(), 1);
+    }
+    ~SerialPortOverride() { ::unsetenv("TALERON_SERIAL_PORT"); }
+    SerialPortOverride(const SerialPortOverride&) = delete;
+    SerialPortOverride& operator=(const SerialPortOverride&) = delete;
+};
+
 }  // namespace taleron::testing

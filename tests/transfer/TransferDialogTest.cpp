@@ -35,14 +35,9 @@ namespace {
 using testing::FakeMessages;
 using testing::PtyDevice;
 using testing::PtyPair;
+using testing::SerialPortOverride;
 using testing::SimulatedRelay;
 using testing::SimulatedDevice;
-
-class SerialPortOverride {
-public:
-    explicit SerialPortOverride(const std::string& path) { ::setenv("TALERON_SERIAL_PORT", path.c_str(), 1); }
-    ~SerialPortOverride() { ::unsetenv("TALERON_SERIAL_PORT"); }
-};
 
 void Grab(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("TALERON_SCREENSHOT_DIR");
