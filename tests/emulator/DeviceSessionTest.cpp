@@ -3,6 +3,7 @@
 // the image file holds after keys, inputs and time.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PublicDevice.h"
@@ -149,8 +150,7 @@ TEST_F(PublicDevice, TransferMenuShowsTheDirectionArrows) {
     EXPECT_EQ(Row(2), "DELETE CARD ");
 }
 
-// The 14 x 16 picture of two neighbouring cells as the display draws them:
-// lit(a, b) with a along the arrow from its tip side and b across it.
+// Two neighbouring screen cells that together draw one arrow key.
 struct ArrowCells {
     int row, column;   // first cell; the second is right of it or below it
     bool vertical;     // the cells are one above the other
@@ -165,8 +165,9 @@ bool Lit(const std::vector<uint32_t>& pixels, int row, int column, int c, int bi
     return pixels[static_cast<size_t>(y) * 243 + static_cast<size_t>(x)] == 0xFF000000u;
 }
 
-// True when the two cells draw one arrow: mirror-symmetric across its axis,
-// its tip on the two middle dots, and widening from the tip to its base.
+// True when the drawn dots of the two cells form one arrow: mirror-symmetric
+// about its axis, its tip on the two dots beside the axis, and widening from
+// the tip to its base without a gap.
 ::testing::AssertionResult DrawsOneArrow(const std::vector<uint32_t>& pixels, const ArrowCells& a) {
     const int along = a.vertical ? 7 : 8, across = a.vertical ? 16 : 14;
     auto lit = [&](int p, int q) {   // p along from the tip, q across
