@@ -1,6 +1,6 @@
 // What a running simulation costs per pass: one PC scan of a full 250-line
 // program, and one step of the device firmware in Simvane with its display
-// drawn onto a surface.
+// drawn onto a surface, stopped on the main menu and running that program.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -46,6 +46,16 @@ void BM_PcScanFullProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_PcScanFullProgram)->Unit(benchmark::kMicrosecond);
 
+// A device key pressed and released, one loop step each.
+void PressDeviceKey(uint8_t key, SimvaneSurface& surface) {
+    SetNewKeyCode(key);
+    RunInfiniteLoopFunction(&surface);
+    ResetNewKeyCode(key);
+    RunInfiniteLoopFunction(&surface);
+}
+
+// Argument 0: the stopped device on its main menu. Argument 1: the program
+// running (RUN > CONTINUE) with the input/output screen redrawn every step.
 void BM_EmulatorStep(benchmark::State& state) {
     QTemporaryDir dir;
     auto doc = std::make_unique<ProgramModel>();
@@ -60,6 +70,20 @@ void BM_EmulatorStep(benchmark::State& state) {
     StartDLLTimer();
     std::vector<uint32_t> pixels(243 * 308);
     SimvaneSurface surface{pixels.data(), 243, 308, 243 * 4};
+    if (state.range(0) == 1) {
+        constexpr uint8_t kOk = 6, kDown = 7;
+        PressDeviceKey(kDown, surface);
+        PressDeviceKey(kOk, surface);
+        PressDeviceKey(kOk, surface);
+        RunInfiniteLoopFunction(&surface);
+        uint16_t cells[48];
+        SimvaneGetScreen(cells, nullptr);
+        if (cells[0] != 'I' || cells[24] != 'Q') {
+            state.SkipWithError("the program did not start");
+            EndDLLTimer();
+            return;
+        }
+    }
     uint8_t inputs = 0;
     for (auto _ : state) {
         UpdateInputs_Base(++inputs);
@@ -68,7 +92,7 @@ void BM_EmulatorStep(benchmark::State& state) {
     }
     EndDLLTimer();
 }
-BENCHMARK(BM_EmulatorStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmulatorStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace taleron

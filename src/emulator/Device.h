@@ -147,14 +147,12 @@ struct DeviceRam {
     uint8_t SavedClock[6];      // hour, minute, second, day, month, year
     uint8_t SavedWeekday;
     uint8_t MessageMode, MessageKeepAlive, MessageRedraw, RememberedMessage;
-    uint8_t PresetSelector;     // which timer preset a message field asked for
+    uint8_t PresetSelector;     // which timer preset a message field asked for (0 first, 2 second)
+    uint8_t PresetChoiceChanged; // 1: the timer screen takes PresetSelector as its shown preset
     // Values the block screen set-ups point fields at: the timer screen's
-    // units and preset choice, the compare screen's missing counter.
-    uint8_t EditStep;           // 3 while a timer's unit is being changed
+    // units, the compare screen's missing counter.
     uint8_t EditedUnit;         // unit of the timer preset being edited
     uint8_t ShownUnit;          // unit of the timer preset being timed
-    uint8_t PresetChoice;       // timer screen: 1 shows the second preset
-    uint8_t PresetChoiceChanged;
     uint32_t NoCounter;         // read by a compare field naming no counter
     // Text message state shared with the message display.
     uint8_t TextActiveCount, TextSelected, TextShown, TextRecount;
@@ -235,7 +233,8 @@ struct Device {
     // Registers of the emulated display controller (zero when the library loads).
     uint8_t LcdPageOffset = 0;
     uint8_t LcdColumn = 0;
-    // Set when a file of the device could not be read or written as asked.
+    // Set when a file of the device could not be read or written as asked;
+    // cleared by each power-up and shown to the caller by SimvaneFileError.
     bool FileError = false;
     Clocks clocks;
     RegionEntry RegionTable[RegionCount];

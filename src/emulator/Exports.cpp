@@ -70,6 +70,7 @@ void InitialiseDevice(Device& d, const char* imagePath, uint16_t model) {
     d.RetainPath = slash == std::string::npos ? std::string("RET.LAD") : path.substr(0, slash) + "/RET.LAD";
     d.ImagePath = path;
     d.ModelIndex = model;
+    d.FileError = false;
     ConnectRunHooks();
     if (d.DisplayModel()) LcdInit(d);
     PowerUpInit(d);
@@ -176,5 +177,7 @@ SIMVANE_API void SimvaneGetScreen(uint16_t cells[48], uint8_t icons[28]) {
 }
 
 SIMVANE_API uint32_t SimvaneInterfaceVersion(void) { return SIMVANE_INTERFACE_VERSION; }
+
+SIMVANE_API uint8_t SimvaneFileError(void) { return TheDevice().FileError ? 1 : 0; }
 
 } // extern "C"

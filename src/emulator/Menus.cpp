@@ -98,7 +98,7 @@ const NodeSource kNodes[MenuNodeCount] = {
     {1, TransferMenu, "CARD~DEVICE||    ...WAIT", {A}, {20}, kNoKeys},
     {1, ProgramMenu, "DELETE!", {S}, {DeleteAction}, nullptr},
     {1, MainMenu, "DELETE ALL!", {S}, {DeleteAllAction}, nullptr},
-    {3, MainMenu, "CARD DEVICE|DEVICE CARD|DELETE CARD", {S, S, S},
+    {3, MainMenu, "CARD~DEVICE|DEVICE~CARD|DELETE CARD", {S, S, S},
      {CardToDeviceAction, DeviceToCardAction, DeleteCardAction}, kMenuKeys},
     {1, TransferMenu, "OPERATION|FAILED", {}, {}, nullptr},
     {1, MainMenu, "ERROR NO 12", {C}, {15}, nullptr},

@@ -324,6 +324,7 @@ int SoftTextFieldSelect(Device& d) {
     DeviceRam& r = d.ram;
     const uint8_t* cells = MessageCells(d);
     int c = r.CursorRow * 12 + r.CursorColumn;
+    r.PresetChoiceChanged = 0;
     if (c + 3 >= kTextLength || cells[c] != 96) return 1;
     uint8_t type = cells[c + 1], block = cells[c + 2], selector = cells[c + 3];
     if (block > 15) return 1;
@@ -332,6 +333,7 @@ int SoftTextFieldSelect(Device& d) {
         if (selector == 1) return 1;
         r.BlockFamily = 10;
         r.PresetSelector = selector;
+        r.PresetChoiceChanged = 1;   // the timer screen opens on this preset
         return 0;
     }
     if (type == 2) {

@@ -40,18 +40,26 @@ void SetupTimerScreen(Device& d) {
     uint8_t* e = table + a * kTimerEntry;
     auto& run = r.TimerRun[a];
     uint8_t* state = &StateByte(d, FamilyBase(d, FamilyT) + a);
-    if (s.PresetChoiceChanged) run.ShownPreset = s.PresetChoice;
+    // A preset field of a running message opens the screen on its preset.
+    if (s.PresetChoiceChanged && s.MessageMode) {
+        run.ShownPreset = s.PresetSelector == 2 ? 1 : 0;
+        s.PresetChoiceChanged = 0;
+    }
     Set(d, {2}, e + 2);
     Set(d, {3}, &s.EditedUnit);
     Set(d, {4}, &s.ShownUnit);
     const bool second = (run.ShownPreset & 1) && e[2] >= 3 && e[2] <= 6;
     uint8_t* preset = second ? e + 5 : e + 3;
-    if (s.EditStep == 3) {
+    const uint8_t storedUnit = second ? e[1] >> 4 : e[1] & 0x0F;
+    // The unit field (3) has just been committed with a new unit: it goes
+    // into the units byte and the preset restarts at 1 in that unit.
+    const bool unitChanged = (s.ScreenFlags & 0x80) && s.FieldIndex == 3 && s.EditedUnit != storedUnit;
+    if (unitChanged) {
         e[1] = second ? static_cast<uint8_t>((e[1] & 0x0F) | (s.EditedUnit << 4))
                       : static_cast<uint8_t>((e[1] & 0xF0) | (s.EditedUnit & 0x0F));
         preset[0] = 1, preset[1] = 0;
     } else {
-        s.EditedUnit = second ? e[1] >> 4 : e[1] & 0x0F;
+        s.EditedUnit = storedUnit;
     }
     Set(d, {5, 7, 9}, preset);
     Set(d, {6, 8}, preset + 1);

@@ -123,6 +123,9 @@ void ProcessTextMessages(Device& d) {
             u |= 0x80;
         }
     }
+    // With no message active, none is selected; the next text step selects
+    // the priority message again as soon as one becomes active.
+    if (r.TextActiveCount == 0) r.TextSelected = 0;
     r.TextRecount = 0;
 }
 

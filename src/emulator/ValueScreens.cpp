@@ -312,7 +312,9 @@ bool DrawField(Device& d, int i, int row, int column) {
     if (i < 0 || i >= r.FieldCount) return true;
     const FieldRecord& f = CurrentFields(d)[i];
     if (f.kind == 15) {
-        if (r.ScreenNo == 13 && r.TextSelected) {
+        // While a soft text message is shown it covers the input/output
+        // screen; with none shown the fields behind this one are drawn.
+        if (r.ScreenNo == 13 && r.TextShown < 16) {
             ShowTextMessage(d);
             r.MessageRedraw = 1;
             return false;

@@ -7,7 +7,7 @@ namespace taleron {
 
 bool SimvaneApi::Complete() const {
     if (!InitialiseDLL || !StartDLLTimer || !EndDLLTimer || !RunInfiniteLoopFunction ||
-        !SetNewKeyCode || !ResetNewKeyCode || !SimvaneTimerTick)
+        !SetNewKeyCode || !ResetNewKeyCode || !SimvaneTimerTick || !SimvaneFileError)
         return false;
     for (int u = 0; u < 4; ++u)
         if (!UpdateInputs[u] || !UpdateOutputs[u] || !UpdateVoltage[u]) return false;

@@ -26,6 +26,7 @@ struct SimvaneApi {
     uint8_t (*UpdateOutputs[4])() = {};
     void (*UpdateVoltage[4])(uint16_t, uint16_t) = {};
     void (*SimvaneTimerTick)() = nullptr;
+    uint8_t (*SimvaneFileError)() = nullptr;
     // True when every function above is present.
     bool Complete() const;
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/AppPaths.h"
+#include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
@@ -34,6 +35,7 @@ namespace {
 std::vector<std::string> g_calls;
 uint8_t g_outputs[4] = {};
 uint8_t g_loopResult = 0;
+uint8_t g_fileError = 0;
 
 void Log(const std::string& s) { g_calls.push_back(s); }
 template <int U> void FakeInputs(uint8_t b) { Log("in" + std::to_string(U) + "=" + std::to_string(b)); }
@@ -51,6 +53,7 @@ SimvaneApi FakeApi() {
     api.SetNewKeyCode = [](uint8_t k) { Log("down" + std::to_string(k)); };
     api.ResetNewKeyCode = [](uint8_t k) { Log("up" + std::to_string(k)); };
     api.SimvaneTimerTick = [] {};
+    api.SimvaneFileError = [] { return g_fileError; };
     api.UpdateInputs[0] = FakeInputs<0>;
     api.UpdateInputs[1] = FakeInputs<1>;
     api.UpdateInputs[2] = FakeInputs<2>;
@@ -87,6 +90,7 @@ struct Session {
         g_calls.clear();
         for (auto& o : g_outputs) o = 0;
         g_loopResult = 0;
+        g_fileError = 0;
         SampleProgram(model, modules, "");
         DevSimHost host;
         host.EnableSimulationMenus = [this](bool on) { menusEnabled = on; };
@@ -343,6 +347,20 @@ TEST(DeviceSimulatorControls, AbsentModulesAndTheBus) {
     Session none(0, {0, 0, 0});
     for (const auto& wire : none.w->Wires)
         if (wire.busSegment >= 0) EXPECT_FALSE(wire.visible);
+}
+
+TEST(DeviceSimulatorControls, AFileErrorOfTheDeviceIsToldOnce) {
+    taleron::testing::FakeMessages messages;
+    Session s(0);
+    for (int i = 0; i < 3; ++i) s.w->tmrInfinit_Timer();
+    EXPECT_TRUE(messages.shown.empty());
+    g_fileError = 1;   // a write of the image file or RET.LAD failed
+    for (int i = 0; i < 5; ++i) s.w->tmrInfinit_Timer();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind(ResText(4320), 0), 0u);
+    EXPECT_NE(messages.shown[0].text.find(DataFolder()), std::string::npos) << "names the folder";
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(s.w->tmrInfinit->isActive()) << "the device keeps running";
 }
 
 // ---- a whole session against the built library --------------------------------------

@@ -5,25 +5,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Device.h"
 #include "Display.h"
+#include "FileBytes.h"
 
 namespace simvane::testing {
-
-// Reads a whole file; empty when it does not exist.
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The 4082 bytes the application writes: header, 8 zero bytes, program record.
 inline std::vector<uint8_t> ApplicationImage(uint8_t fill = 0) {

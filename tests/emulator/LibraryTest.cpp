@@ -54,7 +54,7 @@ const std::set<std::string> kExported = {
     "UpdateInputs_ExtB",  "UpdateInputs_ExtC",   "UpdateOutputs_Base",    "UpdateOutputs_ExtA",
     "UpdateOutputs_ExtB", "UpdateOutputs_ExtC",  "UpdateVoltage_Base",    "UpdateVoltage_ExtA",
     "UpdateVoltage_ExtB", "UpdateVoltage_ExtC",  "SimvaneTimerTick",      "SimvaneSetTimeSources",
-    "SimvaneGetScreen",   "SimvaneInterfaceVersion",
+    "SimvaneGetScreen",   "SimvaneInterfaceVersion", "SimvaneFileError",
 };
 
 TEST(SimvaneLibrary, ExportsExactlyTheInterface) {

@@ -109,7 +109,7 @@ TEST_F(MenuTest, CardOperationsFailAndReturnToTheTransferMenu) {
     Press(Down, 2);
     Press(Ok);
     EXPECT_EQ(d.ram.CurrentNode, TransferMenu);
-    EXPECT_EQ(Row(0), "CARD DEVICE ");
+    EXPECT_EQ(Row(0), "CARD>DEVICE ");
     Press(Ok);
     EXPECT_EQ(d.ram.CurrentNode, FailedNode);
     EXPECT_EQ(Screen(), "OPERATION   |FAILED      |            |            |");

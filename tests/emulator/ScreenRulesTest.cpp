@@ -218,6 +218,7 @@ TEST_F(ScreenRulesTest, MessageDataFieldsAreVisitedInOrder) {
 TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
     patch = [](std::vector<uint8_t>& image) {
         PutRung(image, 1, 10, 4, 22, 2);   // T4 used, not locked
+        PutRung(image, 2, 0, 1, 30, 3);    // I1 shows message X3
         uint8_t* text = image.data() + 16 + 3488 + 36 * 2;
         text[5] = 96;
         text[6] = 1;
@@ -229,9 +230,10 @@ TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
     Press(Ok);
     Press(Ok);   // RUN > CONTINUE: running on the input/output screen
     ASSERT_EQ(d.ram.ScreenNo, 13);
-    d.ram.TextActiveCount = 1;
-    d.ram.TextSelected = 1;
-    d.ram.TextShown = 2;
+    d.ram.InputByte[0] = 0x01;
+    Step();
+    Step();   // the message follows its rung one scan later
+    ASSERT_EQ(d.ram.TextShown, 2);
     Press(Right);
     EXPECT_EQ(d.ram.CursorColumn, 5) << "the cursor goes to the message's data field";
     Press(Alt);

@@ -164,7 +164,7 @@ TEST_F(TimerTest, TimerScreenPointsAtTheShownPresetAndAUnitChangeSetsItToOne) {
     d.ram.Program[kTimerTable] |= 0x02;   // locked
     DeviceRam& s = d.ram;
     s.BlockFamily = T, s.BlockNumber = 1;
-    s.PresetChoice = 1, s.PresetChoiceChanged = 1;
+    s.PresetSelector = 2, s.PresetChoiceChanged = 1, s.MessageMode = 1;   // from a message's preset-2 field
     SetupTimerScreen(d);
     uint8_t* e = d.ram.Program + kTimerTable;
     EXPECT_EQ(s.EditPointers[5], e + 5);
@@ -173,7 +173,7 @@ TEST_F(TimerTest, TimerScreenPointsAtTheShownPresetAndAUnitChangeSetsItToOne) {
     EXPECT_EQ(s.EditedUnit, 1);
     EXPECT_EQ(d.ram.RunFlags & 0x02, 0x02);
 
-    s.EditStep = 3, s.EditedUnit = 2;
+    s.ScreenFlags |= 0x80, s.FieldIndex = 3, s.EditedUnit = 2;   // the unit field committed
     SetupTimerScreen(d);
     EXPECT_EQ(e[1], 0x20);
     EXPECT_EQ(ReadLe16(e + 5), 1);

@@ -27,7 +27,7 @@ extern "C" {
 #endif
 
 /* Version of this interface; raised when a prototype or structure changes. */
-#define SIMVANE_INTERFACE_VERSION 1u
+#define SIMVANE_INTERFACE_VERSION 2u
 
 /* The drawing target: 0xAARRGGBB pixels (the memory of a 32-bit QImage),
  * stride in bytes. The library writes only fully opaque pixels and clips to
@@ -90,6 +90,10 @@ SIMVANE_API void SimvaneSetTimeSources(SimvaneTickFn tickMs, SimvaneLocalTimeFn 
  * either pointer may be NULL. */
 SIMVANE_API void SimvaneGetScreen(uint16_t cells[48], uint8_t icons[28]);
 SIMVANE_API uint32_t SimvaneInterfaceVersion(void);
+/* 1 once a read or a write of the image file or of RET.LAD has failed since
+ * the last InitialiseDLL (a folder without write access, a file replaced by a
+ * folder): what was changed on the device may then not have been kept. */
+SIMVANE_API uint8_t SimvaneFileError(void);
 
 #ifdef __cplusplus
 }

@@ -24,6 +24,7 @@
 #include "app/Twips.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
@@ -141,6 +142,7 @@ const SimvaneApi* LoadSimvane(const std::string& path, std::string& error) {
     bind(api.SetNewKeyCode, "SetNewKeyCode");
     bind(api.ResetNewKeyCode, "ResetNewKeyCode");
     bind(api.SimvaneTimerTick, "SimvaneTimerTick");
+    bind(api.SimvaneFileError, "SimvaneFileError");
     for (int u = 0; u < 4; ++u) {
         const std::string unit = kUnitNames[u];
         bind(api.UpdateInputs[u], ("UpdateInputs_" + unit).c_str());
@@ -628,6 +630,13 @@ void frmDevSimulation::tmrInfinit_Timer() {
                            static_cast<int32_t>(Display.bytesPerLine())};
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
     picZorbel->update();
+    if (!fileErrorShown_ && api_.SimvaneFileError()) {
+        // Said once a session: the loop goes on while the message is open.
+        fileErrorShown_ = true;
+        const auto slash = ImagePath.rfind('/');
+        ShowMessage(ResText(4320) + "\n" + ImagePath.substr(0, slash == std::string::npos ? 0 : slash),
+                    MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    }
     if (result == 0) {
         RefreshSimOutputs();
         tmrBlink[0]->stop();

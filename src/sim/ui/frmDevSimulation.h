@@ -154,6 +154,7 @@ private:
     int model_ = 0;
     int mouseKey_ = -1;  // index of the device key the mouse holds down
     bool loaded_ = false;
+    bool fileErrorShown_ = false;  // the library's file error was reported
     DeviceImage written_;
 };
 
