@@ -58,14 +58,11 @@ private:
     QVector<QPointF> dots_;
 };
 
-// Where the print commands get their printer: the system printer after the
-// printer set-up dialog, or a PDF file without a dialog.
+// Where the print commands get their printer: the desktop's print dialog, with
+// the system's printers and a PDF file as outputs.
 class QtPrinterProvider : public PrinterProvider {
 public:
     std::unique_ptr<PrintSurface> SetupPrinter(int orientation) override;
-    // A PDF file to print into instead of the system printer (empty: the
-    // system printer).
-    QString pdfFile;
 };
 
 // The provider the menu commands use.
