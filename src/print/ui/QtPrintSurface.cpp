@@ -82,7 +82,7 @@ void QtPrintSurface::PrintLine(const std::string& text) {
             if (i > 0) x = (std::floor(x / kPrintTabStopTwips) + 1) * kPrintTabStopTwips;
             if (!parts[i].isEmpty()) {
                 painter_.drawText(QPointF(x, y_ + fm.ascent()), parts[i]);
-                x += fm.horizontalAdvance(parts[i]);
+                x += std::max(fm.horizontalAdvance(parts[i]), double(parts[i].size() * kPrintColumnTwips));
             }
         }
         x_ = 0;

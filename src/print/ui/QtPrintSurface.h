@@ -15,8 +15,12 @@
 
 namespace taleron {
 
-// Tab stops of printed lines, in twips.
-inline constexpr int kPrintTabStopTwips = 600;
+// Printed lines are laid out in character columns, as the report columns are
+// designed: every text run takes at least one column per character, and tab
+// stops fall every 8 columns. A label and a value of the same length then end
+// in the same tab cell, whatever the widths of their letters in the font.
+inline constexpr int kPrintColumnTwips = 75;
+inline constexpr int kPrintTabStopTwips = 8 * kPrintColumnTwips;
 
 class QtPrintSurface : public PrintSurface {
 public:
