@@ -161,10 +161,12 @@ TEST(PdfPrint, ParametersAndCommentsReports) {
                                  "C16 Set Point = 00123", "A1 Function - V3 Ext A > 0512", "P2 Function - C1 <> 01000",
                                  "X1 -", "ABDate YZ", "Page : 1", "Project : Pump station", "Author : R. Alves",
                                  "Approved by : M. Costa", "Version : 1.2 Date : 03-04-2026",
-                                 "File Name : /home/tecnico/programas/bomba.q53", "Page : 2"})
+                                 "File Name : /home/tecnico/programas/bomba.q53"})
         EXPECT_TRUE(Contains(text, expected)) << expected;
-    // 69 counted lines: two pages; the new page begun by the last footer stays unprinted.
-    EXPECT_EQ(PdfPages(pdf), 2);
+    // 69 counted lines, but the three after the first footer are the soft text
+    // section's empty ones: the report ends with that footer, on one page.
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_FALSE(Contains(text, "Page : 2"));
 
     // The timer column headers stand over their values: "SP ON" over the
     // first preset, "SP OFF" over the second preset of type D and over the

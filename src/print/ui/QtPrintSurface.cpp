@@ -70,11 +70,19 @@ void QtPrintSurface::FlushDots() {
 }
 
 void QtPrintSurface::PrintLine(const std::string& text) {
+    if (ended_) throw PrintFailure("The printer document has ended", true);
+    const QFontMetricsF fm(font_);
+    const QString all = QString::fromStdString(text);
+    // Line breaks inside the text move down without a new print call.
+    const QStringList lines = all.split(QRegularExpression("\r\n|\n|\r"));
+    if (all.trimmed().isEmpty() && (!painter_.isActive() || newPagePending_)) {
+        // Empty lines only move down: a page is begun when something shows on it.
+        x_ = 0;
+        y_ += fm.lineSpacing() * lines.size();
+        return;
+    }
     EnsurePage();
     FlushDots();
-    const QFontMetricsF fm(font_);
-    // Line breaks inside the text move down without a new print call.
-    const QStringList lines = QString::fromStdString(text).split(QRegularExpression("\r\n|\n|\r"));
     for (const QString& line : lines) {
         double x = x_;
         const QStringList parts = line.split('\t');
