@@ -266,6 +266,11 @@ struct DetailFixture : ::testing::Test {
     Form1* editor = nullptr;
 
     void SetUp() override {
+        // The screen the run was given (the offscreen platform's configuration).
+        if (const char* size = std::getenv("TALERON_TEST_SCREEN")) {
+            const QSize screen = QGuiApplication::primaryScreen()->size();
+            ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), size);
+        }
         Program() = ProgramModel();
         Editor() = EditorState{};
         Simulation() = SimulationState();
@@ -312,6 +317,7 @@ struct DetailFixture : ::testing::Test {
         };
         main->Item("mnuFilePrintDetail")->trigger();
         EXPECT_EQ(user.printDialogs, 1);
+        Keep(pdf);
     }
 };
 
@@ -327,6 +333,8 @@ int Darkest(const QImage& image, const QRect& r) {
 TEST_F(DetailFixture, PrintsTheChosenPageCompleteAndRestoresTheEditor) {
     const QString pdf = PdfPath("detail.pdf");
     bool toolbarShown = main->Toolbar()->isVisible();
+    auto* footer = editor->findChild<FooterPanel*>("Picture1");
+    const QRect footerOnScreen = footer->geometry();
     bool pickerChecked = false;
     PrintDetail(pdf, [&](print_pages_form& form) {
         // Seven pages: boxes 1..7 enabled and checked, the others off.
@@ -367,6 +375,7 @@ TEST_F(DetailFixture, PrintsTheChosenPageCompleteAndRestoresTheEditor) {
     EXPECT_TRUE(editor->Picture4()->isEnabled());
     EXPECT_FALSE(Editor().PrintingPages);
     EXPECT_FALSE(lblPLCModel()->isVisible());
+    EXPECT_EQ(footer->geometry(), footerOnScreen);
 
     // The printed picture, whatever the size of the screen: the model line, the
     // whole grid with its Comments column, the footer panel with its caption.
@@ -380,7 +389,6 @@ TEST_F(DetailFixture, PrintsTheChosenPageCompleteAndRestoresTheEditor) {
                      .arg(screen.width()).arg(screen.height()).arg(picture.width()).arg(picture.height())
                      .toStdString());
     QWidget* grid = editor->Picture4();
-    auto* footer = editor->findChild<FooterPanel*>("Picture1");
     const QPoint gridAt(grid->x(), lblPLCModel()->geometry().bottom() + 1);
     const QPoint footerAt(footer->x(), gridAt.y() + grid->height());
     const QRect caption = footer->Label1->geometry().translated(footerAt);
