@@ -322,15 +322,19 @@ QImage GrabPrintLayoutImage(Form1& editor) {
     // Rendered part by part at their own sizes: the window may be narrower or
     // lower than the layout on a small screen, and its scroll bars are no part
     // of the page.
-    const std::array<QWidget*, 3> parts = {lblPLCModel(), editor.Picture4(), Footer(editor)};
+    std::vector<QWidget*> parts;
     QRect area(0, 0, 1, 1);
-    for (QWidget* part : parts)
-        if (part && part->isVisible()) area |= part->geometry();
-    QImage picture(area.bottomRight().x() + 1, area.bottomRight().y() + 1, QImage::Format_RGB32);
+    for (QWidget* part : {static_cast<QWidget*>(lblPLCModel()), editor.Picture4(), static_cast<QWidget*>(Footer(editor))})
+        if (part && part->isVisibleTo(&editor)) {
+            parts.push_back(part);
+            area |= part->geometry();
+        }
+    const double ratio = editor.devicePixelRatioF();
+    QImage picture(QSize(area.right() + 1, area.bottom() + 1) * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(editor.palette().color(QPalette::Window));
     QPainter painter(&picture);
-    for (QWidget* part : parts)
-        if (part && part->isVisible()) part->render(&painter, part->pos());
+    for (QWidget* part : parts) part->render(&painter, part->pos());
     return picture;
 }
 
