@@ -78,11 +78,13 @@ bool AdvanceReportLine(ReportRun& run) {
     if (run.surface.IsPrinter()) run.surface.NewPage();
     ++run.PageNumber;
     run.LineCounter = 0;
+    run.PageHasText = false;
     return true;
 }
 
 void PrintReportLine(ReportRun& run, const std::string& text) {
     run.surface.PrintLine(text);
+    if (text.find_first_not_of(" \t") != std::string::npos) run.PageHasText = true;
     if (AdvanceReportLine(run)) {
         for (int i = 0; i < 4; ++i) {
             run.surface.PrintLine("");
@@ -109,7 +111,7 @@ void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::func
     ReportRun run{*printer, doc};
     try {
         sections(run);
-        if (run.LineCounter > 0) {
+        if (run.LineCounter > 0 && (run.PageHasText || run.PageNumber == 1)) {
             while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
             AdvanceReportLine(run);
         }

@@ -24,6 +24,8 @@ struct ReportRun {
     const ProgramModel& doc;  // footer texts and file path
     int16_t LineCounter = 0;
     int16_t PageNumber = 1;
+    // A line with text was printed on the current page.
+    bool PageHasText = false;
 };
 
 // Counts one line; when the page is full prints the footer, begins a new page
@@ -42,7 +44,9 @@ std::vector<std::string> WrapLongLine(std::string text, const std::string& conti
 
 // The frame of a text report: refuses an empty program, sets up the printer
 // (portrait), recomputes the used marks, prints the sections, fills the last
-// page and prints its footer, ends the document. A failure while printing
+// page and prints its footer, ends the document. A last page that would hold
+// only empty lines and its footer is left out (the first page is always
+// printed). A failure while printing
 // ends the document and is shown with its description.
 void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::function<void(ReportRun&)>& sections);
 

@@ -1,5 +1,7 @@
-// The print commands on a real printer layer: each one prints a sample
-// program into a PDF file, which is read back with the poppler tools.
+// The print commands on the real printer layer, as a user runs them: the
+// desktop's print dialog opens (on a machine without a printer it offers a PDF
+// file), the report is printed into the PDF file chosen there, and the file is
+// read back with the poppler tools.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,26 +9,30 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <map>
 
-#include "app/EditorWiring.h"
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "base/AppPaths.h"
-#include "compiler/ui/ErrorForm.h"
+#include "compiler/ProgramChecks.h"
+#include "document/FileCommands.h"
+#include "document/Shell.h"
 #include "editor/EditorState.h"
-#include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/EditorMouse.h"
+#include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
-#include "editor/ui/Toolbox.h"
 #include "print/Reports.h"
 #include "print/ShortPrint.h"
 #include "print/ui/DetailPrint.h"
@@ -34,6 +40,7 @@
 #include "print/ui/QtPrintSurface.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "PrintDialogs.h"
 #include "PrintTestSupport.h"
 #include "SamplePrograms.h"
 
@@ -49,7 +56,6 @@ QString RunTool(const QString& tool, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The text of a PDF with every run of blanks made one blank.
 // The text of a PDF without blanks: the layout of tabs and padded labels
 // comes back with varying blanks, so the checks compare the characters only.
 QString PdfText(const QString& pdf) {
@@ -64,6 +70,22 @@ int PdfPages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The words of a PDF with their left edge and top, in points.
+struct PdfWord {
+    QString text;
+    double x, y;
+};
+std::vector<PdfWord> PdfWords(const QString& pdf) {
+    std::vector<PdfWord> words;
+    const QString xml = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>");
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
 QString PdfPath(const char* name) {
     const QString path = QString::fromStdString(JoinPath(DataFolder(), name));
     QFile::remove(path);
@@ -71,9 +93,12 @@ QString PdfPath(const char* name) {
 }
 
 // A copy for a developer to look at, when TALERON_PRINT_TEST_OUT names a folder.
-void Keep(const QString& pdf) {
-    if (const char* out = std::getenv("TALERON_PRINT_TEST_OUT"))
-        QFile::copy(pdf, QString(out) + "/" + QFileInfo(pdf).fileName());
+void Keep(const QString& file) {
+    if (const char* out = std::getenv("TALERON_PRINT_TEST_OUT")) {
+        const QString copy = QString(out) + "/" + QFileInfo(file).fileName();
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+    }
 }
 
 void SetFooter(ProgramModel& d) {
@@ -81,25 +106,83 @@ void SetFooter(ProgramModel& d) {
     d.ProgramPath = "/home/tecnico/programas/bomba.q53";
 }
 
+// Runs a print command with the user choosing the PDF file in the print dialog.
+void PrintToPdf(const QString& pdf, const std::function<void()>& command) {
+    testing::PrintDialogUser user;
+    user.pdfFile = pdf;
+    command();
+    EXPECT_EQ(user.printDialogs, 1);
+    Keep(pdf);
+}
+
+TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
+    testing::FakeMessages messages;
+    ProgramModel& doc = Program();
+    doc = BlockProgram();
+    SetFooter(doc);
+    doc.ProgramPath = JoinPath(DataFolder(), "pump.q53");
+    const QString suggested = PdfPath("pump.pdf");
+    {
+        testing::PrintDialogUser user;  // accepts the dialog as it comes
+        PrintParametersReport(doc, Printers());
+        EXPECT_EQ(user.printDialogs, 1);
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            EXPECT_EQ(user.offeredOutput, "Print to File (PDF)");
+            // A PDF next to the program file, named after it.
+            EXPECT_EQ(user.suggestedFile, suggested);
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(Contains(PdfText(suggested), "Timer Block Parameters"));
+
+    // Cancel in the print dialog: no message, nothing printed.
+    QFile::remove(suggested);
+    {
+        testing::PrintDialogUser user;
+        user.cancel = true;
+        PrintCommentsReport(doc, Printers());
+        EXPECT_EQ(user.printDialogs, 1);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(QFile::exists(suggested));
+    doc = ProgramModel();
+}
+
 TEST(PdfPrint, ParametersAndCommentsReports) {
     testing::FakeMessages messages;
-    QtPrinterProvider printers;
     ProgramModel doc = BlockProgram();
     SetFooter(doc);
-    printers.pdfFile = PdfPath("parameters.pdf");
-    PrintParametersReport(doc, printers);
-    Keep(printers.pdfFile);
+    QString pdf = PdfPath("parameters.pdf");
+    PrintToPdf(pdf, [&] { PrintParametersReport(doc, Printers()); });
     ASSERT_TRUE(messages.shown.empty());
-    QString text = PdfText(printers.pdfFile);
+    QString text = PdfText(pdf);
     for (const char* expected : {"Timer Switch Block Parameters", "RTC1 MO - FR ON - 08 : 30 OFF - 17 : 05",
                                  "TIMER Type SP ON SP OFF", "T4 Type - D 012.3 SEC ; 05:00 MM:SS",
                                  "C16 Set Point = 00123", "A1 Function - V3 Ext A > 0512", "P2 Function - C1 <> 01000",
                                  "X1 -", "ABDate YZ", "Page : 1", "Project : Pump station", "Author : R. Alves",
                                  "Approved by : M. Costa", "Version : 1.2 Date : 03-04-2026",
-                                 "File Name : /home/tecnico/programas/bomba.q53", "Page : 2"})
+                                 "File Name : /home/tecnico/programas/bomba.q53"})
         EXPECT_TRUE(Contains(text, expected)) << expected;
-    // 69 counted lines: two pages; the new page begun by the last footer stays unprinted.
-    EXPECT_EQ(PdfPages(printers.pdfFile), 2);
+    // 69 counted lines, but the three after the first footer are the soft text
+    // section's empty ones: the report ends with that footer, on one page.
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_FALSE(Contains(text, "Page : 2"));
+
+    // The timer column headers stand over their values: "SP ON" over the
+    // first preset, "SP OFF" over the second preset of type D and over the
+    // only preset of type B (an off-delay).
+    std::map<QString, double> left;
+    const auto words = PdfWords(pdf);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const QString& w = words[i].text;
+        if (w == "SP" && i + 1 < words.size()) left[words[i + 1].text == "ON" ? "SP ON" : "SP OFF"] = words[i].x;
+        else if (!left.count(w)) left[w] = words[i].x;
+    }
+    for (const char* key : {"SP ON", "SP OFF", "005.0", "012.3", "12:34", "05:00"}) ASSERT_TRUE(left.count(key)) << key;
+    EXPECT_NEAR(left["005.0"], left["SP ON"], 0.5);
+    EXPECT_NEAR(left["012.3"], left["SP ON"], 0.5);
+    EXPECT_NEAR(left["05:00"], left["SP OFF"], 0.5);
+    EXPECT_NEAR(left["12:34"], left["SP OFF"], 0.5);
 
     // A comments report over several pages: 120 commented lines, as many pages
     // as the page engine counts.
@@ -109,38 +192,61 @@ TEST(PdfPrint, ParametersAndCommentsReports) {
         Contact(doc, line, 0, 'I', 1);
         doc.LineComments[static_cast<std::size_t>(line)] = "Step " + std::to_string(line + 1);
     }
-    printers.pdfFile = PdfPath("comments.pdf");
-    PrintCommentsReport(doc, printers);
-    Keep(printers.pdfFile);
+    pdf = PdfPath("comments.pdf");
+    PrintToPdf(pdf, [&] { PrintCommentsReport(doc, Printers()); });
     ASSERT_TRUE(messages.shown.empty());
-    text = PdfText(printers.pdfFile);
+    text = PdfText(pdf);
     for (const char* expected : {"Inputs Comments", "I2 - Start", "M7 - Pump run", "Z2 - Manual", "Program Lines Comments",
                                  "Line - 120 : Step 120", "Page : 1", "Page : 2", "Page : 6"})
         EXPECT_TRUE(Contains(text, expected)) << expected;
-    testing::RecordingPrinters recorded;
-    PrintCommentsReport(doc, recorded);
-    EXPECT_EQ(PdfPages(printers.pdfFile), static_cast<int>(recorded.record.pages.size()) - 1);
-    EXPECT_EQ(PdfPages(printers.pdfFile), 6);
+    EXPECT_EQ(PdfPages(pdf), 6);
+}
+
+TEST(PdfPrint, EveryPageHoldsContent) {
+    testing::FakeMessages messages;
+    ProgramModel doc = BlockProgram();
+    SetFooter(doc);
+    struct Case {
+        int lines, emptyAfter, pages;
+    } cases[] = {
+        {66, 0, 1},  // the content ends where the footer falls
+        {66, 2, 1},  // ... and a section's empty lines follow on the next page
+        {67, 0, 2},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = PdfPath("content.pdf");
+        PrintToPdf(pdf, [&] {
+            RunTextReport(doc, Printers(), [&](ReportRun& run) {
+                for (int i = 1; i <= c.lines; ++i) PrintReportLine(run, "Entry " + std::to_string(i));
+                for (int i = 0; i < c.emptyAfter; ++i) PrintReportLine(run, "");
+            });
+        });
+        EXPECT_EQ(PdfPages(pdf), c.pages) << c.lines << " lines";
+        for (int page = 1; page <= c.pages; ++page) {
+            const QString text =
+                RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+            EXPECT_TRUE(text.contains("Entry")) << "page " << page << " of " << c.lines << " lines";
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(PdfPrint, ShortPrint) {
     testing::FakeMessages messages;
-    QtPrinterProvider printers;
     ProgramModel doc = BlockProgram();
     SetFooter(doc);
-    printers.pdfFile = PdfPath("short.pdf");
-    PrintProgramShort(doc, printers);
-    Keep(printers.pdfFile);
+    const QString pdf = PdfPath("short.pdf");
+    PrintToPdf(pdf, [&] { PrintProgramShort(doc, Printers()); });
     ASSERT_TRUE(messages.shown.empty());
-    const QString text = PdfText(printers.pdfFile);
+    const QString text = PdfText(pdf);
     for (const char* expected : {"Page : 1", "Project : Pump station", "Version : 1.2 Date : 03-04-2026",
                                  // 24 characters of the path on the first file name line
                                  "File Name : /home/tecnico/programas/ - bomba.q53"})
         EXPECT_TRUE(Contains(text, expected)) << expected;
-    EXPECT_EQ(PdfPages(printers.pdfFile), 1);
+    EXPECT_EQ(PdfPages(pdf), 1);
     // The dots are ink: the page has dark pixels where line 1 stands.
     const QString png = PdfPath("short");
-    RunTool("pdftoppm", {"-png", "-r", "100", "-singlefile", printers.pdfFile, png});
+    RunTool("pdftoppm", {"-png", "-r", "100", "-singlefile", pdf, png});
     QImage page(png + ".png");
     ASSERT_FALSE(page.isNull());
     int dark = 0;
@@ -152,42 +258,40 @@ TEST(PdfPrint, ShortPrint) {
     EXPECT_GT(dark, 20);
 }
 
-// The main window with the editor, the toolbox and the error list, as the
-// program starts them.
+// The main window with its child windows, started as the program starts them
+// and maximised on the screen of the run.
 struct DetailFixture : ::testing::Test {
     testing::FakeMessages messages;
     std::unique_ptr<frmMain> main;
     Form1* editor = nullptr;
-    QtPrinterProvider printers;
 
     void SetUp() override {
+        // The screen the run was given (the offscreen platform's configuration).
+        if (const char* size = std::getenv("TALERON_TEST_SCREEN")) {
+            const QSize screen = QGuiApplication::primaryScreen()->size();
+            ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), size);
+        }
         Program() = ProgramModel();
         Editor() = EditorState{};
-        Selector() = SelectorState{};
-        Simulation().RunMode = false;
+        Simulation() = SimulationState();
+        FileCommands().CommandLineFile.clear();
+        InitProgramChecks();
+        Shell().DockedLayout = true;
         main = std::make_unique<frmMain>();
-        main->resize(1400, 900);
-        editor = new Form1();
-        ConnectEditor(*main, *editor);
-        main->AddChildWindow(editor);
-        main->SetEditorWindow(editor);
-        ConnectEditorMouse(*editor);
-        auto* toolbox = new Form2(main->Frame());
-        ConnectToolbox(*main, *editor, *toolbox);
-        error_form* errors = InstallErrorWindow(*main);
-        ConnectErrorWindow(*main, *editor, *toolbox, *errors);
+        ConnectMainWindow(*main);
         ConnectPrinting(*main);
+        main->RestoreGeometrySettings();
         main->show();
-        editor->Form_Load();
-        toolbox->show();
-        main->ArrangeMainWindows();
-        Editor().ScreenFactor = 1.0;
+        editor = LoadChildWindows(*main).editor;
+        main->showMaximized();
+        QApplication::processEvents();
         // 65 used lines: seven pages.
         ProgramModel& d = Program();
         d.Ladder.LadderCells.fill(kEmptyCell);
         for (int line = 0; line < 65; ++line) {
             Contact(d, line, 0, 'I', line % 8 + 1);
             Coil(d, line, kCoilNormal, 'M', line + 1);
+            d.LineComments[static_cast<std::size_t>(line)] = "Pump " + std::to_string(line + 1) + " runs";
         }
         SetFooter(d);
         editor->RefreshLadderView(0);
@@ -203,25 +307,36 @@ struct DetailFixture : ::testing::Test {
         EndUndoManager();
         Program() = ProgramModel();
     }
-    // Runs the detailed print with the picker answered by `answer`.
-    void PrintDetail(const std::function<void(print_pages_form&)>& answer) {
-        // The picker is answered once it is shown (the layout switch pumps events before).
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!PrintPagesForm().isVisible()) return;
-            poll.stop();
-            answer(PrintPagesForm());
-        });
-        poll.start(10);
-        PrintProgramDetail(printers);
+    // Runs the detailed print from its menu item, the PDF chosen in the print
+    // dialog and the picker answered by `answer`.
+    void PrintDetail(const QString& pdf, const std::function<void(print_pages_form&)>& answer) {
+        testing::PrintDialogUser user;
+        user.pdfFile = pdf;
+        user.other = [&](QWidget* w) {
+            if (auto* form = qobject_cast<print_pages_form*>(w)) answer(*form);
+        };
+        main->Item("mnuFilePrintDetail")->trigger();
+        EXPECT_EQ(user.printDialogs, 1);
+        Keep(pdf);
     }
 };
 
-TEST_F(DetailFixture, PrintsTheChosenPageAndRestoresTheEditor) {
-    printers.pdfFile = PdfPath("detail.pdf");
+// Darkest grey of a rectangle of a picture (255 when it lies outside).
+int Darkest(const QImage& image, const QRect& r) {
+    int darkest = 255;
+    const QRect inside = r.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(DetailFixture, PrintsTheChosenPageCompleteAndRestoresTheEditor) {
+    const QString pdf = PdfPath("detail.pdf");
     bool toolbarShown = main->Toolbar()->isVisible();
+    auto* footer = editor->findChild<FooterPanel*>("Picture1");
+    const QRect footerOnScreen = footer->geometry();
     bool pickerChecked = false;
-    PrintDetail([&](print_pages_form& form) {
+    PrintDetail(pdf, [&](print_pages_form& form) {
         // Seven pages: boxes 1..7 enabled and checked, the others off.
         for (int i = 0; i < 25; ++i) {
             EXPECT_EQ(form.Check1[i]->isEnabled(), i < 7) << i;
@@ -242,21 +357,14 @@ TEST_F(DetailFixture, PrintsTheChosenPageAndRestoresTheEditor) {
         EXPECT_FALSE(main->Toolbar()->isVisible());
         EXPECT_FALSE(editor->Picture4()->isEnabled());
         pickerChecked = true;
-        if (const char* out = std::getenv("TALERON_PRINT_TEST_OUT")) {
-            form.grab().save(QString(out) + "/print_pages_form.png");
-            editor->grab().save(QString(out) + "/print_layout.png");
-        }
+        if (const char* out = std::getenv("TALERON_PRINT_TEST_OUT")) form.grab().save(QString(out) + "/print_pages_form.png");
         form.Command3->click();
     });
-    Keep(printers.pdfFile);
     ASSERT_TRUE(pickerChecked);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(PdfPages(printers.pdfFile), 1);
-    EXPECT_TRUE(RunTool("pdfinfo", {printers.pdfFile}).contains("landscape") ||
-                QRegularExpression("Page size:\\s+(\\d+\\.?\\d*) x (\\d+)")
-                        .match(RunTool("pdfinfo", {printers.pdfFile}))
-                        .captured(1)
-                        .toDouble() > 700);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const auto size = QRegularExpression("Page size:\\s+(\\d+\\.?\\d*) x (\\d+\\.?\\d*)").match(RunTool("pdfinfo", {pdf}));
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());  // landscape
     // The page box of the printed picture said 3 of 7, and the footer keeps it.
     EXPECT_EQ(Program().FooterInfo[5], "3 of 7");
     // Back to the screen layout at the user's scroll position.
@@ -267,12 +375,47 @@ TEST_F(DetailFixture, PrintsTheChosenPageAndRestoresTheEditor) {
     EXPECT_TRUE(editor->Picture4()->isEnabled());
     EXPECT_FALSE(Editor().PrintingPages);
     EXPECT_FALSE(lblPLCModel()->isVisible());
+    EXPECT_EQ(footer->geometry(), footerOnScreen);
+
+    // The printed picture, whatever the size of the screen: the model line, the
+    // whole grid with its Comments column, the footer panel with its caption.
+    const QString prefix = PdfPath("detail-picture");
+    RunTool("pdfimages", {"-png", "-f", "1", "-l", "1", pdf, prefix});
+    const QImage picture(prefix + "-000.png");
+    ASSERT_FALSE(picture.isNull());
+    Keep(prefix + "-000.png");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    SCOPED_TRACE(QString("screen %1x%2, picture %3x%4")
+                     .arg(screen.width()).arg(screen.height()).arg(picture.width()).arg(picture.height())
+                     .toStdString());
+    QWidget* grid = editor->Picture4();
+    const QPoint gridAt(grid->x(), lblPLCModel()->geometry().bottom() + 1);
+    const QPoint footerAt(footer->x(), gridAt.y() + grid->height());
+    const QRect caption = footer->Label1->geometry().translated(footerAt);
+    EXPECT_GE(picture.width(), std::max(gridAt.x() + grid->width(), caption.right() + 1));
+    EXPECT_GE(picture.height(), std::max(footerAt.y() + footer->height(), caption.bottom() + 1));
+    // The right border of the Comments heading is printed.
+    QWidget* comments = editor->Command3(7);
+    const QPoint commentsRight = comments->mapTo(grid, QPoint(comments->width() - 1, comments->height() / 2)) + gridAt;
+    EXPECT_LT(Darkest(picture, QRect(commentsRight - QPoint(2, 0), QSize(4, 1))), 128);
+    // The line comments are printed in full width: the box of line 21 has text.
+    QWidget* comment = editor->Text1(0);
+    EXPECT_LT(Darkest(picture, QRect(comment->mapTo(grid, QPoint(0, 0)) + gridAt, comment->size())), 100);
+    // The caption with the program's file name.
+    EXPECT_LT(Darkest(picture, caption), 100);
+    // The page number is as dark as the project's name.
+    const int project = Darkest(picture, footer->Text2[0]->geometry().translated(footerAt));
+    const int page = Darkest(picture, footer->Text2[5]->geometry().translated(footerAt));
+    EXPECT_LT(project, 100);
+    EXPECT_LT(page, 100);
+    const int pageLabel = Darkest(picture, footer->Label4[5]->geometry().translated(footerAt));
+    EXPECT_LT(pageLabel, 100);
 }
 
 TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
-    printers.pdfFile = PdfPath("detail-cancel.pdf");
-    PrintDetail([](print_pages_form& form) { form.Command2->click(); });
-    EXPECT_FALSE(QFile::exists(printers.pdfFile));
+    const QString pdf = PdfPath("detail-cancel.pdf");
+    PrintDetail(pdf, [](print_pages_form& form) { form.Command2->click(); });
+    EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(DetailPrint().PrintPagesCancelled, 1);
     EXPECT_EQ(editor->VScroll1()->value(), 20);
     EXPECT_EQ(Editor().LadderLineColor, kScreenLineColor);
@@ -281,16 +424,17 @@ TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
     for (auto [lines, pages] : {std::pair{10, 1}, std::pair{11, 2}}) {
         Program().Ladder.LadderCells.fill(kEmptyCell);
         Contact(Program(), lines - 1, 0, 'I', 1);
-        PrintDetail([](print_pages_form& form) { form.Command2->click(); });
+        PrintDetail(pdf, [](print_pages_form& form) { form.Command2->click(); });
         EXPECT_EQ(DetailPrint().PrintPageCount, pages);
     }
 
     // The toolbar's Print menu runs the same commands as File > Print.
-    Printers().pdfFile = PdfPath("toolbar-parameters.pdf");
-    for (QAction* a : main->Button("Print")->menu()->actions())
-        if (a->objectName() == "Parameters") a->trigger();
-    EXPECT_TRUE(QFile::exists(Printers().pdfFile));
-    Printers().pdfFile.clear();
+    const QString parameters = PdfPath("toolbar-parameters.pdf");
+    PrintToPdf(parameters, [&] {
+        for (QAction* a : main->Button("Print")->menu()->actions())
+            if (a->objectName() == "Parameters") a->trigger();
+    });
+    EXPECT_TRUE(QFile::exists(parameters));
 
     Program().Ladder.LadderCells.fill(kEmptyCell);
     main->Item("mnuFilePrintDetail")->trigger();

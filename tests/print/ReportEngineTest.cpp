@@ -120,21 +120,35 @@ TEST(ReportEngine, ReportFrameRefusesEmptyProgramAndEndsEveryRun) {
     EXPECT_EQ(printers.record.orientation, 1);
 }
 
-TEST(ReportEngine, ContentEndingOnAFooterGetsOneMoreFilledPage) {
+TEST(ReportEngine, NoPageWithoutContent) {
     testing::FakeMessages messages;
     ProgramModel doc = OneWireLine();
-    RecordingPrinters printers;
-    RunTextReport(doc, printers, [](ReportRun& run) {
-        for (int i = 0; i < 66; ++i) PrintReportLine(run, "x");
+    // Content that ends where a footer falls, with or without a section's
+    // empty lines after it: the report ends with that footer.
+    for (int emptyAfter : {0, 2}) {
+        RecordingPrinters printers;
+        RunTextReport(doc, printers, [&](ReportRun& run) {
+            for (int i = 0; i < 66; ++i) PrintReportLine(run, "x");
+            for (int i = 0; i < emptyAfter; ++i) PrintReportLine(run, "");
+        });
+        const auto& pages = printers.record.pages;
+        ASSERT_EQ(pages.size(), 2u) << emptyAfter;
+        EXPECT_EQ(pages[0][66 + 2], "\t\tPage         : 1");
+        // Only the empty lines that the printer layer never begins a page for.
+        for (const auto& line : pages[1]) EXPECT_EQ(line, "") << emptyAfter;
+        EXPECT_EQ(printers.record.endDocs, 1);
+    }
+
+    // A page that holds content is filled and gets its footer.
+    RecordingPrinters more;
+    RunTextReport(doc, more, [](ReportRun& run) {
+        for (int i = 0; i < 67; ++i) PrintReportLine(run, "x");
     });
-    const auto& pages = printers.record.pages;
-    ASSERT_EQ(pages.size(), 3u);  // the last footer begins a page nobody prints on
-    EXPECT_TRUE(pages[2].empty());
-    // Page 2: four top lines and filling empty lines up to a counter of 65, its footer.
-    ASSERT_EQ(pages[1].size(), 65u + 9u);
-    for (int i = 0; i < 65; ++i) EXPECT_EQ(pages[1][static_cast<std::size_t>(i)], "");
-    EXPECT_EQ(pages[1][67], "\t\tPage         : 2");
-    EXPECT_EQ(printers.record.endDocs, 1);
+    ASSERT_EQ(more.record.pages.size(), 3u);
+    ASSERT_EQ(more.record.pages[1].size(), 65u + 9u);
+    EXPECT_EQ(more.record.pages[1][4], "x");
+    EXPECT_EQ(more.record.pages[1][67], "\t\tPage         : 2");
+    EXPECT_TRUE(more.record.pages[2].empty());
 
     // A counter of 0 at the end (a direct count printed the footer): nothing added.
     RecordingPrinters direct;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,12 +66,31 @@ int Pixels(int twips) { return qRound(twips / kTwipsPerPixel); }
 
 void ShowError(const std::exception& e) { ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle); }
 
-// The grid panel's palette while the print layout lends it other disabled colours.
-QPalette gGridPalette;
+// Widgets the print layout keeps disabled but prints as they look enabled (the
+// grid takes no mouse input, the page box and its label are not edited), with
+// the palettes they had before.
+std::vector<std::pair<QPointer<QWidget>, QPalette>> gLentPalettes;
 
-// The print layout needs room for the label, the grid and the footer panel.
-constexpr int kPrintLayoutWidthTw = 15315;
-constexpr int kPrintLayoutHeightTw = 12190;
+void PrintAsEnabled(QWidget* widget) {
+    const QPalette own = widget->palette();
+    gLentPalettes.emplace_back(widget, own);
+    QPalette same = own;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        same.setBrush(QPalette::Disabled, r, own.brush(QPalette::Active, r));
+    }
+    widget->setPalette(same);
+}
+
+void RestoreLentPalettes() {
+    for (auto& [widget, palette] : gLentPalettes)
+        if (widget) widget->setPalette(palette);
+    gLentPalettes.clear();
+}
+
+// The footer panel's size on the screen; the print layout makes it hold its
+// caption, which lies below and right of its screen size.
+QSize gFooterScreenSize;
 
 }  // namespace
 
@@ -250,22 +270,20 @@ bool SetPrintLayout(int mode) {
             footer->Command4->hide();
             // The boxes show their texts from the start, as the page shows them.
             for (QLineEdit* box : footer->Text2) box->setCursorPosition(0);
+            gFooterScreenSize = footer->size();
+            const QRect parts = footer->childrenRect();
+            footer->resize(footer->size().expandedTo(QSize(parts.right() + 1, parts.bottom() + 1)));
             save[7] = ed.FirstVisibleLine;
             SetCommentAndHeaderBackground(*editor, 0xFFFFFF);
-            // The disabled grid takes no mouse input but is printed as it looks
-            // when enabled: its disabled colours are its normal ones meanwhile.
-            QWidget* grid = editor->Picture4();
-            gGridPalette = grid->palette();
-            QPalette same = gGridPalette;
-            for (int role = 0; role < QPalette::NColorRoles; ++role) {
-                const auto r = static_cast<QPalette::ColorRole>(role);
-                same.setBrush(QPalette::Disabled, r, gGridPalette.brush(QPalette::Active, r));
-            }
-            grid->setPalette(same);
-            grid->setEnabled(false);
+            RestoreLentPalettes();
+            PrintAsEnabled(editor->Picture4());
+            PrintAsEnabled(footer->Text2[5]);
+            PrintAsEnabled(footer->Label4[5]);
+            editor->Picture4()->setEnabled(false);
         } else {
             editor->Picture4()->setEnabled(true);
-            editor->Picture4()->setPalette(gGridPalette);
+            RestoreLentPalettes();
+            if (gFooterScreenSize.isValid()) footer->resize(gFooterScreenSize);
             ed.LadderLineColor = kScreenLineColor;
             ed.ConnectionBackColor = kScreenConnectionBack;
             if (QLabel* label = lblPLCModel()) label->hide();
@@ -300,7 +318,25 @@ bool SetPrintLayout(int mode) {
 
 // ---- The page loop and the picture ----------------------------------------------
 
-QImage GrabFormClientImage(QWidget* window) { return window->grab(window->rect()).toImage(); }
+QImage GrabPrintLayoutImage(Form1& editor) {
+    // Rendered part by part at their own sizes: the window may be narrower or
+    // lower than the layout on a small screen, and its scroll bars are no part
+    // of the page.
+    std::vector<QWidget*> parts;
+    QRect area(0, 0, 1, 1);
+    for (QWidget* part : {static_cast<QWidget*>(lblPLCModel()), editor.Picture4(), static_cast<QWidget*>(Footer(editor))})
+        if (part && part->isVisibleTo(&editor)) {
+            parts.push_back(part);
+            area |= part->geometry();
+        }
+    const double ratio = editor.devicePixelRatioF();
+    QImage picture(QSize(area.right() + 1, area.bottom() + 1) * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(editor.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    for (QWidget* part : parts) part->render(&painter, part->pos());
+    return picture;
+}
 
 QRectF FittedPictureRect(QSizeF picture, QSizeF printable) {
     constexpr double kTop = 200;
@@ -320,9 +356,9 @@ void PrintPictureFitted(QtPrintSurface& printer, const QImage& picture) {
     printer.DrawPicture(picture, FittedPictureRect(picture.size(), printer.PrintableSizeTwips()));
 }
 
-void PrintEditorImage(QtPrintSurface& printer, QWidget* window) {
+void PrintEditorImage(QtPrintSurface& printer, Form1& editor) {
     try {
-        const QImage picture = GrabFormClientImage(window);
+        const QImage picture = GrabPrintLayoutImage(editor);
         if (frmMain* main = MainForm()) main->WaitDelay(5);
         PrintPictureFitted(printer, picture);
     } catch (const std::exception& e) {
@@ -344,7 +380,7 @@ void PrintSelectedPages(QtPrintSurface& printer) {
             footer->Text2[5]->setText(QString("%1 of %2").arg(i + 1).arg(state.PrintPageCount));
             footer->Text2[5]->setCursorPosition(0);
             if (frmMain* main = MainForm()) main->WaitDelay(5);
-            PrintEditorImage(printer, editor);
+            PrintEditorImage(printer, *editor);
             printer.NewPage();
         }
         printer.EndDoc();
@@ -379,15 +415,14 @@ void PrintProgramDetail(PrinterProvider& printers) {
     }
     try {
         frmMain* main = MainForm();
-        editor->resize(Pixels(kPrintLayoutWidthTw), Pixels(kPrintLayoutHeightTw));
         if (QWidget* toolbox = ToolboxWindow()) toolbox->hide();
         if (QWidget* errors = ErrorWindow()) errors->hide();
         QLabel* label = lblPLCModel();
         auto* status = main ? main->findChild<QLabel*>("Status") : nullptr;
         label->setText("Model: " + (status ? status->text() : QString()) + "          Date: " +
                        QDate::currentDate().toString("MM-dd-yyyy") + "    ");
-        label->setGeometry(editor->Picture4()->x(), Pixels(500), main ? main->width() : editor->width(),
-                           label->height());
+        // As wide as the grid: the layout is the same on every screen.
+        label->setGeometry(editor->Picture4()->x(), Pixels(500), editor->Picture4()->width(), label->height());
         QWidget* grid = editor->Picture4();
         grid->move(grid->x(), label->y() + label->height());
         FooterPanel* footer = Footer(*editor);

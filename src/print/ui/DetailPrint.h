@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace taleron {
 
+class Form1;
 class QtPrintSurface;
 
 struct DetailPrintState {
@@ -64,9 +65,11 @@ void PrintProgramDetail(PrinterProvider& printers);
 bool SetPrintLayout(int mode);
 // Prints the checked pages; a failure ends the document quietly.
 void PrintSelectedPages(QtPrintSurface& printer);
-// Captures the editor's client area and prints it fitted to the page.
-void PrintEditorImage(QtPrintSurface& printer, QWidget* window);
-QImage GrabFormClientImage(QWidget* window);
+// Captures the editor in its print layout and prints it fitted to the page.
+void PrintEditorImage(QtPrintSurface& printer, Form1& editor);
+// The picture of the editor's print layout: the model line, the grid and the
+// footer panel, complete whatever the size of the window and the screen.
+QImage GrabPrintLayoutImage(Form1& editor);
 // The picture in the orientation of its shape, as large as the page allows,
 // 200 twips below the top of the printable area.
 void PrintPictureFitted(QtPrintSurface& printer, const QImage& picture);

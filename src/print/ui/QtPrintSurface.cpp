@@ -1,5 +1,7 @@
 #include "print/ui/QtPrintSurface.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -9,6 +11,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 
 namespace taleron {
@@ -67,11 +70,19 @@ void QtPrintSurface::FlushDots() {
 }
 
 void QtPrintSurface::PrintLine(const std::string& text) {
+    if (ended_) throw PrintFailure("The printer document has ended", true);
+    const QFontMetricsF fm(font_);
+    const QString all = QString::fromStdString(text);
+    // Line breaks inside the text move down without a new print call.
+    const QStringList lines = all.split(QRegularExpression("\r\n|\n|\r"));
+    if (all.trimmed().isEmpty() && (!painter_.isActive() || newPagePending_)) {
+        // Empty lines only move down: a page is begun when something shows on it.
+        x_ = 0;
+        y_ += fm.lineSpacing() * lines.size();
+        return;
+    }
     EnsurePage();
     FlushDots();
-    const QFontMetricsF fm(font_);
-    // Line breaks inside the text move down without a new print call.
-    const QStringList lines = QString::fromStdString(text).split(QRegularExpression("\r\n|\n|\r"));
     for (const QString& line : lines) {
         double x = x_;
         const QStringList parts = line.split('\t');
@@ -79,7 +90,7 @@ void QtPrintSurface::PrintLine(const std::string& text) {
             if (i > 0) x = (std::floor(x / kPrintTabStopTwips) + 1) * kPrintTabStopTwips;
             if (!parts[i].isEmpty()) {
                 painter_.drawText(QPointF(x, y_ + fm.ascent()), parts[i]);
-                x += fm.horizontalAdvance(parts[i]);
+                x += std::max(fm.horizontalAdvance(parts[i]), double(parts[i].size() * kPrintColumnTwips));
             }
         }
         x_ = 0;
@@ -128,23 +139,38 @@ void QtPrintSurface::DrawPicture(const QImage& image, const QRectF& twips) {
     painter_.drawImage(twips, image);
 }
 
+namespace {
+
+// The PDF file the print dialog suggests when there is no printer: next to the
+// program file and named after it, or in the home folder for an untitled one.
+QString SuggestedPdfFile(const ProgramModel& doc) {
+    const QFileInfo program(QString::fromStdString(doc.ProgramPath.empty() ? doc.ProgramTitle : doc.ProgramPath));
+    const QDir folder = doc.ProgramPath.empty() ? QDir::home() : program.dir();
+    return folder.filePath(program.completeBaseName() + ".pdf");
+}
+
+}  // namespace
+
 std::unique_ptr<PrintSurface> QtPrinterProvider::SetupPrinter(int orientation) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!pdfFile.isEmpty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfFile);
-    } else {
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            ShowMessage(ResText(4209), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
-            return nullptr;
-        }
-        QPrintDialog dialog(printer.get(), TheEditor());
-        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-        if (!printer->isValid()) {
-            ShowMessage("Printer error", MsgButtons::OK, MsgIcon::Critical, kAppTitle);
-            return nullptr;
-        }
+    const ProgramModel& doc = Program();
+    printer->setDocName(QString::fromStdString(doc.ProgramTitle));
+#if QT_CONFIG(printdialog)
+    // Without a printer Qt prepares a PDF file as the output; the dialog then
+    // offers that file, so printing to PDF works on every machine.
+    if (printer->outputFormat() == QPrinter::PdfFormat) printer->setOutputFileName(SuggestedPdfFile(doc));
+    QPrintDialog dialog(printer.get(), TheEditor());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+#else
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ShowMessage(ResText(4209), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+        return nullptr;
+    }
+#endif
+    if (!printer->isValid()) {
+        ShowMessage("Printer error", MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        return nullptr;
     }
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -15,8 +15,12 @@
 
 namespace taleron {
 
-// Tab stops of printed lines, in twips.
-inline constexpr int kPrintTabStopTwips = 600;
+// Printed lines are laid out in character columns, as the report columns are
+// designed: every text run takes at least one column per character, and tab
+// stops fall every 8 columns. A label and a value of the same length then end
+// in the same tab cell, whatever the widths of their letters in the font.
+inline constexpr int kPrintColumnTwips = 75;
+inline constexpr int kPrintTabStopTwips = 8 * kPrintColumnTwips;
 
 class QtPrintSurface : public PrintSurface {
 public:
@@ -58,14 +62,11 @@ private:
     QVector<QPointF> dots_;
 };
 
-// Where the print commands get their printer: the system printer after the
-// printer set-up dialog, or a PDF file without a dialog.
+// Where the print commands get their printer: the desktop's print dialog, with
+// the system's printers and a PDF file as outputs.
 class QtPrinterProvider : public PrinterProvider {
 public:
     std::unique_ptr<PrintSurface> SetupPrinter(int orientation) override;
-    // A PDF file to print into instead of the system printer (empty: the
-    // system printer).
-    QString pdfFile;
 };
 
 // The provider the menu commands use.
