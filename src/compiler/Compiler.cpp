@@ -452,7 +452,12 @@ void EmptyLines(DumpWriter& w, int n) {
 bool CheckLinkCodes(const LadderCellArray& cells, CompiledNetwork& net) {
     for (int i = 0; i < kLadderCellCount; ++i) {
         const int v = cells[static_cast<std::size_t>(i)];
-        if (v == 129 || v == 130 || v == 132 || v == 136) return Fail(net, 99, {4262}, i / kCellsPerLine + 1);
+        const bool single = v == 129 || v == 130 || v == 132 || v == 136;
+        // A link cell holds 128 plus its direction bits; any other value there
+        // (damaged data) is no link the passes could follow as the grid shows it.
+        const int offset = i % kCellsPerLine;
+        const bool linkCell = offset == kLinkOfColumn[1] || offset == kLinkOfColumn[2] || offset == kLinkOfColumn[3];
+        if (single || (linkCell && !IsLinkCode(v))) return Fail(net, 99, {4262}, i / kCellsPerLine + 1);
     }
     return true;
 }
@@ -531,7 +536,7 @@ void MapCoilOutputs(const LadderCellArray& cells, CompiledNetwork& net) {
         if (group < 0) continue;
         auto map = MapOf(net, CellAt(cells, i, kCoilKindOffset), CellAt(cells, i, kCoilCodeOffset));
         if (map.empty()) continue;
-        const int n = ElementIndexOfNumber(CellAt(cells, i, kCoilNumberOffset));
+        const int n = CheckedElementIndex(CellAt(cells, i, kCoilNumberOffset));
         if (n < 0 || n >= static_cast<int>(map.size())) throw CompileRuntimeError(kSubscriptOutOfRange);
         map[static_cast<std::size_t>(n)] = static_cast<int16_t>(group);
     }
@@ -625,7 +630,7 @@ bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net) {
         ClearOr3Tables(net);
         if (!BuildOr3Groups(cells, net)) return false;
         MapCoilOutputs(cells, net);
-    } catch (const CompileRuntimeError& e) {
+    } catch (const std::runtime_error& e) {  // a table index or an element number out of range
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
         return false;
     }

@@ -33,7 +33,8 @@ public:
 
 // ---- The passes, in the order CompileProgram runs them -----------------------
 
-// Fails (99) at the first cell holding a link with a single direction.
+// Fails (99) at the first cell holding a link with a single direction, or a
+// link cell holding no link code at all (damaged data).
 bool CheckLinkCodes(const LadderCellArray& cells, CompiledNetwork& net);
 // The rung finder: fills RungCount, RungStart and RungEnd from the grid and
 // returns RungCount; shows nothing. A rung starts at a non-empty line without
@@ -70,7 +71,9 @@ void DumpCompiledNetwork();
 // ---- Driver and gate ----------------------------------------------------------------
 
 // Runs every pass, then maps the coils and writes x.txt. True when the program
-// compiled; false after a pass showed its failure or a run-time failure.
+// compiled; false after a pass showed its failure or a run-time failure (a
+// table index beyond its table, an element number beyond its coil map, an
+// element number without a 16-bit DevId) showed its description.
 bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net);
 bool CompileProgram();  // the program document into Network()
 

@@ -1,5 +1,7 @@
 #include "compiler/ElementNumbering.h"
 
+#include <stdexcept>
+
 #include "blocks/BlockParams.h"
 
 namespace taleron {
@@ -25,43 +27,46 @@ struct DevIdTable {
 };
 constexpr DevIdTable kDevIds;
 
-inline bool SetUsed(uint8_t& flags) {
-    flags |= kBlockUsedBit;
-    return true;
+inline void SetUsed(uint8_t& flags) { flags |= kBlockUsedBit; }
+
+int16_t Fit16(int value) {
+    if (value < INT16_MIN || value > INT16_MAX) throw std::overflow_error("Overflow");
+    return static_cast<int16_t>(value);
 }
 
-// Marks the block or message of one element. False when the element index
-// lies outside its table: the marking ends there.
-bool MarkContact(LadderProgram& prog, int code, int n) {
+// Marks the block or message of one element; an element index outside its
+// table marks nothing.
+void MarkContact(LadderProgram& prog, int code, int n) {
     BlockParams& b = prog.Blocks;
+    auto fits = [n](int count) { return n >= 0 && n < count; };
+    const auto i = static_cast<std::size_t>(n);
     switch (code) {
     case 65: case 91:
-        if (n < 0 || n >= kAnalogBlocks) return false;
-        return SetUsed(b.AnalogParams[static_cast<std::size_t>(n)][0]);
+        if (fits(kAnalogBlocks)) SetUsed(b.AnalogParams[i][0]);
+        break;
     case 67: case 93:
-        if (n < 0 || n >= kCounterBlocks) return false;
-        return SetUsed(b.CounterParams[static_cast<std::size_t>(n)][0]);
-    case 80: case 106: {
-        if (n < 0 || n >= kCompareBlocks) return false;
-        auto& block = b.CompareParams[static_cast<std::size_t>(n)];
-        SetUsed(block[0]);
-        const uint8_t counters = block[6];
-        SetUsed(b.CounterParams[counters & 0x0F][0]);
-        if ((block[0] & kCompareConstantBit) == 0) SetUsed(b.CounterParams[counters >> 4][0]);
-        return true;
-    }
+        if (fits(kCounterBlocks)) SetUsed(b.CounterParams[i][0]);
+        break;
+    case 80: case 106:
+        if (fits(kCompareBlocks)) {
+            auto& block = b.CompareParams[i];
+            SetUsed(block[0]);
+            const uint8_t counters = block[6];
+            SetUsed(b.CounterParams[counters & 0x0F][0]);
+            if ((block[0] & kCompareConstantBit) == 0) SetUsed(b.CounterParams[counters >> 4][0]);
+        }
+        break;
     case 84: case 110:
-        if (n < 0 || n >= kTimerBlocks) return false;
-        return SetUsed(b.TimerParams[static_cast<std::size_t>(n)][0]);
+        if (fits(kTimerBlocks)) SetUsed(b.TimerParams[i][0]);
+        break;
     case kTimeSwitchOpenCode: case kTimeSwitchClosedCode:
-        if (n < 0 || n >= kClockBlocks) return false;
-        return SetUsed(b.ClockParams[static_cast<std::size_t>(n)][0]);
+        if (fits(kClockBlocks)) SetUsed(b.ClockParams[i][0]);
+        break;
     case 88:
-        if (n < 0 || n >= kSoftTextMessages) return false;
-        prog.SoftTextUsed[static_cast<std::size_t>(n)] = 1;
-        return true;
+        if (fits(kSoftTextMessages)) prog.SoftTextUsed[i] = 1;
+        break;
     default:
-        return true;
+        break;
     }
 }
 
@@ -78,10 +83,10 @@ int16_t DeviceIdOfCell(const LadderCellArray& cells, int cellIndex) {
     if (code == kWireCell) return kWireDevId;
     const int base = DevIdBaseOfCode(code);
     if (base < 0) return 0;
-    const int id = base + ElementIndexOfNumber(cells[static_cast<std::size_t>(cellIndex) + 1]);
-    if (id < INT16_MIN || id > INT16_MAX) return 0;
-    return static_cast<int16_t>(id);
+    return Fit16(base + CheckedElementIndex(cells[static_cast<std::size_t>(cellIndex) + 1]));
 }
+
+int16_t CheckedElementIndex(int number) { return Fit16(ElementIndexOfNumber(number)); }
 
 int16_t DeviceIdOfCell(int cellIndex) { return DeviceIdOfCell(Program().Ladder.LadderCells, cellIndex); }
 
@@ -98,21 +103,13 @@ void MarkUsedBlocks(LadderProgram& prog) {
     auto cell = [&](int line, int offset) -> int { return cells[static_cast<std::size_t>(line * kCellsPerLine + offset)]; };
 
     for (int line = 0; line < kLadderLines; ++line) {
-        for (int slot = 0; slot < 3; ++slot) {
-            const int code = cell(line, 3 * slot);
-            if (!MarkContact(prog, code, ElementIndexOfNumber(cell(line, 3 * slot + 1)))) return;
-        }
+        for (int slot = 0; slot < 3; ++slot)
+            MarkContact(prog, cell(line, 3 * slot), ElementIndexOfNumber(cell(line, 3 * slot + 1)));
     }
     for (int line = 0; line < kLadderLines; ++line) {
         const int code = cell(line, kCoilCodeOffset);
-        if (code == 67 || code == 93 || code == 84 || code == 110) {
-            if (!MarkContact(prog, code, ElementIndexOfNumber(cell(line, kCoilNumberOffset)))) return;
-        }
-    }
-    for (int line = 0; line < kLadderLines; ++line) {
-        if (cell(line, kCoilCodeOffset) == 88) {
-            if (!MarkContact(prog, 88, ElementIndexOfNumber(cell(line, kCoilNumberOffset)))) return;
-        }
+        if (code == 67 || code == 93 || code == 84 || code == 110 || code == 88)
+            MarkContact(prog, code, ElementIndexOfNumber(cell(line, kCoilNumberOffset)));
     }
 }
 

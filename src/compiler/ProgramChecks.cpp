@@ -2,7 +2,7 @@
 // data, and the connection to the document's hook.
 #include "compiler/ProgramChecks.h"
 
-#include "base/Language.h"
+#include "compiler/RuleSupport.h"
 
 namespace taleron {
 
@@ -16,14 +16,8 @@ namespace {
 // The row left by a run that could not be completed. No edit produces such
 // data; it comes from a damaged file or memory, and the program must not
 // reach the device before it is looked at.
-void AddDamagedDataRow(ProgramErrorList& list) {
-    const bool pt = Language().LanguageOffset == 900;
-    PendingError& p = list.Pending;
-    p.ErrLine = 0;
-    p.ErrLocationKind = kLocationNone;
-    p.ErrText = pt ? "Os dados do programa estão danificados: a verificação do programa não pôde ser concluída"
-                   : "The program data is damaged: the program check could not be completed";
-    AddErrorRow(list, true);
+void AddDamagedDataRow(const ProgramModel& doc, ProgramErrorList& list) {
+    rules::RuleContext{doc, list}.Damaged(rules::kDamagedProgramText);
 }
 
 }  // namespace
@@ -34,6 +28,7 @@ void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list) {
     bool completed = false;
     try {
         if (hooks.MarkUsedBlocks) hooks.MarkUsedBlocks(doc);
+        CheckDamagedData(doc, list);
         CheckConnections(doc, list);
         CheckCoilAssignments(doc, list, 'Q', 3);
         CheckCoilAssignments(doc, list, 'U', 3);
@@ -50,7 +45,7 @@ void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list) {
         CheckAnalogParams(doc, list);
         completed = true;
     } catch (const DamagedProgramData&) {
-        AddDamagedDataRow(list);
+        AddDamagedDataRow(doc, list);
     }
     if (completed && hooks.UpdateSelectorUsedMarks) hooks.UpdateSelectorUsedMarks();
     if (hooks.ErrorListChanged) hooks.ErrorListChanged();

@@ -24,10 +24,11 @@ struct ProgramCheckHooks {
 };
 ProgramCheckHooks& CheckHooks();
 
-// Clears the list and runs every rule over the document. A rule that meets
-// damaged data (a value no edit can produce) stops the run; the rows found up
-// to there stay and one error row saying the program is damaged is added, so
-// the compile gate never passes a program that was not fully checked.
+// Clears the list and runs every rule over the document. Damaged data (a
+// value no edit can produce) in the element numbers and links is named cell by
+// cell first. A rule that meets other damaged data stops the run; the rows
+// found up to there stay and one error row saying the program is damaged is
+// added, so the compile gate never passes a program that was not fully checked.
 void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list);
 void RunProgramChecks();  // Program() into ProgramErrors()
 
@@ -37,6 +38,9 @@ void InitProgramChecks();
 
 // ---- The rules, in the order of the run ----------------------------------
 // Each appends rows through the list's pending error and AddErrorRow(true).
+// Damaged data: an element number outside its family (in a contact or coil
+// slot) and a link cell that holds no link code each get an error row.
+void CheckDamagedData(const ProgramModel& doc, ProgramErrorList& list);
 void CheckConnections(const ProgramModel& doc, ProgramErrorList& list);
 void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16_t letter, int16_t maxIndex);
 void CheckTimers(const ProgramModel& doc, ProgramErrorList& list);

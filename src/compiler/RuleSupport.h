@@ -7,9 +7,18 @@
 #include <string>
 
 #include "base/Language.h"
+#include "base/StringTable.h"
 #include "compiler/ProgramChecks.h"
 
 namespace taleron::rules {
+
+// Texts of the damaged-data rows (string table ids). Damaged data is a value
+// no edit produces, from a damaged or hand-edited file: a row names it so the
+// compile gate stays shut until it is mended. A new kind of damaged data gets
+// its text id here and its row through RuleContext::Damaged.
+inline constexpr int kDamagedElementNumberText = 4330;
+inline constexpr int kDamagedLinkText = 4331;
+inline constexpr int kDamagedProgramText = 4332;  // a run that could not be completed
 
 struct RuleContext {
     const ProgramModel& doc;
@@ -52,6 +61,13 @@ struct RuleContext {
         p.ErrLocationKind = kLocationNone;
         p.ErrText = std::move(text);
         AddErrorRow(list, true);
+    }
+    // A damaged-data row at a 0-based line and location (kLocationNone: no
+    // cell), in the language of the moment; detail follows the text.
+    void Damaged(int textId, int line = -1, int16_t kind = kLocationNone, int column = 0,
+                 const std::string& detail = std::string()) {
+        if (line < 0) Nowhere(ResText(textId) + detail);
+        else At(line, kind, column, ResText(textId) + detail);
     }
 };
 

@@ -93,24 +93,26 @@ public:
                 start = i + 1;
             }
         }
-        if (start < bytes.size()) lines_.push_back(bytes.substr(start));
+        if (start < bytes.size()) {
+            lines_.push_back(bytes.substr(start));
+            lastLineOpen_ = true;
+        }
     }
 
-    // Number of text items in the whole file: each line gives one item more
-    // than it has commas.
+    // Number of text items in the whole file, read as text items to its end:
+    // each line gives one item more than it has commas, except that nothing
+    // after a comma at the very end of the file is an item.
     int CountTextItems() const {
+        ItemReader all = *this;
         int n = 0;
-        for (auto l : lines_) {
-            n += 1;
-            for (char c : l) n += c == ',';
-        }
+        for (std::string_view item; all.Text(item);) ++n;
         return n;
     }
 
     // Text item: blanks skipped, then up to the next comma or the line end,
     // which is consumed.
     bool Text(std::string_view& out) {
-        if (line_ >= lines_.size()) return false;
+        if (NoItemLeft()) return false;
         std::string_view l = lines_[line_];
         SkipBlanks(l);
         std::size_t comma = l.find(',', col_);
@@ -126,7 +128,7 @@ public:
 
     // The rest of the current line as one text, commas included.
     bool WholeLine(std::string_view& out) {
-        if (line_ >= lines_.size()) return false;
+        if (NoItemLeft()) return false;
         std::string_view l = lines_[line_];
         SkipBlanks(l);
         out = l.substr(col_);
@@ -155,7 +157,8 @@ public:
     }
 
 private:
-    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    // Only the space is a blank: a tab belongs to the item it stands in.
+    static bool IsBlank(char c) { return c == ' '; }
     void SkipBlanks(std::string_view l) {
         while (col_ < l.size() && IsBlank(l[col_])) ++col_;
     }
@@ -163,8 +166,20 @@ private:
         ++line_;
         col_ = 0;
     }
+    // True at the end of the file. A file whose last line has no line end
+    // ends with its last byte: what follows a comma there (nothing, or only
+    // blanks) is no item.
+    bool NoItemLeft() const {
+        if (line_ >= lines_.size()) return true;
+        if (!lastLineOpen_ || line_ + 1 != lines_.size() || col_ == 0) return false;
+        const std::string_view l = lines_[line_];
+        std::size_t at = col_;
+        while (at < l.size() && IsBlank(l[at])) ++at;
+        return at >= l.size();
+    }
 
     std::vector<std::string_view> lines_;
+    bool lastLineOpen_ = false;  // the file ends without a line end
     std::size_t line_ = 0;
     std::size_t col_ = 0;
 };

@@ -131,6 +131,17 @@ TEST_F(CompilerTest, EachFailureShowsItsNumberTextAndLine) {
              g.At(6, 7) = 136;
          },
          "Error Number: 99\r\nImproper connection in one of the column of line 7"},
+        // A link cell holding no link code (stray bits above the four
+        // directions, or none of the 128) is refused before any OR group.
+        {"link value above the link codes",
+         [](LadderGrid& g) {
+             g.SimpleRung(0, 73, 1, kCoilNormal, 81, 1).SimpleRung(3, 73, 2, kCoilNormal, 81, 2);
+             g.Link(3, 2, 16 + 133);
+         },
+         "Error Number: 99\r\nImproper connection in one of the column of line 4"},
+        {"link value below the link codes",
+         [](LadderGrid& g) { g.SimpleRung(0, 73, 1, kCoilNormal, 81, 1).Link(0, 3, 133 - 128); },
+         "Error Number: 99\r\nImproper connection in one of the column of line 1"},
         {"no OR1 group", [](LadderGrid& g) { g.Contact(0, 1, 73, 1, 128); },
          "Error Number: 51\r\nThere are insufficient contacts in column 1."},
         {"column-2 input without right link",

@@ -29,7 +29,7 @@ TEST(DeviceIdOfCell, FollowsTheFamilyTable) {
         {80, Num(1), 280},  {106, Num(16), 311}, {77, Num(1), 312},   {103, Num(64), 439},
         {133, 133, 255},    {133, 5000, 255},    {128, 128, 0},       {66, Num(1), 0},
         {73, 51, 2},        // the older numbering: first element 49
-        {103, 32767, 0},    // a damaged number whose DevId does not fit 16 bits
+        {77, 32767 - 312 + 210, 32767},  // the highest DevId that fits 16 bits
     };
     for (const auto& c : cases) {
         LadderGrid g;
@@ -37,6 +37,16 @@ TEST(DeviceIdOfCell, FollowsTheFamilyTable) {
         g.At(4, 4) = static_cast<int16_t>(c.number);
         EXPECT_EQ(DeviceIdOfCell(g.cells, 4 * 12 + 3), c.devId) << "code " << c.code << " number " << c.number;
     }
+    // A damaged number whose element index or DevId does not fit 16 bits names
+    // no operand: an overflow, never another element.
+    for (const auto& [code, number] : {std::pair{77, 32767 - 312 + 211}, std::pair{103, 32767}, std::pair{73, -32720}}) {
+        LadderGrid g;
+        g.At(4, 3) = static_cast<int16_t>(code);
+        g.At(4, 4) = static_cast<int16_t>(number);
+        EXPECT_THROW(DeviceIdOfCell(g.cells, 4 * 12 + 3), std::overflow_error) << code << " " << number;
+    }
+    EXPECT_EQ(CheckedElementIndex(-32719), -32768);
+
     LadderGrid g;
     g.cells.fill(73);
     EXPECT_EQ(DeviceIdOfCell(g.cells, -1), 0);
@@ -112,15 +122,26 @@ TEST_F(MarkUsedBlocksTest, CompareBlocksMarkTheirCounters) {
     EXPECT_TRUE(Used(BlockKind::Counter, 5));
 }
 
-TEST_F(MarkUsedBlocksTest, AnIndexOutsideItsTableEndsTheMarking) {
-    grid.Contact(0, 1, 84, 1, 133)        // T1 before the damaged cell
+// A damaged cell marks nothing and the marking goes on past it, so the rules
+// that read the used bits still see the blocks further down.
+TEST_F(MarkUsedBlocksTest, AnIndexOutsideItsTableMarksNothingAndTheMarkingGoesOn) {
+    grid.Contact(0, 1, 84, 1, 133)        // T1 before the damaged cells
         .Contact(1, 1, 65, 13, 133)        // A13 does not exist
-        .Contact(2, 1, 84, 2, 133)         // T2 after it
-        .Coil(3, kCoilTrigger, 84, 3);
+        .Contact(1, 2, 80, 17, 133)        // nor P17
+        .Contact(2, 1, 84, 2, 133)         // T2 after them
+        .Contact(2, 2, kTimeSwitchOpenCode, 1, 133)
+        .Coil(3, kCoilTrigger, 84, 17)     // T17 does not exist either
+        .Coil(4, kCoilTrigger, 84, 3)
+        .Coil(5, kCoilNormal, 88, 0);      // number 209: X0 does not exist
+    grid.At(1, 4) = -32768;                // nor a number without a 16-bit index
     Run();
     EXPECT_TRUE(Used(BlockKind::Timer, 0));
-    EXPECT_FALSE(Used(BlockKind::Timer, 1));
-    EXPECT_FALSE(Used(BlockKind::Timer, 2));
+    EXPECT_TRUE(Used(BlockKind::Timer, 1));
+    EXPECT_TRUE(Used(BlockKind::Timer, 2));
+    EXPECT_TRUE(Used(BlockKind::Clock, 0));
+    for (int a = 0; a < kAnalogBlocks; ++a) EXPECT_FALSE(Used(BlockKind::Analog, a));
+    for (int p = 0; p < kCompareBlocks; ++p) EXPECT_FALSE(Used(BlockKind::Compare, p));
+    for (int x = 0; x < kSoftTextMessages; ++x) EXPECT_EQ(prog.SoftTextUsed[x], 0);
 }
 
 }  // namespace

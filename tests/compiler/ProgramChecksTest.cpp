@@ -20,6 +20,8 @@ protected:
 };
 
 const char* kDamaged = "--|--|The program data is damaged: the program check could not be completed";
+const char* kDamagedLink = "Damaged data: connection value outside its range";
+const char* kDamagedNumber = "Damaged data: element number outside its range";
 
 TEST_F(ProgramChecksTest, RowFormat) {
     struct Case {
@@ -127,9 +129,11 @@ TEST_F(ProgramChecksTest, HookOfTheDocumentRunsTheChecks) {
     Hooks().RunProgramChecks();
 }
 
-// Data that no edit produces ends the run at the rule that meets it; the
-// rows found before it stay and an error row keeps the compile gate shut.
+// Damaged element numbers and links are named first, cell by cell. Data that
+// no edit produces ends the run at the rule that meets it; the rows found
+// before it stay and an error row keeps the compile gate shut.
 TEST_F(ProgramChecksTest, DamagedDataStopsTheRunWithAnErrorRow) {
+    const std::string link = kDamagedLink, number = kDamagedNumber;
     struct Case {
         const char* name;
         std::function<void(LadderBuilder&)> damage;
@@ -140,16 +144,17 @@ TEST_F(ProgramChecksTest, DamagedDataStopsTheRunWithAnErrorRow) {
              b.Contact(1, 1, 'I', 1).Link(1, 1, U);
              b.At(3, 5) = 400;
          },
-         {"001|Connection - 1|Improper or missing Connection", kDamaged}},
-        {"negative link cell", [](LadderBuilder& b) { b.At(250, 8) = -3; }, {kDamaged}},
+         {"003|Connection - 2|" + link, "001|Connection - 1|Improper or missing Connection", kDamaged}},
+        {"negative link cell", [](LadderBuilder& b) { b.At(250, 8) = -3; }, {"250|Connection - 3|" + link, kDamaged}},
         {"timer trigger coil naming no timer",
          [](LadderBuilder& b) {
              b.CoilLine(1, kCoilTrigger, 'T', 17);
              b.Rung(2, 'Q', 1, kCoilNormal, 'M', 1);
          },
-         {"002|Contact - 1|Coil Q1 should be defined, since it is used as a contact", kDamaged}},
+         {"001|Coil|" + number, "002|Contact - 1|Coil Q1 should be defined, since it is used as a contact", kDamaged}},
         {"compare contact in the older numbering below the first block",
-         [](LadderBuilder& b) { b.Rung(1, 'P', 1, kCoilNormal, 'M', 1).At(1, 1) = 40; }, {kDamaged}},
+         [](LadderBuilder& b) { b.Rung(1, 'P', 1, kCoilNormal, 'M', 1).At(1, 1) = 40; },
+         {"001|Contact - 1|" + number, kDamaged}},
         {"field marker in the last cell of a message",
          [](LadderBuilder& b) { b.Text(16, 35, {96}); }, {kDamaged}},
         {"field marker near the end of a message with a coil",
@@ -179,7 +184,11 @@ TEST_F(ProgramChecksTest, DamagedDataStopsTheRunWithAnErrorRow) {
     ProgramErrorList list;
     RunProgramChecks(b.doc, list);
     EXPECT_EQ(RowsOf(list),
-              (Rows{"--|--|Os dados do programa estão danificados: a verificação do programa não pôde ser concluída"}));
+              (Rows{"001|Conexões - 1|Dados danificados: valor de conexão fora da faixa",
+                    "--|--|Os dados do programa estão danificados: a verificação do programa não pôde ser concluída"}));
+    LanguageScope pl(1800);
+    RunProgramChecks(b.doc, list);
+    EXPECT_EQ(RowsOf(list).back(), "--|--|Dane programu są uszkodzone: nie można dokończyć sprawdzania programu");
 }
 
 // Random grids, block tables, soft texts and models: a run always ends, and

@@ -341,6 +341,68 @@ TEST_F(ProgramFileTest, NonNumbersReadAsZeroAndExtraLinesAreIgnored) {
     EXPECT_EQ(doc.FooterInfo[8], "z");
 }
 
+// Only the space is a blank: a tab belongs to the item it stands in, so it
+// stays at the start of a text and makes a number item no number.
+TEST_F(ProgramFileTest, ATabIsNoBlank) {
+    ProgramModel doc = SampleDocument();
+    doc.LineComments[3] = "\tindented note";
+    doc.FooterInfo[2] = "\t2";
+    doc.Comments.TimerComments[4] = "\t\tdelay";
+    const std::string text = ProgramFileText(doc, CodePage::Windows1252);
+    ProgramModel back;
+    ASSERT_TRUE(ParseProgramFile(back, text, CodePage::Windows1252, false).ok);
+    EXPECT_EQ(back.LineComments[3], "\tindented note");
+    EXPECT_EQ(back.FooterInfo[2], "\t2");
+    EXPECT_EQ(back.Comments.TimerComments[4], "\t\tdelay");
+    EXPECT_TRUE(ProgramFileText(back, CodePage::Windows1252) == text);  // the re-save is unchanged
+
+    // The unversioned reader takes text items the same way.
+    std::string old = OldFile(false, false, "1 2 3 4 5", "");
+    old.replace(old.find("in1"), 3, "\tin1");
+    ASSERT_TRUE(ParseProgramFile(back, old, CodePage::Windows1252, false).ok);
+    EXPECT_EQ(back.Comments.BaseInputComments[0], "\tin1");
+
+    std::string numbers = text;
+    numbers.replace(numbers.find(" 73 "), 4, "\t73 ");
+    ASSERT_TRUE(ParseProgramFile(back, numbers, CodePage::Windows1252, false).ok);
+    EXPECT_EQ(back.Cell(0, 0), 0);
+    EXPECT_EQ(back.Cell(0, 1), 210);
+}
+
+// A comma as the very last byte ends the item before it and starts none: an
+// oldest-layout file of exactly 693 items has no compare blocks.
+TEST_F(ProgramFileTest, NoItemAfterTheEndOfTheFile) {
+    std::string file = OldFile(false, false, "1 2 3 4 5", "");
+    int items = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++items;
+    ASSERT_LT(items, 692);
+    file += Repeat("after the footer\r\n", 692 - items) + "last,";
+    ProgramModel doc;
+    ClearProgram(doc);
+    doc.Ladder.Blocks.CompareParams[0][2] = 7;
+    ASSERT_TRUE(ParseProgramFile(doc, file, CodePage::Windows1252, false).ok);
+    EXPECT_EQ(doc.Ladder.Blocks.CompareParams[0][2], 7);
+    EXPECT_EQ(doc.Comments.AuxRelayComments[15], "m");
+    EXPECT_EQ(doc.Comments.TextComments[0], "x");
+    EXPECT_EQ(doc.FooterInfo[0], "proj");
+
+    // A comma before the last line end still leaves an empty item behind it.
+    file.back() = ' ';
+    file += ",\r\n";
+    doc.Ladder.Blocks.CompareParams[0][2] = 7;
+    ParseProgramFile(doc, file, CodePage::Windows1252, false);
+    EXPECT_NE(doc.Ladder.Blocks.CompareParams[0][2], 7);
+
+    // A file whose last footer text would be the item after a final comma
+    // (blanks after it or not) ends one item short.
+    const std::string complete = OldFile(false, false, "1 2 3 4 5", "");
+    for (const char* end : {"x,", "x,  "}) {
+        const std::string cut = complete.substr(0, complete.size() - 4) + end;
+        EXPECT_FALSE(ParseProgramFile(doc, cut, CodePage::Windows1252, false).ok) << end;
+        EXPECT_TRUE(ParseProgramFile(doc, cut + "\r\n", CodePage::Windows1252, false).ok) << end;
+    }
+}
+
 TEST_F(ProgramFileTest, FailedWriteLeavesThePreviousFile) {
     std::string path = TempPath("keep.q53");
     ProgramModel doc = SampleDocument();
