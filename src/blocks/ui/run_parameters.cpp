@@ -226,7 +226,7 @@ void run_parameters::FillGrid(ParamTab tab) {
             int r = grid->rowCount();
             grid->insertRow(r);
             for (std::size_t c = 0; c < row.cells.size(); ++c) {
-                auto* item = new QTableWidgetItem(QString::fromStdString(row.cells[c]));
+                auto* item = new QTableWidgetItem(Q(row.cells[c]));
                 if (c == 0) {
                     // The label column: fixed, and it remembers its block.
                     item->setBackground(fixed);
@@ -255,7 +255,7 @@ bool run_parameters::UpdateRunParams(ParamTab tab) {
             int block = label->data(Qt::UserRole).toInt();
             for (const auto& [column, text] :
                  ParamLiveCells(tab, block, Program(), Simulation(), Network(), ctx)) {
-                QString value = QString::fromStdString(text);
+                QString value = Q(text);
                 QTableWidgetItem* item = grid->item(r, column);
                 if (!item) {
                     grid->setItem(r, column, new QTableWidgetItem(value));
