@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Application.h"
 #include "app/EditCommands.h"
 #include "app/ListWindows.h"
 #include "app/MainWindow.h"
@@ -33,15 +32,10 @@
 #include "comm/ui/TransferDialog.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
-#include "compiler/ProgramChecks.h"
-#include "document/FileCommands.h"
-#include "editor/EditorState.h"
-#include "editor/UndoRedo.h"
-#include "editor/ui/EditorMouse.h"
-#include "editor/ui/Form1.h"
 #include "sim/ui/IoPanel.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/StartedMainWindow.h"
 
 namespace taleron {
 namespace {
@@ -339,13 +333,8 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
     Simulation() = SimulationState();
     BlockDialogs() = BlockDialogState{};
     Language().LanguageOffset = 0;
-    FileCommands().CommandLineFile.clear();
-    InitProgramChecks();
-    auto main = std::make_unique<frmMain>();
-    ConnectMainWindow(*main);
-    main->resize(1300, 900);
-    main->show();
-    ChildWindows windows = LoadChildWindows(*main);
+    testing::StartedMainWindow app;
+    frmMain* main = app.main.get();
     // I1 triggers T1 (999.9 s); T1 switches Q1.
     const int16_t trigger[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilTrigger, 'T', 210};
     const int16_t output[12] = {'T', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
@@ -354,7 +343,7 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
         Program().Cell(1, i) = output[i];
     }
     SetTimerPreset(Program().Ladder.Blocks, 0, 1, {{9, 9, 9, 9}});
-    windows.editor->RefreshLadderView(-1);
+    app.windows.editor->RefreshLadderView(-1);
 
     QPointer<run_parameters> shown;
     QString triggerWhileRunning;
@@ -385,14 +374,6 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
     EXPECT_EQ(visible, 0);
     EXPECT_FALSE(main->Item("mnuViewParameters")->isChecked());
     EXPECT_TRUE(messages.shown.empty());
-
-    main.reset();
-    Form1Links() = EditorLinks{};
-    MouseLinks() = EditorMouseLinks{};
-    Hooks() = DocumentHooks{};
-    UndoHooks() = UndoRedoHooks{};
-    EndUndoManager();
-    Program() = ProgramModel();
 }
 
 }  // namespace

@@ -6,32 +6,18 @@
 #include <cstdlib>
 
 #include "base/Language.h"
-#include "comm/SerialPort.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
 #include "support/TextsFit.h"
 
 namespace taleron {
 namespace {
 
-// A machine without serial ports.
-class NoPorts final : public SerialPort {
-public:
-    bool Open(int, const SerialLineSettings&, std::string& error) override {
-        error = "The serial port does not exist.";
-        return false;
-    }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-    void ClearBuffers() override {}
-    bool Write(const Frame&, std::string&) override { return true; }
-    std::size_t BytesAvailable() const override { return 0; }
-    Frame ReadAll() override { return {}; }
-};
-
 TEST(SerialSettingsTexts, RadioTextsFitInEveryLanguage) {
     testing::FakeMessages messages;
-    NoPorts port;
+    testing::FakeSerialLine port;  // a machine without serial ports
+    port.failOpen = true;
     int width = 0;
     for (int offset : {0, 900, 1800}) {
         Language().LanguageOffset = static_cast<int16_t>(offset);
