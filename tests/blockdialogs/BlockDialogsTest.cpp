@@ -188,6 +188,24 @@ TEST_F(BlockDialogsTest, TimerModeRowsAndEmbeddedFields) {
     EXPECT_EQ(SoftTextCell(text, 0, 2), 32);
 }
 
+// Numeric boxes take digits only, whatever way a text arrives (an insert is
+// checked as a paste is).
+TEST_F(BlockDialogsTest, NumericBoxesTakeDigitsOnly) {
+    auto c = Open<counter_form>();
+    auto p = Open<compare_form>();
+    auto a = Open<analog_form>();
+    auto s = Open<frmTimeswitchBlock>();
+    for (QLineEdit* box : {c->Text1, p->Text2, a->Text1, s->Text1}) {
+        box->clear();
+        for (const char* refused : {"-5", "1.5", "1e3", "x"}) {
+            box->insert(refused);
+            EXPECT_EQ(box->text(), "") << box->objectName().toStdString() << " " << refused;
+        }
+        box->insert("12");
+        EXPECT_EQ(box->text(), "12") << box->objectName().toStdString();
+    }
+}
+
 TEST_F(BlockDialogsTest, ATwoPresetTimerKeepsItsEmbeddedFieldsUnlessItsModeChanges) {
     auto& text = Program().Ladder.SoftText;
     ASSERT_TRUE(WriteField(text, 3, 0, EmbeddedField::Timer(1, 2)));
