@@ -60,8 +60,7 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     // of them needs in the three languages, in every language alike.
     const double radioWidth = std::max({5100.0, WidestTextTwips(optUSB, 4290), WidestTextTwips(optUART, 4292)});
     const double wider = radioWidth - 5100;
-    PlaceTwips(this, 0, 0, 5700 + wider, 5160);
-    setFixedSize(size());
+    setFixedSize(qRound((5700 + wider) / kTwipsPerPixel), qRound(5160 / kTwipsPerPixel));
     PlaceTwips(Frame, 120, 60, 5460 + wider, 4320);
     PlaceTwips(Label2, 120, 180, 5220 + wider, 285);
     PlaceTwips(optUSB, 240, 540, radioWidth, 285);

@@ -66,8 +66,7 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     OKButton = MakeButton(this, "OKButton", 4084, 3480 + right, 1800, 1695 + wider, 375);
     OKButton->setDefault(true);
     CancelButton = MakeButton(this, "CancelButton", 4085, 3480 + right, 2280, 1695 + wider, 375);
-    PlaceTwips(this, 0, 0, 5295 + right + wider, 2790);
-    setFixedSize(size());
+    setFixedSize(qRound((5295 + right + wider) / kTwipsPerPixel), qRound(2790 / kTwipsPerPixel));
 
     connect(optCounter, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Counter); });
     connect(optTimer, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Timer); });
