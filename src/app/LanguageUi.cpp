@@ -17,8 +17,10 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
+#include "app/Twips.h"
 #include "app/frmSelectLanguage.h"
 #include "base/Language.h"
 #include "base/StringTable.h"
@@ -125,6 +127,21 @@ void SetTextId(QObject* control, int id) {
         if (auto english = StringTableEntry(id)) SetCaption(control, QString::fromStdString(*english));
         else SetCaption(control, *t);
     }
+}
+
+double WidestTextTwips(QWidget* control, int textId) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* label = qobject_cast<QLabel*>(control);
+    if (!button && !label) return 0;
+    auto show = [&](const QString& text) { button ? button->setText(text) : label->setText(text); };
+    const QString shown = button ? button->text() : label->text();
+    int widest = 0;
+    for (int offset : kLanguageOffsets) {
+        show(QString::fromStdString(ResTextIn(textId, offset)));
+        widest = std::max(widest, control->sizeHint().width());
+    }
+    show(shown);
+    return DesignTwips(widest);
 }
 
 void SetTipId(QObject* control, int id) {

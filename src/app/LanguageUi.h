@@ -23,6 +23,11 @@ void SetTipId(QObject* control, int id);
 void SetTabIds(QWidget* tabs, const QList<int>& textIds, const QList<int>& tipIds = {});
 void SetHeaderIds(QWidget* view, const QList<int>& ids);
 
+// The width in design twips that a control (a button, radio button, check box
+// or label) needs to show the text of an id whole in the longest of the three
+// languages, so that one layout serves every language.
+double WidestTextTwips(QWidget* control, int textId);
+
 // Replaces every text of the window that carries an id (the window's title,
 // every nested control, menu and action) by the text of the current
 // language. A text whose id has no entry stays as it is.

@@ -102,6 +102,11 @@ QScreen* ScreenOf(QWidget* widget) {
 
 }  // namespace
 
+double DesignTwips(int pixels) {
+    const double factor = Screen().ScreenFactor >= 1 ? Screen().ScreenFactor : 1;
+    return pixels * kTwipsPerPixel * factor;
+}
+
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height) {
     ShowRect(widget, {left, top, width, height}, qobject_cast<QComboBox*>(widget) != nullptr);
 }

@@ -10,6 +10,11 @@ namespace taleron {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
+// The design twips that show as a given number of pixels once the window is
+// fitted to the last measured screen (fitting to a small screen shrinks the
+// design, while texts keep their size).
+double DesignTwips(int pixels);
+
 // Places a control (or a window) at its designed twip geometry.
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height);
 

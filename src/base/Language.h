@@ -13,4 +13,7 @@ struct LanguageSettings {
 
 LanguageSettings& Language();
 
+// The offsets of the three languages: English, Portuguese (BR), Polish.
+inline constexpr int kLanguageOffsets[] = {0, 900, 1800};
+
 }  // namespace taleron

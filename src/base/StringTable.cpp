@@ -64,10 +64,11 @@ std::optional<std::string> StringTableEntry(int id) {
     return it->second;
 }
 
-std::optional<std::string> LanguageEntry(int id) {
+namespace {
+
+std::optional<std::string> EntryIn(int id, int offset) {
     // The sum is taken in 32 bits: an id that lands above the table's 16-bit
     // range keeps the English text instead of wrapping onto another entry.
-    const int offset = Language().LanguageOffset;
     if (offset != 900 && offset != 1800) return std::nullopt;
     int key = id + offset;
     // The Polish ids of 200-215 would fall on the English toolbar tips.
@@ -76,8 +77,14 @@ std::optional<std::string> LanguageEntry(int id) {
     return StringTableEntry(key);
 }
 
-std::string ResText(int id) {
-    if (auto text = LanguageEntry(id)) return *text;
+}  // namespace
+
+std::optional<std::string> LanguageEntry(int id) { return EntryIn(id, Language().LanguageOffset); }
+
+std::string ResText(int id) { return ResTextIn(id, Language().LanguageOffset); }
+
+std::string ResTextIn(int id, int languageOffset) {
+    if (auto text = EntryIn(id, languageOffset)) return *text;
     if (auto text = StringTableEntry(id)) return *text;
     return std::string();
 }

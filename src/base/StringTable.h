@@ -20,6 +20,9 @@ std::optional<std::string> LanguageEntry(int id);
 // A language without that entry shows the English text of N; an id without any
 // entry gives an empty text.
 std::string ResText(int id);
+// The same in the language of an offset (0, 900 or 1800), whichever language
+// is current: for sizing a control to the longest of its texts.
+std::string ResTextIn(int id, int languageOffset);
 
 // The id a window keeps in a control's property text: its leading number
 // (leading blanks skipped, a fraction rounded to the even neighbour). Only a

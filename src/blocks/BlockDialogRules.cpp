@@ -23,10 +23,6 @@ int ContactCode(BlockKind kind) {
     return -1;
 }
 
-// The closed contact's code: code + 26, the time switch's own pair 146/156.
-int ClosedContactCode(BlockKind kind) {
-    return kind == BlockKind::Clock ? kTimeSwitchClosedCode : ContactCode(kind) + kClosedCodeShift;
-}
 
 std::string Format(const char* pattern, long value) {
     char buffer[32];
@@ -59,17 +55,16 @@ std::string SwitchPrompt(BlockKind kind, int block) {
 }
 
 bool BlockStandsInGrid(const LadderGrid& cells, BlockKind kind, int block) {
-    const int open = ContactCode(kind), closed = ClosedContactCode(kind);
     const int number = kFirstElementNumber + block;
     const bool coils = kind == BlockKind::Timer || kind == BlockKind::Counter;
     for (int line = 0; line < kLadderLines; ++line) {
         const int base = line * kCellsPerLine;
         for (int slot = 0; slot < 3; ++slot) {
             const int code = cells[static_cast<std::size_t>(base + 3 * slot)];
-            if ((code == open || code == closed) && cells[static_cast<std::size_t>(base + 3 * slot + 1)] == number)
+            if (BlockKindOfCode(code) == kind && cells[static_cast<std::size_t>(base + 3 * slot + 1)] == number)
                 return true;
         }
-        if (coils && cells[static_cast<std::size_t>(base + kCoilCodeCell)] == open &&
+        if (coils && cells[static_cast<std::size_t>(base + kCoilCodeCell)] == ContactCode(kind) &&
             cells[static_cast<std::size_t>(base + kCoilNumberCell)] == number)
             return true;
     }
@@ -144,12 +139,14 @@ double PresetBoxValue(const std::string& text, char sep) {
 }
 
 std::string SecondsText(double v, char sep) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%05.1f", v);
-    std::string text = buffer;
-    for (char& ch : text)
-        if (ch == '.') ch = sep;
-    return text;
+    if (!std::isfinite(v) || v < 0) v = 0;
+    // Halves of a tenth go up, as a decimal number is rounded for display. A
+    // value read from a written half (1.15 is a hair below it in binary)
+    // stays on that half.
+    const long long tenths = static_cast<long long>(std::floor(v * 10 + 0.5 + 1e-9));
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%03lld%c%lld", tenths / 10, sep, tenths % 10);
+    return buffer;
 }
 
 std::string TwoDigitText(int32_t v) { return Format("%02ld", v); }
@@ -165,7 +162,7 @@ PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep) {
         // A unit the dialog does not know selects no unit and shows the
         // digits as seconds.
         boxes.unit = unit == 0 ? 0 : -1;
-        boxes.first = SecondsText((1000.0 * d[0] + 100 * d[1] + 10 * d[2] + d[3]) / 10.0, sep);
+        boxes.first = SecondsText(*PresetSeconds(digits, 0), sep);
         boxes.second = "00";
     }
     return boxes;
@@ -237,11 +234,10 @@ bool PresetReadsZero(const PresetBoxes& b, char sep) {
 TimerPresetChange SavePresetTime(BlockParams& params, int timer, const PresetBoxes& preset1,
                                  const PresetBoxes& preset2, bool secondFrameShown, char sep) {
     TimerPresetChange change;
-    auto unitOf = [](const PresetBoxes& b) { return b.unit == 1 || b.unit == 2 ? b.unit : 0; };
-    const int units = unitOf(preset1) + (secondFrameShown ? 16 * unitOf(preset2) : 0);
-    uint8_t& stored = BlockField(params, BlockKind::Timer, timer, 1);
-    if (units != stored) change.unitChanged = true;
-    stored = static_cast<uint8_t>(units);
+    auto unitOf = [](const PresetBoxes& b) { return static_cast<TimeUnit>(b.unit == 1 || b.unit == 2 ? b.unit : 0); };
+    const uint8_t before = BlockField(params, BlockKind::Timer, timer, 1);
+    SetTimerUnits(params, timer, unitOf(preset1), unitOf(preset2), secondFrameShown);
+    change.unitChanged = BlockField(params, BlockKind::Timer, timer, 1) != before;
     for (int preset = 1; preset <= 2; ++preset) {
         const PresetDigits digits = PresetDigitsOf(preset == 1 ? preset1 : preset2, sep);
         if (digits.d != TimerPreset(params, timer, preset).d) change.presetChanged = true;
@@ -252,17 +248,21 @@ TimerPresetChange SavePresetTime(BlockParams& params, int timer, const PresetBox
 
 std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char sep) {
     if (unit != 1 && unit != 2) return {SecondsText(seconds, sep), std::string()};
-    const long whole = seconds > 0 ? static_cast<long>(std::floor(seconds)) : 0;
+    const long whole = seconds > 0 && std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(seconds, 1e9))) : 0;
     if (unit == 1) return {TwoDigitText(whole / 60), TwoDigitText(whole % 60)};
     return {TwoDigitText(whole / 3600), TwoDigitText((whole % 3600) / 60)};
 }
 
 void ConvertTimerPresets(const BlockParams& params, std::array<float, 16>& preset1,
                          std::array<float, 16>& preset2) {
-    for (int t = 0; t < kTimerBlocks; ++t)
-        for (int preset = 1; preset <= 2; ++preset)
+    for (int preset = 1; preset <= 2; ++preset) {
+        for (int t = 0; t < kTimerBlocks; ++t) {
+            const uint8_t units = BlockField(params, BlockKind::Timer, t, 1);
+            if ((units & 0x0F) > 9 || (units >> 4) > 9) return;
             if (auto s = TimerPresetSeconds(params, t, preset))
                 (preset == 1 ? preset1 : preset2)[static_cast<std::size_t>(t)] = static_cast<float>(*s);
+        }
+    }
 }
 
 void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& setPoints) {
@@ -313,20 +313,16 @@ CompareEdit CompareEditOf(const BlockParams& p, const ElementComments& comments,
 }
 
 void SaveCompare(BlockParams& p, ElementComments& comments, int compare, const CompareEdit& e, bool runMode) {
-    uint8_t& flags = BlockField(p, BlockKind::Compare, compare, 0);
     if (!runMode) {
         for (int f = 0; f <= 5; ++f) BlockField(p, BlockKind::Compare, compare, f) = 0;
         SetBlockLocked(p, BlockKind::Compare, compare, e.locked);
     }
-    const bool fixed = e.second == kCompareSecondValue;
-    flags = static_cast<uint8_t>(fixed ? (flags | kCompareConstantBit) : (flags & ~kCompareConstantBit));
-    flags = static_cast<uint8_t>((flags & 0x0F) | ((std::clamp(e.op, 0, 5) & 0x0F) << 4));
-    const int32_t v = fixed ? std::min<int32_t>(LeadingNumber("0" + e.value), kMaxFiveDigitValue) : 0;
-    for (int f = 5, rest = v; f >= 1; --f, rest /= 10)
-        BlockField(p, BlockKind::Compare, compare, f) = Digit(rest);
-    const int first = std::clamp(e.first, 0, 15);
-    const int second = std::clamp(e.second - 1, 0, 15);
-    BlockField(p, BlockKind::Compare, compare, 6) = static_cast<uint8_t>(fixed ? first : second * 16 + first);
+    const int first = std::clamp(e.first, 0, kCounterBlocks - 1);
+    if (e.second == kCompareSecondValue)
+        SetCompareConstant(p, compare, first, std::min<int32_t>(LeadingNumber("0" + e.value), kMaxFiveDigitValue));
+    else
+        SetCompareCounters(p, compare, first, std::clamp(e.second - 1, 0, kCounterBlocks - 1));
+    SetCompareOperator(p, compare, std::clamp(e.op, 0, kOperatorCount - 1));
     SetBlockComment(comments, BlockKind::Compare, compare, e.comment);
 }
 

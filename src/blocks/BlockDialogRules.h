@@ -64,7 +64,10 @@ struct PresetBoxes {
 
 // The value of a box read in the locale whose decimal separator is sep.
 double PresetBoxValue(const std::string& text, char sep);
-// v as "000.0" with sep as the decimal separator.
+// Seconds as "000.0" with sep as the decimal separator, rounded to tenths
+// with halves up (12.25 s shows 012.3). The one form of seconds in every
+// window: the preset boxes, the live displays, the Parameters window and the
+// Device Screen.
 std::string SecondsText(double v, char sep);
 std::string TwoDigitText(int32_t v);
 // The boxes of stored digits in a unit (the unit nibble as stored).
@@ -100,12 +103,14 @@ struct TimerPresetChange {
 TimerPresetChange SavePresetTime(BlockParams& params, int timer, const PresetBoxes& preset1,
                                  const PresetBoxes& preset2, bool secondFrameShown, char sep);
 
-// Elapsed seconds as a display shows them in a unit: SEC "000.0"; MM:SS and
-// HH:MM two parts of two digits taken from the same whole number of seconds.
+// Elapsed seconds as every display shows them in a unit: SEC "000.0" (and an
+// empty second part), also for a unit outside 0..2; MM:SS and HH:MM two parts
+// of two digits taken from the same whole number of seconds.
 std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char sep);
 
-// Preset times in seconds as the simulation runs them. A unit outside 0..2
-// leaves that entry as it was.
+// Preset times in seconds as the simulation runs them: all first presets,
+// then all second presets. A unit outside 0..2 leaves that entry as it was; a
+// units byte with a hex digit above 9 stops the conversion at that timer.
 void ConvertTimerPresets(const BlockParams& params, std::array<float, 16>& preset1,
                          std::array<float, 16>& preset2);
 void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& setPoints);

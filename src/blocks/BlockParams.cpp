@@ -100,10 +100,9 @@ int TimerUnitNibble(const BlockParams& p, int timer, int preset) {
     throw BlockIndexError("timer preset out of range");
 }
 
-void SetTimerUnits(BlockParams& p, int timer, TimeUnit unit1, TimeUnit unit2) {
-    const int mode = TimerMode(p, timer);
+void SetTimerUnits(BlockParams& p, int timer, TimeUnit unit1, TimeUnit unit2, bool twoPresets) {
     int units = static_cast<int>(unit1);
-    if (TimerModeHasTwoPresets(mode)) units += 16 * static_cast<int>(unit2);
+    if (twoPresets) units += 16 * static_cast<int>(unit2);
     BlockField(p, BlockKind::Timer, timer, 1) = static_cast<uint8_t>(units);
 }
 
@@ -302,16 +301,6 @@ void SetBlockComment(ElementComments& c, BlockKind kind, int block, const std::s
     auto comments = BlockComments(c, kind);
     if (block < 0 || block >= static_cast<int>(comments.size())) throw BlockIndexError("block out of range");
     comments[static_cast<std::size_t>(block)] = text;
-}
-
-std::string BlockCommentText(std::string_view typed) {
-    std::string text;
-    for (char ch : typed) {
-        if (ch == ',' || ch == '&' || ch == '\r' || ch == '\n') continue;
-        if (text.size() == kMaxBlockCommentLength) break;
-        text += ch;
-    }
-    return text;
 }
 
 // ---- Dialog state ----

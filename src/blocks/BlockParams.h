@@ -70,8 +70,9 @@ int TimerMode(const BlockParams& params, int timer);
 void SetTimerMode(BlockParams& params, int timer, int mode);
 // Unit nibble of preset 1 (low) or 2 (high) as stored, 0..15.
 int TimerUnitNibble(const BlockParams& params, int timer, int preset);
-// Writes the units byte: u1 alone, or u1 + 16 u2 in the two-preset modes.
-void SetTimerUnits(BlockParams& params, int timer, TimeUnit unit1, TimeUnit unit2);
+// Writes the units byte: u1 + 16 u2 when the second preset counts (the
+// two-preset modes), else u1 alone.
+void SetTimerUnits(BlockParams& params, int timer, TimeUnit unit1, TimeUnit unit2, bool twoPresets);
 // preset 1 or 2.
 PresetDigits TimerPreset(const BlockParams& params, int timer, int preset);
 void SetTimerPreset(BlockParams& params, int timer, int preset, const PresetDigits& digits);
@@ -151,13 +152,9 @@ std::optional<BlockKind> BlockKindOfCode(int code);
 
 // ---- Comments ---------------------------------------------------------------------
 
-inline constexpr std::size_t kMaxBlockCommentLength = 50;
 std::span<std::string> BlockComments(ElementComments& comments, BlockKind kind);
 const std::string& BlockComment(const ElementComments& comments, BlockKind kind, int block);
 void SetBlockComment(ElementComments& comments, BlockKind kind, int block, const std::string& text);
-// A text as the block dialog's comment box keeps it: without "," and "&"
-// (which would break the program file) and line breaks, at most 50 characters.
-std::string BlockCommentText(std::string_view typed);
 
 // ---- Block dialogs ------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "blocks/ParameterRows.h"
 
+#include "blocks/BlockDialogRules.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -275,19 +277,10 @@ std::string TimerPresetText(const PresetDigits& digits, int unit, char sep) {
 }
 
 std::string TimerElapsedText(double seconds, int unit, char sep) {
-    if (!(seconds > 0)) seconds = 0;
-    if (unit == 0) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%05.1f", seconds);
-        std::string text = buf;
-        if (auto dot = text.find('.'); dot != std::string::npos) text[dot] = sep;
-        return text + " s";
-    }
-    long whole = static_cast<long>(std::floor(seconds));
-    if (unit == 1) return TwoDigits(static_cast<int>(whole / 60)) + ":" + TwoDigits(static_cast<int>(whole % 60)) + " m:s";
-    // Hours and minutes; a unit above 2 (a damaged file) reads as hours too,
-    // as the preset texts do.
-    return TwoDigits(static_cast<int>(whole / 3600)) + ":" + TwoDigits(static_cast<int>(whole % 3600 / 60)) + " h:m";
+    if (unit == 0) return ElapsedTexts(seconds, 0, sep).first + " s";
+    // A unit above 2 (a damaged file) reads as hours, as the preset texts do.
+    const auto [first, second] = ElapsedTexts(seconds, unit == 1 ? 1 : 2, sep);
+    return first + ":" + second + (unit == 1 ? " m:s" : " h:m");
 }
 
 }  // namespace taleron

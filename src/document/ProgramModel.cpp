@@ -205,4 +205,17 @@ void ResetRunFlags(ProgramModel& doc) {
     doc.ProgramModified = false;
 }
 
+std::string CommentBoxText(std::string_view text) {
+    std::string kept;
+    std::size_t characters = 0;
+    for (char ch : text) {
+        if (ch == ',' || ch == '&' || ch == '\r' || ch == '\n') continue;
+        // A UTF-8 continuation byte belongs to the character before it.
+        const bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+        if (!continuation && characters++ == kMaxCommentLength) break;
+        kept += ch;
+    }
+    return kept;
+}
+
 }  // namespace taleron

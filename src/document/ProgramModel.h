@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace taleron {
 
@@ -150,6 +151,12 @@ struct ElementComments {
     // element or the number lies outside the family.
     std::string* Find(int code, int number);
 };
+
+// Every comment box keeps at most 50 characters, and none of "," and "&"
+// (the program file ends a text item at a comma) nor line breaks.
+inline constexpr std::size_t kMaxCommentLength = 50;
+// A text as a comment box keeps it, whether typed, pasted or dropped (UTF-8).
+std::string CommentBoxText(std::string_view text);
 
 inline constexpr int kFooterEntries = 9;
 inline constexpr const char* kUntitledTitle = "Untitled.q53";

@@ -62,13 +62,6 @@ std::string CommentRowLabel(const CommentTab& tab, int element) {
     return tab.prefix + std::to_string(element);
 }
 
-std::string CommentBoxText(std::string_view text) {
-    std::string kept;
-    for (char ch : text)
-        if (ch != ',' && ch != '&' && ch != '\r' && ch != '\n') kept += ch;
-    return kept;
-}
-
 WorkingComments LoadWorkingComments(const ElementComments& comments) {
     WorkingComments w;
     for (const FamilyInfo& f : Families()) {

@@ -35,10 +35,6 @@ std::vector<std::string> PresentCommentTabKeys(int modelIndex, const std::array<
 // "I " & k, "RTC " & k, k counted from 1.
 std::string CommentRowLabel(const CommentTab& tab, int element);
 
-// The text a comment box keeps of whatever reached it: without "," and "&",
-// which would break the program file, and without line breaks.
-std::string CommentBoxText(std::string_view text);
-
 // The working copies: one array per family, in the order of the Family enum.
 struct WorkingComments {
     std::array<std::vector<std::string>, kFamilyCount> arrays;

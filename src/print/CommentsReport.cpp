@@ -3,6 +3,7 @@
 // used one.
 #include "editor/Find.h"
 #include "print/Reports.h"
+#include "softtext/SoftTextStore.h"
 
 namespace taleron {
 
@@ -68,7 +69,7 @@ void PrintElementSection(ReportRun& run, const CommentSection& section) {
                 break;
             case Qualifies::UsedBit: qualifies = BlockUsed(doc.Ladder.Blocks, fam.family, n - 1); break;
             case Qualifies::SoftTextUsed:
-                qualifies = doc.Ladder.SoftTextUsed.at(static_cast<std::size_t>(n - 1)) == 1;
+                qualifies = IsSoftTextUsed(doc.Ladder, n - 1);
                 break;
             }
             if (!qualifies) continue;

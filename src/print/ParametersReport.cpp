@@ -8,6 +8,7 @@
 #include "base/Messages.h"
 #include "document/Shell.h"
 #include "print/Reports.h"
+#include "softtext/SoftTextStore.h"
 
 namespace taleron {
 
@@ -194,7 +195,7 @@ void PrintSoftTextParameters(ReportRun& run) {
     const auto& doc = run.doc;
     PrintSection(
         run, "Soft Text Message Block Parameters", kSoftTextMessages,
-        [&](int b) { return doc.Ladder.SoftTextUsed[static_cast<std::size_t>(b)] == 1; },
+        [&](int b) { return IsSoftTextUsed(doc.Ladder, b); },
         [&](int b) {
             const auto& msg = doc.Ladder.SoftText[static_cast<std::size_t>(b)];
             // A field cell beyond the message is a damaged message: the report fails.

@@ -7,6 +7,7 @@
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "blocks/BlockDialogRules.h"
 #include "blocks/BlockParams.h"
 #include "softtext/SoftTextStore.h"
 
@@ -53,51 +54,44 @@ void Put(DeviceScreenCells& screen, int line, int column, const std::string& tex
     screen.captions[static_cast<std::size_t>(line * kSoftTextColumns + column)] = text;
 }
 
-void PutText(DeviceScreenCells& screen, int line, int column, const std::string& text, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k)
-        Put(screen, line, column + static_cast<int>(k), k < text.size() ? std::string(1, text[k]) : std::string());
-}
-
 struct MissingModule {
     int textId;
 };
 
-// Draws the field at column col; returns the column the line goes on after
-// (the caller adds one).
-int DrawField(const ProgramModel& doc, const SoftTextScanInputs& in, const ScreenClock& clock,
-              const std::array<uint8_t, kSoftTextChars>& bytes, int line, int col, DeviceScreenCells& screen) {
-    const std::size_t at = static_cast<std::size_t>(line * kSoftTextColumns + col);
-    auto byteAt = [&](std::size_t k) -> int { return at + k < bytes.size() ? bytes[at + k] : -1; };
-    const int kind = byteAt(1), number = byteAt(2), option = byteAt(3);
+// What drawing a field did to its line.
+enum class Drawn {
+    Field,     // the field shows its value; the line goes on after the field
+    Marker,    // no value to show: the marker shows as "`", the line goes on at the next cell
+    LineKept,  // a block the program does not use: the rest of the line keeps what it showed
+};
+
+// Draws field f, which starts at column col; the cells its value does not
+// fill show their stored characters (blanks).
+Drawn DrawField(const ProgramModel& doc, const SoftTextScanInputs& in, const ScreenClock& clock, const EmbeddedField& f,
+                const std::array<uint8_t, kSoftTextChars>& bytes, int line, int col, DeviceScreenCells& screen) {
     const BlockParams& blocks = doc.Ladder.Blocks;
-    auto plain = [&] {
-        Put(screen, line, col, "`");
-        return col;
-    };
-    // A field is drawn only when every cell it writes lies in its line; anything
-    // else (damaged data) shows the marker as a plain character.
-    switch (kind) {
+    std::string text;
+    switch (f.kind) {
     case kFieldCounter: {
-        if (col > kSoftTextColumns - 6 || number < 1 || number > kCounterBlocks) return plain();
-        if (!IsBlockUsed(blocks, BlockKind::Counter, number - 1)) return kSoftTextColumns - 1;
-        const double value = option == 0 ? CounterSetPoint(blocks, number - 1) : At(in.CounterValue, number - 1);
-        PutText(screen, line, col, Format("%05lld", std::llround(value)), 5);
-        Put(screen, line, col + 5, std::string());
-        return col + 4;
+        if (f.number < 1 || f.number > kCounterBlocks) return Drawn::Marker;
+        if (!IsBlockUsed(blocks, BlockKind::Counter, f.number - 1)) return Drawn::LineKept;
+        const double value = f.option == 0 ? CounterSetPoint(blocks, f.number - 1) : At(in.CounterValue, f.number - 1);
+        text = Format("%05lld", std::llround(value)).substr(0, 5);
+        break;
     }
     case kFieldTimer: {
-        if (col > kSoftTextColumns - 5 || number < 1 || number > kTimerBlocks) return plain();
-        const int t = number - 1;
-        if (!IsBlockUsed(blocks, BlockKind::Timer, t)) return kSoftTextColumns - 1;
+        if (f.number < 1 || f.number > kTimerBlocks) return Drawn::Marker;
+        const int t = f.number - 1;
+        if (!IsBlockUsed(blocks, BlockKind::Timer, t)) return Drawn::LineKept;
         const bool twoPresets = TimerModeHasTwoPresets(TimerMode(blocks, t));
         const int units = BlockField(blocks, BlockKind::Timer, t, 1);
         const int low = units & 0x0F, high = (units >> 4) & 0x0F;
         double value = 0;
         int unit = low;
-        if (option == 0) {
+        if (f.option == 0) {
             value = twoPresets ? At(in.TimerPreset2Sec, t) : At(in.TimerPresetSec, t);
             unit = twoPresets ? high : low;
-        } else if (option == 1) {
+        } else if (f.option == 1) {
             value = At(in.TimerElapsed, t);
             const int phase = At(in.TimerPhase, t);
             unit = phase != 0 && phase != 1 ? high : low;
@@ -105,50 +99,57 @@ int DrawField(const ProgramModel& doc, const SoftTextScanInputs& in, const Scree
             value = twoPresets ? At(in.TimerPresetSec, t) : At(in.TimerPreset2Sec, t);
             unit = twoPresets ? low : high;
         }
-        const std::string text = TimerValueText(value, unit, in.DecimalSeparator);
-        if (text.empty()) return plain();
-        PutText(screen, line, col, text, 5);
-        return col + 4;
+        text = TimerValueText(value, unit, in.DecimalSeparator).substr(0, 5);
+        if (text.empty()) return Drawn::Marker;
+        break;
     }
     case kFieldAnalog: {
-        if (col > kSoftTextColumns - 4 || number < 1 || number > 8) return plain();
-        if (number >= 3) {
-            const int module = (number - 3) / 2;
+        if (f.number < 1 || f.number > 8) return Drawn::Marker;
+        if (f.number >= 3) {
+            const int module = (f.number - 3) / 2;
             if (doc.ExtModulePresent[static_cast<std::size_t>(module)] == 0) throw MissingModule{4249 + module};
         }
-        const int value = At(in.AnalogInputValue, number - 1);
-        PutText(screen, line, col, Format("%04lld", value), 4);
-        return col + 3;
+        text = Format("%04lld", At(in.AnalogInputValue, f.number - 1)).substr(0, 4);
+        break;
     }
     case kFieldDateTime: {
         const LocalTime now = clock.Now();
-        if (option == kDateField) {
-            if (col > kSoftTextColumns - 8) return plain();
-            const std::string text = Format("%02lld", now.day) + "/" + Format("%02lld", now.month) + "/" +
-                                     Format("%02lld", now.year % 100);
-            PutText(screen, line, col, text, 8);
-            return col + 7;
-        }
-        if (option == kTimeField) {
-            if (col > kSoftTextColumns - 5) return plain();
-            PutText(screen, line, col, Format("%02lld", now.hour) + ":" + Format("%02lld", now.minute), 5);
-            return col + 4;
-        }
-        return plain();
+        if (f.option == kDateField)
+            text = Format("%02lld", now.day) + "/" + Format("%02lld", now.month) + "/" + Format("%02lld", now.year % 100);
+        else if (f.option == kTimeField)
+            text = Format("%02lld", now.hour) + ":" + Format("%02lld", now.minute);
+        else
+            return Drawn::Marker;
+        break;
     }
-    default: return plain();
+    default: return Drawn::Marker;
     }
+    const int width = FieldWidth(f.kind, f.option);
+    for (int k = 0; k < width; ++k) {
+        const std::size_t cell = static_cast<std::size_t>(line * kSoftTextColumns + col + k);
+        Put(screen, line, col + k,
+            k < static_cast<int>(text.size()) ? std::string(1, text[static_cast<std::size_t>(k)]) : CharOf(bytes[cell]));
+    }
+    return Drawn::Field;
 }
 
-void DrawLine(const ProgramModel& doc, const SoftTextScanInputs& in, const ScreenClock& clock,
-              const std::array<uint8_t, kSoftTextChars>& bytes, int line, DeviceScreenCells& screen) {
-    for (int k = 0; k < kSoftTextColumns; ++k) {
-        const uint8_t b = bytes[static_cast<std::size_t>(line * kSoftTextColumns + k)];
-        if (b != kFieldMarker) {
-            Put(screen, line, k, CharOf(b));
+// A field is drawn only when it lies whole in its line; any other marker
+// (damaged data) shows as a plain character.
+void DrawLine(const ProgramModel& doc, const SoftTextScanInputs& in, const ScreenClock& clock, int message, int line,
+              DeviceScreenCells& screen) {
+    const SoftTextMessages& text = doc.Ladder.SoftText;
+    const auto& bytes = text.at(static_cast<std::size_t>(message));
+    for (int k = 0; k < kSoftTextColumns;) {
+        const int cell = line * kSoftTextColumns + k;
+        const std::optional<EmbeddedField> field = ReadField(text, message, cell);
+        const Drawn drawn = field ? DrawField(doc, in, clock, *field, bytes, line, k, screen) : Drawn::Marker;
+        if (drawn == Drawn::LineKept) return;
+        if (drawn == Drawn::Field) {
+            k = NextItemColumn(text, message, line, k);
             continue;
         }
-        k = DrawField(doc, in, clock, bytes, line, k, screen);
+        Put(screen, line, k, CharOf(bytes[static_cast<std::size_t>(cell)]));
+        ++k;
     }
 }
 
@@ -191,16 +192,9 @@ int SelectActiveSoftText(int mode, const SoftTextScanInputs& in, int n) {
 }
 
 std::string TimerValueText(double seconds, int unit, char decimalSeparator) {
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    if (unit == 0) {
-        const long long tenths = std::llround(seconds * 10);
-        return Format("%03lld", tenths / 10) + decimalSeparator + Format("%lld", tenths % 10);
-    }
-    // Both parts come from the same whole number of seconds.
-    const long long whole = static_cast<long long>(std::floor(seconds));
-    if (unit == 1) return Format("%02lld", whole / 60) + ":" + Format("%02lld", whole % 60);
-    if (unit == 2) return Format("%02lld", whole / 3600) + ":" + Format("%02lld", whole % 3600 / 60);
-    return std::string();
+    if (unit < 0 || unit > 2) return std::string();
+    const auto [first, second] = ElapsedTexts(seconds, unit, decimalSeparator);
+    return unit == 0 ? first : first + ":" + second;
 }
 
 void ShowDefaultDeviceScreen(const SoftTextScanInputs& in, const ScreenClock& clock, DeviceScreenCells& screen) {
@@ -264,7 +258,7 @@ bool EvaluateSoftTextDisplay(bool displayChecked, const ProgramModel& doc, const
                     Put(screen, line, k, " ");
                     continue;
                 }
-                DrawLine(doc, in, clock, bytes, line, screen);
+                DrawLine(doc, in, clock, message, line, screen);
                 break;
             }
         }

@@ -4,6 +4,7 @@
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"
 #include "softtext/SoftTextEditor.h"
+#include "softtext/SoftTextStore.h"
 
 namespace taleron {
 namespace {
@@ -17,11 +18,6 @@ int ListNumber(const std::string& text) {
         n = n * 10 + (c - '0');
     }
     return n >= 1 && n <= 16 ? n : 0;
-}
-
-std::string TwoChars(int n) {
-    return n < 10 ? std::string(" ") + static_cast<char>('0' + n)
-                  : std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
 }  // namespace
@@ -102,7 +98,6 @@ int EmbeddedDataChoice::OptionCode() const {
 }
 
 std::optional<std::string> EmbeddedDataChoice::Accept() const {
-    const std::string marker(1, static_cast<char>(96));
     switch (kind) {
     case EmbeddedKind::Counter:
     case EmbeddedKind::Timer: {
@@ -118,16 +113,16 @@ std::optional<std::string> EmbeddedDataChoice::Accept() const {
             ShowMessage(ResText(4246));
             return std::nullopt;
         }
-        return marker + (counter ? "2" : "1") + TwoChars(n) + static_cast<char>('0' + code);
+        return FieldToken(counter ? EmbeddedField::Counter(n, code) : EmbeddedField::Timer(n, code));
     }
     case EmbeddedKind::Analog:
         if (analogText.size() < 2 || analogText[1] < '1' || analogText[1] > '8') {
             ShowMessage(ResText(4248), MsgButtons::OK, MsgIcon::Information, kAppTitle);
             return std::nullopt;
         }
-        return marker + "4" + analogText[1] + "x";
-    case EmbeddedKind::Date: return marker + "7 0";
-    case EmbeddedKind::Time: return marker + "7 1";
+        return FieldToken(EmbeddedField::Analog(analogText[1] - '0'));
+    case EmbeddedKind::Date: return FieldToken(EmbeddedField::Date());
+    case EmbeddedKind::Time: return FieldToken(EmbeddedField::Time());
     case EmbeddedKind::None: break;
     }
     return std::string();

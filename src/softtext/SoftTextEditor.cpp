@@ -1,6 +1,8 @@
 #include "softtext/SoftTextEditor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -16,8 +18,6 @@ std::string TwoDigits(int n) {
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
 }
-
-std::string Digit(int v) { return std::string(1, static_cast<char>('0' + (v % 10 + 10) % 10)); }
 
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
@@ -87,61 +87,25 @@ bool SoftTextEditor::LoadSoftTextMessage(SoftTextMessages& text, int message, co
     if (message < 0 || message >= kSoftTextMessages) return false;
     auto& bytes = text[static_cast<std::size_t>(message)];
     for (auto& o : overlays) o.visible = false;
-    clearAllEnabled = false;
-    int c = 0;
-    while (c < kSoftTextChars) {
-        const auto at = static_cast<std::size_t>(c);
-        const uint8_t b = bytes[at];
-        if (b != kFieldMarker) {
-            cells[at] = b == 0 ? std::string(" ") : std::string(1, static_cast<char>(b));
-            back[at] = kCellColour;
-            if (cells[at] != " ") clearAllEnabled = true;
-            if (b == 0) bytes[at] = kSoftTextBlank;
-            ++c;
-            continue;
-        }
-        clearAllEnabled = true;
-        cells[at] = std::string(1, kMarker);
-        const int line = c / kSoftTextColumns;
-        const int ov = FirstHiddenOverlay(line);
-        if (ov < 0 || c + 3 >= kSoftTextChars) return false;  // damaged: a third field or a cut field
+    // The captions as the store decodes them; a never-edited 0 byte becomes a
+    // blank in the store too.
+    taleron::LoadSoftTextMessage(bytes, cells);
+    back.fill(kCellColour);
+    clearAllEnabled = std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !IsBlankCaption(c); });
+    // Every marker gets an overlay: a field's names it and reserves its cells;
+    // a marker that starts no field gets a blank one.
+    for (int c = 0; c < kSoftTextChars; ++c) {
+        if (bytes[static_cast<std::size_t>(c)] != kFieldMarker) continue;
+        const int ov = FirstHiddenOverlay(c / kSoftTextColumns);
+        if (ov < 0) return false;  // damaged: a third field in a line
         FieldOverlay& overlay = overlays[static_cast<std::size_t>(ov)];
-        overlay.visible = true;
-        overlay.text = " ";
-        overlay.selected = false;
-        overlay.column = c % kSoftTextColumns;
-        const EmbeddedField f{bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-        const int width = FieldWidth(f.kind, f.option);
-        if (width == 0) {  // another kind: the marker and a blank overlay
-            overlay.width = 1;
-            ++c;
-            continue;
+        overlay = FieldOverlay{true, c % kSoftTextColumns, 1, " ", false};
+        if (const std::optional<EmbeddedField> f = ReadField(text, message, c)) {
+            overlay.width = FieldWidth(f->kind, f->option);
+            overlay.text = DecodedOverlayText(*f, blocks);
+            for (int k = 0; k < overlay.width; ++k) back[static_cast<std::size_t>(c + k)] = kReservedColour;
+            c += overlay.width - 1;
         }
-        if (c + width > kSoftTextChars) return false;
-        auto put = [&](int k, const std::string& s) { cells[at + static_cast<std::size_t>(k)] = s; };
-        const std::string number = f.number < 10 ? " " + Digit(f.number) : Digit(f.number / 10) + Digit(f.number);
-        put(1, Digit(f.kind));
-        switch (f.kind) {
-        case kFieldCounter:
-        case kFieldTimer:
-            put(2, number.substr(0, 1));
-            put(3, number.substr(1, 1));
-            put(4, Digit(f.option));
-            break;
-        case kFieldAnalog:
-            put(2, Digit(f.number));
-            put(3, " ");
-            break;
-        default:  // date or time
-            put(2, " ");
-            put(3, Digit(f.option));
-            for (int k = 4; k < width; ++k) put(k, " ");
-            break;
-        }
-        for (int k = 0; k < width; ++k) back[at + static_cast<std::size_t>(k)] = kReservedColour;
-        overlay.width = width;
-        overlay.text = DecodedOverlayText(f, blocks);
-        c += width;
     }
     SetCursorToFirstFreeCell();
     return true;
@@ -266,7 +230,9 @@ bool SoftTextEditor::KeyDown(EditorKey key, bool ctrlAlone) {
 
 void SoftTextEditor::KeyPress(int code) {
     if (blnCtrlKey) return;
-    if (code == 8 || code == 13 || code == kFieldMarker || code > 128 || code < 0) return;
+    // Refused: the field marker, the device's own blank (128) and every code
+    // above it, which the device cannot show.
+    if (code == 8 || code == 13 || code == kFieldMarker || code >= kDeviceBlank || code < 0) return;
     blinkRunning = false;
     const int cursor = CursorCell();
     if (IsReserved(cursor)) {

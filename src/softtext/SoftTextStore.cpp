@@ -191,7 +191,10 @@ void LoadSoftTextMessage(std::array<uint8_t, kSoftTextChars>& bytes, SoftTextCap
         }
         const int kind = bytes[at + 1], number = bytes[at + 2], option = bytes[at + 3];
         auto show = [&](int k, char ch) { cells[at + static_cast<std::size_t>(k)].assign(1, ch); };
-        for (int k = 0; k < width; ++k) show(k, ' ');
+        // The last cell of a counter and of an analog field is no part of its
+        // token: it keeps the caption it had.
+        const int written = kind == kFieldCounter || kind == kFieldAnalog ? width - 1 : width;
+        for (int k = 0; k < written; ++k) show(k, ' ');
         show(0, kMarkerChar);
         show(1, DigitChar(kind));
         if (kind == kFieldTimer || kind == kFieldCounter) {

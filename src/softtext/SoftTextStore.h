@@ -20,6 +20,9 @@ inline constexpr int kSoftTextLines = 3;
 inline constexpr int kSoftTextColumns = 12;
 inline constexpr uint8_t kSoftTextBlank = 32;
 inline constexpr uint8_t kFieldMarker = 96;  // the grave accent; only ever starts a field
+// The device's blank: a transfer to the device writes every stored blank as
+// this byte, and one coming back is stored as a blank.
+inline constexpr uint8_t kDeviceBlank = 128;
 
 // Field kinds (byte 1 of a field).
 inline constexpr uint8_t kFieldTimer = 1;
@@ -88,7 +91,8 @@ std::string FieldToken(const EmbeddedField& field);
 
 // Stores a message's editor cells into its 36 bytes.
 void StoreSoftTextMessage(const SoftTextCaptions& cells, std::array<uint8_t, kSoftTextChars>& bytes);
-// Fills the editor cells from a message's bytes; 0 bytes become 32 in the store.
+// Fills the editor cells from a message's bytes; 0 bytes become 32 in the
+// store. The last cell of a counter or analog field keeps its caption.
 void LoadSoftTextMessage(std::array<uint8_t, kSoftTextChars>& bytes, SoftTextCaptions& cells);
 
 // Width of a field in the editor cells, from the captions at cell; 0 when the

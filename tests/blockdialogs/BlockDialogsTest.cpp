@@ -25,10 +25,13 @@
 #include "blocks/ui/BlockForms.h"
 #include "blocks/ui/TimeswitchForm.h"
 #include "blocks/ui/TimerForm.h"
+#include "blocks/ui/run_parameters.h"
+#include "compiler/ElementNumbering.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "sim/SimulationState.h"
+#include "softtext/DeviceScreen.h"
 #include "softtext/SoftTextStore.h"
 #include "support/FakeMessages.h"
 
@@ -65,6 +68,11 @@ protected:
         box->selectAll();
         QTest::keyClicks(box, text);
     }
+    // The focus leaves a box.
+    static void Leave(QLineEdit* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> t;
@@ -76,28 +84,38 @@ protected:
     int checksRun = 0;
 };
 
-TEST_F(BlockDialogsTest, TimerOkStoresNormalisedPresetsOnlyAfterAnEdit) {
+TEST_F(BlockDialogsTest, TimerOkStoresTheCorrectedPresetOfAFreshTimer) {
+    // A fresh timer shows 000.0; leaving the box corrects it to the smallest
+    // preset, and that correction counts as an edit: OK stores it.
     auto d = Open<timer_form>();
     EXPECT_TRUE(d->LockNo->isChecked());
     EXPECT_EQ(d->GridRow(), 1);
     EXPECT_EQ(d->Frame2[0]->title(), "SP");
     EXPECT_FALSE(d->Frame2[2]->isVisible());
-    EXPECT_EQ(d->dirty, 0);
-    d->OkClick();
+    EXPECT_EQ(d->Text1[0]->text(), "000.0");
+    Leave(d->Text1[0]);
+    EXPECT_EQ(d->Text1[0]->text(), "000.1");
+    d->Command3->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(Program().ProgramModified);
+    const auto& t = Program().Ladder.Blocks.TimerParams[0];
+    EXPECT_EQ((std::array<uint8_t, 8>{t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10]}),
+              (std::array<uint8_t, 8>{0, 0, 0, 1, 0, 0, 0, 0}));
+
+    // A timer whose preset needs no correction: OK without an edit writes nothing.
+    Program().ProgramModified = false;
+    d = Open<timer_form>();
+    Leave(d->Text1[0]);
+    d->Command3->click();
     EXPECT_FALSE(Program().ProgramModified) << "OK without an edit writes nothing";
-    EXPECT_EQ(Program().Ladder.Blocks.TimerParams[0][6], 0);
 
     d = Open<timer_form>();
     QTest::keyClicks(d->Text2, "a,b&c");
     EXPECT_EQ(d->Text2->text(), "abc");
     d->Text2->setText("pasted, text & more");
     EXPECT_EQ(d->Text2->text(), "pasted text  more");
-    d->OkClick();
-    EXPECT_EQ(d->result(), QDialog::Accepted);
+    d->Command3->click();
     EXPECT_TRUE(Program().ProgramModified);
-    const auto& t = Program().Ladder.Blocks.TimerParams[0];
-    EXPECT_EQ((std::array<uint8_t, 8>{t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10]}),
-              (std::array<uint8_t, 8>{0, 0, 0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(Program().Comments.TimerComments[0], "pasted text  more");
 }
 
@@ -109,6 +127,23 @@ TEST_F(BlockDialogsTest, TimerPresetBoxesCorrectWhatIsTyped) {
     EXPECT_EQ(messages.shown[0].text, "Maximum Value is 999.9");
     Type(d->Text1[0], "1a2");
     EXPECT_EQ(d->Text1[0]->text(), "12") << "letters are refused";
+
+    // Seconds with a second decimal are rounded as the box shows them, halves up.
+    const struct {
+        const char* typed;
+        const char* shown;
+        std::array<uint8_t, 4> stored;
+    } rounded[] = {{"1.25", "001.3", {0, 0, 1, 3}}, {"0.75", "000.8", {0, 0, 0, 8}}, {"12.35", "012.4", {0, 1, 2, 4}}};
+    for (const auto& c : rounded) {
+        auto r = Open<timer_form>();
+        Type(r->Text1[0], c.typed);
+        Leave(r->Text1[0]);
+        EXPECT_EQ(r->Text1[0]->text().toStdString(), c.shown) << c.typed;
+        r->Command3->click();
+        const auto& t = Program().Ladder.Blocks.TimerParams[0];
+        EXPECT_EQ((std::array<uint8_t, 4>{t[3], t[4], t[5], t[6]}), c.stored) << c.typed;
+    }
+    messages.shown.clear();
 
     QTest::mouseClick(d->Option2[1], Qt::LeftButton);
     EXPECT_TRUE(d->Text1[1]->isVisible());
@@ -151,6 +186,108 @@ TEST_F(BlockDialogsTest, TimerModeRowsAndEmbeddedFields) {
     EXPECT_EQ(Program().Ladder.Blocks.TimerParams[0][2], 3);
     EXPECT_EQ(SoftTextCell(text, 0, 0), 32);
     EXPECT_EQ(SoftTextCell(text, 0, 2), 32);
+}
+
+// Numeric boxes take digits only, whatever way a text arrives (an insert is
+// checked as a paste is).
+TEST_F(BlockDialogsTest, NumericBoxesTakeDigitsOnly) {
+    auto c = Open<counter_form>();
+    auto p = Open<compare_form>();
+    auto a = Open<analog_form>();
+    auto s = Open<frmTimeswitchBlock>();
+    for (QLineEdit* box : {c->Text1, p->Text2, a->Text1, s->Text1}) {
+        box->clear();
+        for (const char* refused : {"-5", "1.5", "1e3", "x"}) {
+            box->insert(refused);
+            EXPECT_EQ(box->text(), "") << box->objectName().toStdString() << " " << refused;
+        }
+        box->insert("12");
+        EXPECT_EQ(box->text(), "12") << box->objectName().toStdString();
+    }
+}
+
+TEST_F(BlockDialogsTest, ATwoPresetTimerKeepsItsEmbeddedFieldsUnlessItsModeChanges) {
+    auto& text = Program().Ladder.SoftText;
+    ASSERT_TRUE(WriteField(text, 3, 0, EmbeddedField::Timer(1, 2)));
+    ASSERT_TRUE(WriteField(text, 5, 12, EmbeddedField::Timer(1, 1)));
+    SetTimerMode(Program().Ladder.Blocks, 0, 4);  // E
+    const auto before = text;
+
+    // Moving through the mode list and back to E, then OK: the fields stay.
+    auto d = Open<timer_form>();
+    d->gd1->setFocus();
+    for (int row : {2, 5}) {
+        d->SelectGridRow(row);
+        d->gd1_Click();
+    }
+    d->Command3->click();
+    EXPECT_EQ(Program().Ladder.Blocks.TimerParams[0][2], 4);
+    EXPECT_TRUE(text == before) << "the fields of T1 stay";
+
+    // Clicking the selected row E and OK: the mode did not change either.
+    d = Open<timer_form>();
+    d->gd1_Click();
+    d->Command3->click();
+    EXPECT_TRUE(text == before) << "the fields of T1 stay";
+
+    // E to D really changes the mode: every field of T1 is blanked.
+    d = Open<timer_form>();
+    d->SelectGridRow(4);
+    d->gd1_Click();
+    d->Command3->click();
+    EXPECT_EQ(Program().Ladder.Blocks.TimerParams[0][2], 3);
+    EXPECT_FALSE(ReadField(text, 3, 0).has_value());
+    EXPECT_FALSE(ReadField(text, 5, 12).has_value());
+}
+
+// One rounding of a half tenth wherever an elapsed time is shown: the timer
+// dialog's live display, the Parameters window and the Device Screen.
+TEST_F(BlockDialogsTest, AnElapsedTimeReadsTheSameInTheDialogTheParametersAndTheDeviceScreen) {
+    Simulation().RunMode = true;
+    Program().Cell(0, 0) = 84;  // a T1 contact
+    Program().Cell(0, 1) = 210;
+    MarkUsedBlocks(Program().Ladder);
+    SetTimerPreset(Program().Ladder.Blocks, 0, 1, {{9, 9, 9, 9}});
+    ASSERT_TRUE(WriteField(Program().Ladder.SoftText, 0, 0, EmbeddedField::Timer(1, 1)));
+    // Message 1 shows T1's current time; its enable line 3 is on.
+    std::vector<int16_t> operands(501, 0), rungs(250, 0), analog(8, 0);
+    std::vector<uint16_t> xd(16, 255), xr(16, 255);
+    std::vector<float> presets(16, 999.9f), zeros(16, 0.0f), elapsedTimes(16, 0.0f);
+    std::vector<uint8_t> phases(16, 0);
+    xd[0] = 3;
+    rungs[3] = 1;
+    auto& link = BlockSimulation();
+    link.TimerPresetSec = [](int) { return 999.9; };
+    for (const auto& [elapsed, shown] : {std::pair{12.25, "012.3"}, std::pair{0.75, "000.8"}}) {
+        link.TimerElapsed = [elapsed = elapsed](int) { return elapsed; };
+        Simulation().TimerElapsed[0] = static_cast<float>(elapsed);
+
+        auto d = Open<timer_form>();
+        d->RefreshLive();
+        EXPECT_EQ(d->Text1[2]->text().toStdString(), shown) << "timer dialog";
+
+        run_parameters parameters(nullptr);
+        parameters.Form_Activate();
+        ASSERT_TRUE(parameters.ShowRunParameters());
+        ASSERT_EQ(parameters.gd1->rowCount(), 1);
+        EXPECT_EQ(parameters.gd1->item(0, 6)->text().toStdString(), std::string(shown) + " s") << "Parameters window";
+
+        elapsedTimes[0] = static_cast<float>(elapsed);
+        const SoftTextScanInputs in{operands, rungs, xd, xr, presets, zeros, elapsedTimes, phases, zeros, analog, '.'};
+        DeviceScreenCells cells;
+        SoftTextDisplayState state;
+        struct : PositionListener {
+            void PositionChanged() override {}
+        } listener;
+        struct : ScreenClock {
+            LocalTime Now() const override { return {}; }
+            std::string UpperWeekdayName(int) const override { return "MONDAY"; }
+        } clock;
+        ASSERT_TRUE(EvaluateSoftTextDisplay(true, Program(), in, clock, state, cells, listener));
+        std::string screen;
+        for (int c = 0; c < 5; ++c) screen += cells.captions[static_cast<std::size_t>(c)];
+        EXPECT_EQ(screen, shown) << "Device Screen";
+    }
 }
 
 TEST_F(BlockDialogsTest, BlockListAsksBeforeSwitching) {

@@ -3,6 +3,8 @@
 // the weekly graph of a time switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "blocks/BlockDialogRules.h"
 #include "blocks/TimerModes.h"
 
@@ -100,6 +102,12 @@ TEST(TimerPresets, ElapsedTimesAndConversions) {
     EXPECT_EQ(ElapsedTexts(75, 1, '.'), std::make_pair(std::string("01"), std::string("15")));
     EXPECT_EQ(ElapsedTexts(3599.7, 2, '.'), std::make_pair(std::string("00"), std::string("59")));
     EXPECT_EQ(ElapsedTexts(3600, 2, '.'), std::make_pair(std::string("01"), std::string("00")));
+    // Seconds round to tenths with halves up, a written half read back from
+    // binary included; nothing negative or undefined shows.
+    const std::pair<double, const char*> tenths[] = {{12.25, "012.3"}, {0.75, "000.8"}, {1.15, "001.2"},
+                                                     {0.04, "000.0"}, {999.94, "999.9"}, {-3, "000.0"}};
+    for (const auto& [seconds, text] : tenths) EXPECT_EQ(SecondsText(seconds, '.'), text) << seconds;
+    EXPECT_EQ(SecondsText(std::nan(""), '.'), "000.0");
 
     BlockParams p;
     p.TimerParams[0][1] = 0x21;
@@ -112,10 +120,26 @@ TEST(TimerPresets, ElapsedTimesAndConversions) {
     EXPECT_FLOAT_EQ(s1[0], 90);
     EXPECT_FLOAT_EQ(s2[0], 8100);
     EXPECT_FLOAT_EQ(s1[1], 42);
+    // A units byte with a hex digit above 9 stops the conversion at its timer,
+    // before the second presets.
+    p.TimerParams[2][1] = 0xA0;
+    SetTimerPreset(p, 3, 1, {{0, 0, 5, 0}});
+    s1.fill(-1);
+    s2.fill(-1);
+    ConvertTimerPresets(p, s1, s2);
+    EXPECT_FLOAT_EQ(s1[0], 90);
+    EXPECT_FLOAT_EQ(s1[3], -1);
+    EXPECT_FLOAT_EQ(s2[0], -1);
     SetCounterSetPoint(p, 3, 120);
     std::array<float, 16> sp{};
     ConvertCounterPresets(p, sp);
     EXPECT_FLOAT_EQ(sp[3], 120);
+}
+
+TEST(BlockDialogShared, DigitBoxesTakeDigitsOnly) {
+    EXPECT_TRUE(IsDigitText("", 5));
+    EXPECT_TRUE(IsDigitText("01234", 5));
+    for (const char* refused : {"123456", "-5", "1.5", "1e3", " 7"}) EXPECT_FALSE(IsDigitText(refused, 5)) << refused;
 }
 
 TEST(CounterRules, SetPointAndRetentive) {

@@ -64,17 +64,16 @@ TEST(BlockParams, TimerPresetsInSeconds) {
     // Mode E with preset 1 = 12:30 MM:SS and preset 2 = 5.5 s.
     BlockParams p;
     SetTimerMode(p, 0, 4);
-    SetTimerUnits(p, 0, TimeUnit::MinSec, TimeUnit::Seconds);
+    SetTimerUnits(p, 0, TimeUnit::MinSec, TimeUnit::Seconds, true);
     SetTimerPreset(p, 0, 1, {{1, 2, 3, 0}});
     SetTimerPreset(p, 0, 2, {{0, 0, 5, 5}});
     EXPECT_EQ(p.TimerParams[0][1], 0x01);
     EXPECT_EQ(*TimerPresetSeconds(p, 0, 1), 750.0);
     EXPECT_EQ(*TimerPresetSeconds(p, 0, 2), 5.5);
-    SetTimerUnits(p, 0, TimeUnit::Seconds, TimeUnit::HourMin);
+    SetTimerUnits(p, 0, TimeUnit::Seconds, TimeUnit::HourMin, true);
     EXPECT_EQ(p.TimerParams[0][1], 0x20);
     // A one-preset mode keeps the high nibble 0.
-    SetTimerMode(p, 0, 0);
-    SetTimerUnits(p, 0, TimeUnit::HourMin, TimeUnit::HourMin);
+    SetTimerUnits(p, 0, TimeUnit::HourMin, TimeUnit::HourMin, false);
     EXPECT_EQ(p.TimerParams[0][1], 0x02);
     EXPECT_THROW(SetTimerMode(p, 0, 13), BlockIndexError);
     EXPECT_THROW(SetTimerPreset(p, 0, 1, {{10, 0, 0, 0}}), BlockIndexError);
@@ -151,8 +150,12 @@ TEST(BlockParams, CommentsAndDialogState) {
     EXPECT_EQ(comments.AnalogComments[11], "tank level");
     EXPECT_EQ(BlockComment(comments, BlockKind::Analog, 11), "tank level");
     EXPECT_THROW(SetBlockComment(comments, BlockKind::Analog, 12, "x"), BlockIndexError);
-    EXPECT_EQ(BlockCommentText("a,b&c\r\nd"), "abcd");
-    EXPECT_EQ(BlockCommentText(std::string(60, 'x')).size(), kMaxBlockCommentLength);
+    EXPECT_EQ(CommentBoxText("a,b&c\r\nd"), "abcd");
+    EXPECT_EQ(CommentBoxText(std::string(60, 'x')).size(), kMaxCommentLength);
+    // Fifty characters, not fifty bytes: "ç" is two bytes in UTF-8.
+    std::string cedillas;
+    for (int i = 0; i < 60; ++i) cedillas += "\xC3\xA7";
+    EXPECT_EQ(CommentBoxText(cedillas), cedillas.substr(0, 100));
 
     BlockDialogState state;
     state.CurrentNo(BlockKind::Clock) = 5;

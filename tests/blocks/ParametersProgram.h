@@ -32,7 +32,7 @@ inline void FillEveryBlockProgram(ProgramModel& d) {
     SetTimerPreset(p, 0, 1, {{0, 1, 2, 5}});
     SetTimerPreset(p, 0, 2, {{9, 9, 9, 9}});
     SetTimerMode(p, 2, 4);  // E: ON time in seconds, OFF time in MM:SS
-    SetTimerUnits(p, 2, TimeUnit::Seconds, TimeUnit::MinSec);
+    SetTimerUnits(p, 2, TimeUnit::Seconds, TimeUnit::MinSec, true);
     SetTimerPreset(p, 2, 1, {{0, 0, 0, 5}});
     SetTimerPreset(p, 2, 2, {{0, 1, 0, 0}});
     SetBlockLocked(p, BlockKind::Timer, 2, true);

@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -24,10 +27,15 @@
 #include "base/Language.h"
 #include "blocks/ParametersProgram.h"
 #include "blocks/ui/run_parameters.h"
+#include "comm/DeviceGates.h"
+#include "comm/Transfer.h"
+#include "comm/ui/TransferDialog.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
+#include "sim/ui/IoPanel.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/StartedMainWindow.h"
 
 namespace taleron {
 namespace {
@@ -64,6 +72,17 @@ struct ParametersWindowFixture : ::testing::Test {
         QTableWidgetItem* item = grid->item(row, col);
         return item ? item->text() : QString();
     }
+    // Closed: deleted, or at least no longer on the screen.
+    static bool Gone(const QPointer<run_parameters>& w) {
+        QApplication::processEvents();
+        return !w || !w->isVisible();
+    }
+    static int ShownWindows() {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<run_parameters*>(w) && w->isVisible()) ++shown;
+        return shown;
+    }
     bool Marked() {
         QToolButton* button = main->Button("Parameters");
         bool checked = main->Item("mnuViewParameters")->isChecked();
@@ -74,38 +93,63 @@ struct ParametersWindowFixture : ::testing::Test {
     }
 };
 
-TEST_F(ParametersWindowFixture, ToggleAndEveryWayOfClosingKeepTheMarks) {
+TEST_F(ParametersWindowFixture, EveryWayOfClosingTakesTheWindowAwayAndKeepsTheMarks) {
     EXPECT_FALSE(Marked());
     Toggle();
-    ASSERT_NE(ParametersWindow(), nullptr);
-    EXPECT_TRUE(ParametersWindow()->isVisible());
+    QPointer<run_parameters> w = ParametersWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(Marked());
     Toggle();
-    QApplication::processEvents();
+    EXPECT_TRUE(Gone(w));
     EXPECT_EQ(ParametersWindow(), nullptr);
     EXPECT_FALSE(Marked());
     EXPECT_EQ(checkRuns, 1);  // closing runs the program checks
 
     // Escape closes it whichever control has the focus.
     Toggle();
-    run_parameters* w = ParametersWindow();
+    w = ParametersWindow();
     w->gd1->setFocus();
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(w->gd1, &esc);
-    QApplication::processEvents();
-    EXPECT_EQ(ParametersWindow(), nullptr);
+    QTest::keyClick(w->gd1, Qt::Key_Escape);
+    EXPECT_TRUE(Gone(w)) << "Escape";
     EXPECT_FALSE(Marked());
 
-    // The Close button, and the end of a simulation.
+    // The Close button; opening again gives one window.
     Toggle();
-    ParametersWindow()->CloseButton->click();
-    QApplication::processEvents();
+    w = ParametersWindow();
+    QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+    EXPECT_TRUE(Gone(w)) << "Close";
     EXPECT_FALSE(Marked());
     Toggle();
+    ShowParametersWindow();
+    EXPECT_EQ(ShownWindows(), 1);
     CloseParametersWindow();
+    EXPECT_EQ(ShownWindows(), 0);
     EXPECT_FALSE(Marked());
     EXPECT_EQ(checkRuns, 4);
     EXPECT_TRUE(RefreshParametersWindow());  // nothing loaded: nothing to refresh
+}
+
+// The Transfer dialog's close only redraws the timers grid: outside a
+// simulation the live columns stay empty.
+TEST_F(ParametersWindowFixture, ClosingTheTransferDialogLeavesTheLiveColumnsEmpty) {
+    ConnectTransfer(*main);
+    Toggle();
+    run_parameters* w = ParametersWindow();
+    ASSERT_EQ(w->gd1->rowCount(), 2);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<transfer_form*>(QApplication::activeModalWidget())) {
+            dialog->Command2->click();
+            closed = true;
+        }
+    });
+    main->Item("mnuTransferProg")->trigger();
+    EXPECT_TRUE(closed);
+    for (int r = 0; r < 2; ++r)
+        for (int c : {1, 2, 6, 7}) EXPECT_EQ(Cell(w->gd1, r, c), "") << "row " << r << " column " << c;
+    TransferHooks() = TransferServices{};
+    DeviceGateServices() = GateServices{};
 }
 
 TEST_F(ParametersWindowFixture, RowsAndTextsInEnglishAndPortuguese) {
@@ -234,6 +278,31 @@ TEST_F(ParametersWindowFixture, ViewCommentsOpensTheAllCommentsWindowModally) {
     EXPECT_EQ(opened, "frmAllComments");
 }
 
+// Texts sized for the longest of the three languages: the five tabs fit their
+// strip and every column header fits its column.
+TEST_F(ParametersWindowFixture, TabsAndHeadersFitInEveryLanguage) {
+    int width = 0;
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        Toggle();
+        run_parameters* w = ParametersWindow();
+        if (width == 0) width = w->width();
+        EXPECT_EQ(w->width(), width) << "one size in every language";
+        QTabBar* tabs = w->tabParameters;
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+                << offset << " tab " << i;
+            EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << offset << " tab " << i;
+        }
+        for (QTableWidget* grid : {w->gd1, w->gd2, w->gd3, w->gd4, w->MSFlexGrid1})
+            for (int c = 1; c < grid->columnCount(); ++c)
+                EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(c), grid->columnWidth(c))
+                    << offset << " " << grid->objectName().toStdString() << " column " << c << " "
+                    << grid->horizontalHeaderItem(c)->text().toStdString();
+        Toggle();
+    }
+}
+
 TEST_F(ParametersWindowFixture, Picture) {
     const char* dir = std::getenv("TALERON_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "TALERON_SHOT_DIR not set";
@@ -243,14 +312,68 @@ TEST_F(ParametersWindowFixture, Picture) {
     Simulation().TimerPhase[2] = 1;
     Simulation().OperandState[74] = 1;
     Program().Comments.TimerComments[0] = "Conveyor start";
-    for (int offset : {0, 900}) {
+    for (int offset : {0, 900, 1800}) {
         Language().LanguageOffset = static_cast<int16_t>(offset);
         Toggle();
         QApplication::processEvents();
-        ASSERT_TRUE(ParametersWindow()->ShowRunParameters());
-        ParametersWindow()->grab().save(QString("%1/parameters_%2.png").arg(dir).arg(offset));
+        for (int tab : {0, 1}) {
+            ParametersWindow()->tabParameters->setCurrentIndex(tab);
+            ASSERT_TRUE(ParametersWindow()->ShowRunParameters());
+            ParametersWindow()->grab().save(QString("%1/parameters_%2_%3.png").arg(dir).arg(offset).arg(tab));
+        }
         Toggle();
     }
+}
+
+// The end of a simulation closes the window: Stop leaves nothing of it on the
+// screen, and its live columns do not stay behind.
+TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
+    testing::FakeMessages messages;
+    Program() = ProgramModel();
+    Simulation() = SimulationState();
+    BlockDialogs() = BlockDialogState{};
+    Language().LanguageOffset = 0;
+    testing::StartedMainWindow app;
+    frmMain* main = app.main.get();
+    // I1 triggers T1 (999.9 s); T1 switches Q1.
+    const int16_t trigger[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilTrigger, 'T', 210};
+    const int16_t output[12] = {'T', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) {
+        Program().Cell(0, i) = trigger[i];
+        Program().Cell(1, i) = output[i];
+    }
+    SetTimerPreset(Program().Ladder.Blocks, 0, 1, {{9, 9, 9, 9}});
+    app.windows.editor->RefreshLadderView(-1);
+
+    QPointer<run_parameters> shown;
+    QString triggerWhileRunning;
+    int passes = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* panel = main->findChild<I_O_form*>();
+        if (!panel) return;
+        panel->Check1[0]->setChecked(true);
+        if (++passes == 2) {
+            main->Item("mnuViewParameters")->trigger();
+            shown = ParametersWindow();
+        } else if (passes > 5 && shown) {
+            QTableWidgetItem* cell = shown->gd1->item(0, 1);
+            triggerWhileRunning = cell ? cell->text() : QString();
+            main->mnuSimulationEnd_Click();
+        }
+    });
+    driver.start(10);
+    main->mnuSimulateWithPC_Click();  // returns when the run has ended
+    driver.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(triggerWhileRunning, "Y");
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    int visible = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<run_parameters*>(w) && w->isVisible()) ++visible;
+    EXPECT_EQ(visible, 0);
+    EXPECT_FALSE(main->Item("mnuViewParameters")->isChecked());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

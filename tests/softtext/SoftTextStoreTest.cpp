@@ -87,14 +87,17 @@ TEST(SoftTextStore, EditorTokensAndCells) {
         96, 4, 3, 32, 32, 96, 2, 12, 0, 32, 32, ' '};
     EXPECT_EQ(bytes, expected);
 
-    // Back to cells: the stored form of each field, zeros rewritten as blanks.
+    // Back to cells: the stored form of each field, zeros rewritten as blanks;
+    // the last cell of the analog and of the counter field keeps its (empty) caption.
     bytes[35] = 0;
     SoftTextCaptions loaded;
     LoadSoftTextMessage(bytes, loaded);
     EXPECT_EQ(bytes[35], 32);
     std::string shown;
     for (const auto& c : loaded) shown += c;
-    EXPECT_EQ(shown, "AB`1 52     Z`7 0    ABC`43  `2120  ");
+    EXPECT_EQ(shown, "AB`1 52     Z`7 0    ABC`43 `2120 ");
+    EXPECT_EQ(loaded[28], "");
+    EXPECT_EQ(loaded[34], "");
     std::array<uint8_t, kSoftTextChars> again{};
     StoreSoftTextMessage(loaded, again);
     EXPECT_EQ(again, bytes);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include "sim/SimulationState.h"
 #include "softtext/ui/EmbeddedDataDialog.h"
 #include "softtext/ui/SoftTextWindow.h"
+#include "support/TextsFit.h"
 
 namespace taleron {
 namespace {
@@ -70,6 +74,25 @@ TEST_F(SoftTextWindowTest, EditorTypesInsertsAndStoresOnOk) {
     EXPECT_EQ(text[17], 96);
 }
 
+// The device shows byte 128 as its blank: the editor refuses it as it
+// refuses the other characters the device cannot show.
+TEST_F(SoftTextWindowTest, EditorRefusesTheDevicesBlank) {
+    for (int offset : {0, 1800}) {  // the Western and the Central European code page
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        run_text_form form(nullptr, false);
+        form.show();
+        for (char16_t ch : {u'A', u'\u20AC', u'\u00E9', u'B'}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(ch)));
+            QApplication::sendEvent(form.Picture1, &key);
+        }
+        form.Command3->click();
+        const auto& text = Program().Ladder.SoftText[2];
+        EXPECT_EQ(text[0], 'A') << offset;
+        EXPECT_EQ(text[1], 'B') << offset << ": the euro sign (byte 128) and the e acute (233) are not taken";
+    }
+    Language().LanguageOffset = 0;
+}
+
 TEST_F(SoftTextWindowTest, EditorInEveryLanguage) {
     ASSERT_TRUE(WriteField(Program().Ladder.SoftText, 2, 0, EmbeddedField::Date()));
     for (int offset : {900, 1800}) {
@@ -113,6 +136,29 @@ TEST_F(SoftTextWindowTest, EmbeddedDataDialogOffersUsedBlocks) {
     EXPECT_EQ(dialog.gstrEmbeddedChar, "`1 50");
 }
 
+TEST_F(SoftTextWindowTest, EmbeddedDataTextsFitInEveryLanguage) {
+    Program().ModelIndex = 1;  // analog inputs offered
+    Program().Cell(0, 0) = 84;
+    Program().Cell(0, 1) = 214;
+    SetTimerMode(Program().Ladder.Blocks, 4, 4);
+    int width = 0;
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        dlgEmbeddedData dialog(nullptr);
+        dialog.optTimer->click();
+        dialog.cmbTimerNo->setCurrentIndex(0);
+        dialog.show();
+        if (width == 0) width = dialog.width();
+        EXPECT_EQ(dialog.width(), width) << "one size in every language";
+        EXPECT_EQ(testing::ClippedTexts(&dialog), std::vector<std::string>{}) << offset;
+        for (QRadioButton* kind : {dialog.optCounter, dialog.optTimer, dialog.optAnalog, dialog.optDate, dialog.optTime})
+            EXPECT_LT(kind->geometry().right(), dialog.cmbCounterNo->geometry().left()) << offset;
+        EXPECT_LT(dialog.cmbCounterNo->geometry().right(), dialog.Frame1->geometry().left()) << offset;
+        Shot(dialog, offset == 0 ? "embedded-data-en.png" : offset == 900 ? "embedded-data-pt.png" : "embedded-data-pl.png");
+    }
+    Language().LanguageOffset = 0;
+}
+
 TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     frmMain main;
     ConnectSoftTextWindows(main);
@@ -142,6 +188,17 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     EXPECT_EQ(screen.lblMessageNum->text(), "Priority Message 1 of 1");
     EXPECT_EQ(screen.Label1[0]->text(), "T");
     Shot(screen, "device-screen.png");
+
+    // Each key's name shows once, beside its key.
+    for (const char* name : {"DEL", "ALT", "ESC", "OK"}) {
+        int shown = 0;
+        for (QWidget* w : screen.frameKeys->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&screen)) continue;
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == name) ++shown;
+            if (auto* key = qobject_cast<QToolButton*>(w); key && key->text() == name) ++shown;
+        }
+        EXPECT_EQ(shown, 1) << name;
+    }
 
     QTest::mouseClick(screen.ZKeyButton[5], Qt::LeftButton);  // ALT
     EXPECT_TRUE(screen.frameZKeysPics->isVisible());

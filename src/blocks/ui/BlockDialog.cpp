@@ -24,6 +24,7 @@
 #include "blocks/BlockDialogRules.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/BlockForms.h"
+#include "blocks/ui/DialogControls.h"
 #include "blocks/ui/TimeswitchForm.h"
 #include "blocks/ui/TimerForm.h"
 #include "document/ProgramModel.h"
@@ -47,14 +48,11 @@ BlockDialog* Create(BlockKind kind, QWidget* owner) {
     return nullptr;
 }
 
-// A comment box keeps what the program file can hold: no "," or "&" (typed
-// or pasted), no line breaks, at most 50 characters.
+// A comment box keeps what the program file can hold, whether the text was
+// typed or pasted.
 void SanitizeComment(QLineEdit* box) {
-    QString text = box->text();
-    QString clean;
-    for (QChar ch : text)
-        if (ch != ',' && ch != '&' && ch != '\r' && ch != '\n') clean += ch;
-    clean.truncate(static_cast<int>(kMaxBlockCommentLength));
+    const QString text = box->text();
+    const QString clean = Q(CommentBoxText(S(text)));
     if (clean != text) {
         const int cursor = std::min<int>(box->cursorPosition(), static_cast<int>(clean.size()));
         box->setText(clean);
@@ -82,22 +80,15 @@ BlockDialog::~BlockDialog() {
 
 int BlockDialog::Block() const { return BlockDialogs().CurrentNo(kind_); }
 
-QString BlockDialog::Text(int id) const { return QString::fromStdString(ResText(id)); }
-
 bool BlockDialog::Locked() const { return LockYes && LockYes->isChecked(); }
 
 QGroupBox* BlockDialog::MakeLockFrame(QWidget* parent, const char* name, double left, double top, double width,
                                       double height, double yesLeft, double yesTop, double noLeft, double noTop) {
-    auto* frame = new QGroupBox(Text(4000), parent);
-    frame->setObjectName(name);
-    SetTextId(frame, 4000);
-    PlaceTwips(frame, left, top, width, height);
-    LockYes = new QRadioButton("Yes", frame);
-    LockYes->setObjectName("Option1_0");
-    PlaceTwips(LockYes, yesLeft, yesTop, 900, 255);
-    LockNo = new QRadioButton("No", frame);
-    LockNo->setObjectName("Option1_1");
-    PlaceTwips(LockNo, noLeft, noTop, 900, 255);
+    auto* frame = MakeControl<QGroupBox>(parent, name, 4000, left, top, width, height);
+    LockYes = MakeControl<QRadioButton>(frame, "Option1_0", 0, yesLeft, yesTop, 900, 255);
+    LockYes->setText("Yes");
+    LockNo = MakeControl<QRadioButton>(frame, "Option1_1", 0, noLeft, noTop, 900, 255);
+    LockNo->setText("No");
     LockNo->setChecked(true);
     for (QRadioButton* r : {LockYes, LockNo})
         connect(r, &QRadioButton::clicked, this, [this] { dirty = 1; });
@@ -106,30 +97,23 @@ QGroupBox* BlockDialog::MakeLockFrame(QWidget* parent, const char* name, double 
 
 QComboBox* BlockDialog::MakeBlockList(QWidget* parent, const char* name, const QStringList& entries, double left,
                                       double top, double width, double height) {
-    BlockList = new QComboBox(parent);
-    BlockList->setObjectName(name);
+    BlockList = MakeControl<QComboBox>(parent, name, 0, left, top, width, height);
     BlockList->addItems(entries);
-    PlaceTwips(BlockList, left, top, width, height);
     connect(BlockList, &QComboBox::activated, this, &BlockDialog::BlockList_Click);
     return BlockList;
 }
 
 QCheckBox* BlockDialog::MakeUsedCheck(QWidget* parent, const char* name, double left, double top, double width,
                                       double height) {
-    UsedCheck = new QCheckBox(Text(4016), parent);
-    UsedCheck->setObjectName(name);
-    SetTextId(UsedCheck, 4016);
-    PlaceTwips(UsedCheck, left, top, width, height);
+    UsedCheck = MakeControl<QCheckBox>(parent, name, 4016, left, top, width, height);
     UsedCheck->setEnabled(false);
     return UsedCheck;
 }
 
 QLineEdit* BlockDialog::MakeCommentBox(QWidget* parent, const char* name, double left, double top, double width,
                                        double height) {
-    CommentBox = new QLineEdit(parent);
-    CommentBox->setObjectName(name);
-    CommentBox->setMaxLength(static_cast<int>(kMaxBlockCommentLength));
-    PlaceTwips(CommentBox, left, top, width, height);
+    CommentBox = MakeControl<QLineEdit>(parent, name, 0, left, top, width, height);
+    CommentBox->setMaxLength(static_cast<int>(kMaxCommentLength));
     CommentBox->installEventFilter(this);
     connect(CommentBox, &QLineEdit::textChanged, this, [this] {
         SanitizeComment(CommentBox);
@@ -138,19 +122,8 @@ QLineEdit* BlockDialog::MakeCommentBox(QWidget* parent, const char* name, double
     return CommentBox;
 }
 
-QPushButton* BlockDialog::MakeButton(QWidget* parent, const char* name, int textId, double left, double top,
-                                     double width, double height) {
-    auto* b = new QPushButton(Text(textId), parent);
-    b->setObjectName(name);
-    SetTextId(b, textId);
-    b->setAutoDefault(false);
-    PlaceTwips(b, left, top, width, height);
-    return b;
-}
-
 bool BlockDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CommentBox && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, CommentBox, [box = CommentBox] { box->selectAll(); });
+    if (watched == CommentBox) SelectAllOnFocusIn(watched, event);
     return QDialog::eventFilter(watched, event);
 }
 

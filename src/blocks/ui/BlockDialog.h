@@ -72,8 +72,6 @@ protected:
                              double height);
     QLineEdit* MakeCommentBox(QWidget* parent, const char* name, double left, double top, double width,
                               double height);
-    QPushButton* MakeButton(QWidget* parent, const char* name, int textId, double left, double top,
-                            double width, double height);
     // The end of the window's load: language, help id, fitting.
     void FinishLoad(int titleId, int helpContext, double width, double height);
     // Sets both buttons' captions for the dialog's mode.
@@ -81,7 +79,6 @@ protected:
     // The save step every dialog shares: ProgramModified, dirty.
     void MarkSaved();
     bool Locked() const;
-    QString Text(int id) const;
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,15 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <cmath>
 
-#include "app/LanguageUi.h"
 #include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"
+#include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
 #include "sim/SimulationState.h"
@@ -26,85 +25,19 @@
 namespace taleron {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-QLineEdit* DigitBox(QWidget* parent, const char* name, int maxLength, double left, double top, double width,
-                    double height) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    // Digits only, typed or pasted.
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QString("[0-9]{0,%1}").arg(maxLength)), box));
-    PlaceTwips(box, left, top, width, height);
-    return box;
-}
-
-QLabel* LiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFrameShape(QFrame::Box);
-    label->setStyleSheet("color: blue; background: white;");
-    PlaceTwips(label, left, top, width, height);
-    return label;
-}
-
-QGroupBox* Frame(QWidget* parent, const char* name, int textId, double left, double top, double width,
-                 double height) {
-    auto* frame = new QGroupBox(Q(ResText(textId)), parent);
-    frame->setObjectName(name);
-    SetTextId(frame, textId);
-    PlaceTwips(frame, left, top, width, height);
-    return frame;
-}
-
-QLabel* CaptionLabel(QWidget* parent, const char* name, int textId, double left, double top, double width,
-                     double height) {
-    auto* label = new QLabel(Q(ResText(textId)), parent);
-    label->setObjectName(name);
-    SetTextId(label, textId);
-    PlaceTwips(label, left, top, width, height);
-    return label;
-}
-
 // The separator line and the application picture of the smaller dialogs.
 void Decoration(QWidget* parent, double lineY, double lineX1, double lineX2, double picLeft, double picTop) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     PlaceTwipLine(line, lineX1, lineY, lineX2, lineY, 2);
-    auto* picture = new QLabel(parent);
-    picture->setObjectName("Image1");
-    picture->setScaledContents(true);
-    picture->setPixmap(parent->windowIcon().pixmap(32, 32));
-    PlaceTwips(picture, picLeft, picTop, 480, 480);
-}
-
-QStringList Numbered(const char* prefix, int count) {
-    QStringList list;
-    for (int i = 1; i <= count; ++i) list << QString("%1%2").arg(prefix).arg(i);
-    return list;
+    MakePicture(parent, parent->windowIcon().pixmap(32, 32), picLeft, picTop);
 }
 
 QStringList Operators() {
     QStringList list;
     for (int i = 0; i < kOperatorCount; ++i) list << Q(std::string(OperatorText(i)));
     return list;
-}
-
-void SelectAllOnFocus(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusIn) return;
-    if (auto* edit = qobject_cast<QLineEdit*>(watched))
-        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-}
-
-// A typed character never changes a list's choice.
-bool IsTypedCharacter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !qobject_cast<QComboBox*>(watched)) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    return !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
 int CoilRungState(int mapEntry) { return mapEntry == 255 ? 0 : LiveRungState(mapEntry); }
@@ -119,34 +52,26 @@ counter_form::counter_form(QWidget* parent) : BlockDialog(BlockKind::Counter, pa
     Check1[3] = MakeUsedCheck(this, "Check1_3", 2700, 165, 2250, 375);
     Combo1 = MakeBlockList(this, "Combo1", Numbered("C", 16), 5520, 165, 1035, 315);
 
-    Frame1 = Frame(this, "Frame1", 4112, 120, 840, 3000, 1380);
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4112, 120, 840, 3000, 1380);
     const int inputIds[3] = {4046, 4113, 4023};
     for (int i = 0; i < 3; ++i) {
-        Check1[i] = new QCheckBox(Q(ResText(inputIds[i])), Frame1);
-        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
-        SetTextId(Check1[i], inputIds[i]);
-        PlaceTwips(Check1[i], 240, 300 + 345 * i, 2600, 255);
+        Check1[i] = MakeControl<QCheckBox>(Frame1, QString("Check1_%1").arg(i), inputIds[i], 240, 300 + 345 * i, 2600, 255);
         Check1[i]->setEnabled(false);
     }
-    Frame3 = Frame(this, "Frame3", 4047, 3240, 840, 3360, 795);
-    Text1 = DigitBox(Frame3, "Text1", 5, 240, 315, 1400, 315);
+    Frame3 = MakeControl<QGroupBox>(this, "Frame3", 4047, 3240, 840, 3360, 795);
+    Text1 = MakeDigitBox(Frame3, "Text1", 5, 240, 315, 1400, 315);
     Text1->installEventFilter(this);
-    chkRetentive = new QCheckBox(Q(ResText(4114)), this);
-    chkRetentive->setObjectName("chkRetentive");
-    SetTextId(chkRetentive, 4114);
-    PlaceTwips(chkRetentive, 3360, 1800, 2400, 315);
+    chkRetentive = MakeControl<QCheckBox>(this, "chkRetentive", 4114, 3360, 1800, 2400, 315);
 
-    Frame4 = Frame(this, "Frame4", 155, 120, 2340, 6480, 795);
+    Frame4 = MakeControl<QGroupBox>(this, "Frame4", 155, 120, 2340, 6480, 795);
     Text2 = MakeCommentBox(Frame4, "Text2", 120, 300, 6240, 315);
-    counter_running = Frame(this, "counter_running", 4003, 120, 2340, 6480, 1260);
+    counter_running = MakeControl<QGroupBox>(this, "counter_running", 4003, 120, 2340, 6480, 1260);
     counter_running->setAutoFillBackground(true);  // lies over the comment frame
-    Label4 = CaptionLabel(counter_running, "Label4", 4048, 120, 330, 1500, 255);
-    Label3 = LiveLabel(counter_running, "Label3", 1680, 300, 1200, 330);
+    Label4 = MakeControl<QLabel>(counter_running, "Label4", 4048, 120, 330, 1500, 255);
+    Label3 = MakeLiveLabel(counter_running, "Label3", 1680, 300, 1200, 330);
     for (int i = 0; i < 4; ++i) {
-        Label2[i] = new QLabel(counter_running);
-        Label2[i]->setObjectName(QString("Label2_%1").arg(i));
+        Label2[i] = MakeControl<QLabel>(counter_running, QString("Label2_%1").arg(i), 0, 3120, 210 + 255 * i, 3240, 240);
         Label2[i]->setTextFormat(Qt::PlainText);
-        PlaceTwips(Label2[i], 3120, 210 + 255 * i, 3240, 240);
     }
     Decoration(this, 3720, 120, 6600, 120, 3840);
     Command2 = OkButton = MakeButton(this, "Command2", 4084, 3960, 3840, 1275, 495);
@@ -162,7 +87,7 @@ counter_form::counter_form(QWidget* parent) : BlockDialog(BlockKind::Counter, pa
 }
 
 bool counter_form::eventFilter(QObject* watched, QEvent* event) {
-    SelectAllOnFocus(watched, event);
+    SelectAllOnFocusIn(watched, event);
     if (watched == Text1 && event->type() == QEvent::FocusOut)
         Text1->setText(Q(CounterSetPointText(S(Text1->text()))));
     return BlockDialog::eventFilter(watched, event);
@@ -251,34 +176,27 @@ compare_form::compare_form(QWidget* parent) : BlockDialog(BlockKind::Compare, pa
     Check1 = MakeUsedCheck(this, "Check1", 2820, 120, 2076, 375);
     Combo4 = MakeBlockList(this, "Combo4", Numbered("P", 16), 6150, 120, 855, 315);
 
-    Frame3 = Frame(this, "Frame3", 4001, 120, 900, 4572, 1100);
+    Frame3 = MakeControl<QGroupBox>(this, "Frame3", 4001, 120, 900, 4572, 1100);
     const int captions[3] = {323, 322, 324};
     const double lefts[3] = {120, 1680, 2880};
     for (int i = 0; i < 3; ++i)
-        Label2[i] = CaptionLabel(Frame3, QString("Label2_%1").arg(i).toLatin1().constData(), captions[i], lefts[i],
-                                 300, 900, 240);
-    Combo1 = new QComboBox(Frame3);
-    Combo1->setObjectName("Combo1");
-    PlaceTwips(Combo1, 120, 540, 1400, 315);
-    Combo3 = new QComboBox(Frame3);
-    Combo3->setObjectName("Combo3");
-    PlaceTwips(Combo3, 1680, 540, 975, 315);
-    Combo2 = new QComboBox(Frame3);
-    Combo2->setObjectName("Combo2");
-    PlaceTwips(Combo2, 2880, 540, 1400, 315);
+        Label2[i] = MakeControl<QLabel>(Frame3, QString("Label2_%1").arg(i), captions[i], lefts[i], 300, 900, 240);
+    Combo1 = MakeControl<QComboBox>(Frame3, "Combo1", 0, 120, 540, 1400, 315);
+    Combo3 = MakeControl<QComboBox>(Frame3, "Combo3", 0, 1680, 540, 975, 315);
+    Combo2 = MakeControl<QComboBox>(Frame3, "Combo2", 0, 2880, 540, 1400, 315);
     Label2[0]->setBuddy(Combo1);
     Label2[1]->setBuddy(Combo3);
     Label2[2]->setBuddy(Combo2);
 
-    Frame4 = Frame(this, "Frame4", 4002, 4950, 900, 2172, 1100);
-    Text2 = DigitBox(Frame4, "Text2", 5, 240, 420, 1605, 315);
+    Frame4 = MakeControl<QGroupBox>(this, "Frame4", 4002, 4950, 900, 2172, 1100);
+    Text2 = MakeDigitBox(Frame4, "Text2", 5, 240, 420, 1605, 315);
     Text2->installEventFilter(this);
 
-    Frame5 = Frame(this, "Frame5", 4003, 120, 2040, 7008, 855);
+    Frame5 = MakeControl<QGroupBox>(this, "Frame5", 4003, 120, 2040, 7008, 855);
     Frame5->setAutoFillBackground(true);  // lies over the comment frame
-    Label3[0] = LiveLabel(Frame5, "Label3_0", 630, 330, 2070, 345);
-    Label3[1] = LiveLabel(Frame5, "Label3_1", 3630, 330, 2070, 345);
-    Frame2 = Frame(this, "Frame2", 155, 120, 2040, 7008, 795);
+    Label3[0] = MakeLiveLabel(Frame5, "Label3_0", 630, 330, 2070, 345);
+    Label3[1] = MakeLiveLabel(Frame5, "Label3_1", 3630, 330, 2070, 345);
+    Frame2 = MakeControl<QGroupBox>(this, "Frame2", 155, 120, 2040, 7008, 795);
     Text1 = MakeCommentBox(Frame2, "Text1", 240, 255, 6495, 315);
 
     Decoration(this, 3090, 150, 6980, 120, 3330);
@@ -302,7 +220,7 @@ compare_form::compare_form(QWidget* parent) : BlockDialog(BlockKind::Compare, pa
 }
 
 bool compare_form::eventFilter(QObject* watched, QEvent* event) {
-    SelectAllOnFocus(watched, event);
+    SelectAllOnFocusIn(watched, event);
     if (watched == Text2 && event->type() == QEvent::FocusOut && Text2->text().isEmpty()) Text2->setText("0");
     return BlockDialog::eventFilter(watched, event);
 }
@@ -413,40 +331,32 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
     Check1 = MakeUsedCheck(this, "Check1", 3000, 150, 2148, 450);
     Combo4 = MakeBlockList(this, "Combo4", Numbered("A", 12), 6150, 150, 855, 315);
 
-    Frame1 = Frame(this, "Frame1", 4001, 60, 840, 4572, 1035);
-    QLabel* labels[3] = {CaptionLabel(Frame1, "Label7", 323, 180, 300, 900, 240),
-                         CaptionLabel(Frame1, "Label1", 322, 1800, 300, 700, 240),
-                         CaptionLabel(Frame1, "Label8", 324, 2940, 300, 900, 240)};
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName("Combo1");
-    PlaceTwips(Combo1, 180, 540, 1215, 315);
-    Combo3 = new QComboBox(Frame1);
-    Combo3->setObjectName("Combo3");
-    PlaceTwips(Combo3, 1800, 540, 735, 315);
-    Combo2 = new QComboBox(Frame1);
-    Combo2->setObjectName("Combo2");
-    PlaceTwips(Combo2, 2940, 540, 1215, 315);
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4001, 60, 840, 4572, 1035);
+    QLabel* labels[3] = {MakeControl<QLabel>(Frame1, "Label7", 323, 180, 300, 900, 240),
+                         MakeControl<QLabel>(Frame1, "Label1", 322, 1800, 300, 700, 240),
+                         MakeControl<QLabel>(Frame1, "Label8", 324, 2940, 300, 900, 240)};
+    Combo1 = MakeControl<QComboBox>(Frame1, "Combo1", 0, 180, 540, 1215, 315);
+    Combo3 = MakeControl<QComboBox>(Frame1, "Combo3", 0, 1800, 540, 735, 315);
+    Combo2 = MakeControl<QComboBox>(Frame1, "Combo2", 0, 2940, 540, 1215, 315);
     labels[0]->setBuddy(Combo1);
     labels[1]->setBuddy(Combo3);
     labels[2]->setBuddy(Combo2);
 
-    Frame3 = Frame(this, "Frame3", 4002, 4950, 900, 2172, 975);
-    Text1 = DigitBox(Frame3, "Text1", 4, 330, 420, 1395, 315);
+    Frame3 = MakeControl<QGroupBox>(this, "Frame3", 4002, 4950, 900, 2172, 975);
+    Text1 = MakeDigitBox(Frame3, "Text1", 4, 330, 420, 1395, 315);
     Text1->setAlignment(Qt::AlignRight);
     Text1->setText("0000");
     Text1->installEventFilter(this);
 
-    Frame4 = Frame(this, "Frame4", 155, 60, 2010, 7092, 795);
+    Frame4 = MakeControl<QGroupBox>(this, "Frame4", 155, 60, 2010, 7092, 795);
     Text20 = MakeCommentBox(Frame4, "Text20", 90, 255, 6795, 315);
-    analog_running = Frame(this, "analog_running", 4003, 60, 2010, 7092, 915);
+    analog_running = MakeControl<QGroupBox>(this, "analog_running", 4003, 60, 2010, 7092, 915);
     analog_running->setAutoFillBackground(true);  // lies over the comment frame
-    Label4 = new QLabel(analog_running);
-    Label4->setObjectName("Label4");
+    Label4 = MakeControl<QLabel>(analog_running, "Label4", 0, 120, 240, 1665, 555);
     Label4->setTextFormat(Qt::PlainText);
     Label4->setWordWrap(true);
-    PlaceTwips(Label4, 120, 240, 1665, 555);
-    Label3[0] = LiveLabel(analog_running, "Label3_0", 1890, 270, 1755, 375);
-    Label3[1] = LiveLabel(analog_running, "Label3_1", 4410, 270, 1755, 375);
+    Label3[0] = MakeLiveLabel(analog_running, "Label3_0", 1890, 270, 1755, 375);
+    Label3[1] = MakeLiveLabel(analog_running, "Label3_1", 4410, 270, 1755, 375);
 
     Decoration(this, 3090, 120, 6950, 120, 3210);
     Command2 = OkButton = MakeButton(this, "Command2", 4084, 4860, 3330, 1050, 465);
@@ -472,8 +382,8 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
 }
 
 bool analog_form::eventFilter(QObject* watched, QEvent* event) {
-    if (IsTypedCharacter(watched, event)) return true;
-    SelectAllOnFocus(watched, event);
+    if (IsTypedIntoList(watched, event)) return true;
+    SelectAllOnFocusIn(watched, event);
     if (watched == Text1 && event->type() == QEvent::FocusOut)
         Text1->setText(Q(AnalogReferenceText(S(Text1->text()))));
     return BlockDialog::eventFilter(watched, event);

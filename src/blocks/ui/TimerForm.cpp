@@ -15,12 +15,12 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "app/LanguageUi.h"
 #include "app/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/TimerModes.h"
+#include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -38,8 +38,6 @@ constexpr int kSecond[4] = {1, 3, 4, 6};
 constexpr int kFrameOfPreset[3] = {0, 0, 2};  // preset 1 -> frame 0, preset 2 -> frame 2
 
 char Sep() { return Shell().DecimalSeparator; }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // Levels of trigger and output over 24 steps, one letter a step ('1' high).
 struct Wave {
@@ -110,18 +108,13 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     setObjectName("timer_form");
 
     Frame1 = MakeLockFrame(this, "Frame1", 120, 60, 2520, 675, 150, 270, 1350, 270);
-    QStringList timers;
-    for (int i = 1; i <= 16; ++i) timers << QString("T%1").arg(i);
-    Combo1 = MakeBlockList(this, "Combo1", timers, 8760, 165, 1035, 315);
+    Combo1 = MakeBlockList(this, "Combo1", Numbered("T", 16), 8760, 165, 1035, 315);
     Check1[2] = MakeUsedCheck(this, "Check1_2", 3000, 150, 2700, 375);
 
-    Frame4 = new QGroupBox(Text(4099), this);
-    Frame4->setObjectName("Frame4");
-    SetTextId(Frame4, 4099);
-    PlaceTwips(Frame4, 120, 780, 9795, 3420);
-    gd1 = new QTableWidget(13, 2, Frame4);
-    gd1->setObjectName("gd1");
-    PlaceTwips(gd1, 120, 240, 4530, 3120);
+    Frame4 = MakeControl<QGroupBox>(this, "Frame4", 4099, 120, 780, 9795, 3420);
+    gd1 = MakeControl<QTableWidget>(Frame4, "gd1", 0, 120, 240, 4530, 3120);
+    gd1->setRowCount(13);
+    gd1->setColumnCount(2);
     gd1->setHorizontalHeaderLabels({QString(), QString()});
     gd1->verticalHeader()->hide();
     gd1->horizontalHeader()->setFixedHeight(13);
@@ -137,54 +130,41 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     gd1->setColumnWidth(1, qRound(qRound(1500 * 2.7) / kTwipsPerPixel));
     gd1->verticalHeader()->setMinimumSectionSize(1);
     for (int r = 0; r < 13; ++r) gd1->setRowHeight(r, 15);
-    imgTimingDiag = new QLabel(Frame4);
-    imgTimingDiag->setObjectName("imgTimingDiag");
+    imgTimingDiag = MakeControl<QLabel>(Frame4, "imgTimingDiag", 0, 4770, 240, 4905, 3075);
     imgTimingDiag->setScaledContents(true);
     imgTimingDiag->setFrameShape(QFrame::Box);
-    PlaceTwips(imgTimingDiag, 4770, 240, 4905, 3075);
 
-    Frame6 = new QGroupBox("Mode Description", this);
-    Frame6->setObjectName("Frame6");
-    PlaceTwips(Frame6, 120, 4260, 9795, 1200);
-    txtDescription = new QPlainTextEdit(Frame6);
-    txtDescription->setObjectName("txtDescription");
+    Frame6 = MakeControl<QGroupBox>(this, "Frame6", 0, 120, 4260, 9795, 1200);
+    Frame6->setTitle("Mode Description");
+    txtDescription = MakeControl<QPlainTextEdit>(Frame6, "txtDescription", 0, 120, 240, 9555, 855);
     txtDescription->setReadOnly(true);
-    PlaceTwips(txtDescription, 120, 240, 9555, 855);
 
     // Preset frames 0 and 2, live displays 1 and 3 (inside timer_running).
-    timer_running = new QGroupBox(Text(4003), this);
-    timer_running->setObjectName("timer_running");
+    timer_running = MakeControl<QGroupBox>(this, "timer_running", 4003, 120, 6780, 9795, 1380);
     timer_running->setAutoFillBackground(true);  // lies over the comment frame
-    SetTextId(timer_running, 4003);
-    PlaceTwips(timer_running, 120, 6780, 9795, 1380);
     const char* unitNames[3] = {"SEC", "MM:SS", "HH:MM"};
+    const struct {
+        int textId;
+        double left, top, width, height;
+    } frames[4] = {{0, 120, 5520, 3000, 1200}, {4100, 3240, 180, 3120, 1110}, {0, 3240, 5520, 3000, 1200},
+                   {4101, 6480, 180, 3195, 1110}};
     for (int k = 0; k < 4; ++k) {
         const bool display = k == 1 || k == 3;
         QWidget* owner = display ? static_cast<QWidget*>(timer_running) : this;
-        Frame2[k] = new QGroupBox(owner);
-        Frame2[k]->setObjectName(QString("Frame2_%1").arg(k));
-        if (k == 0) PlaceTwips(Frame2[k], 120, 5520, 3000, 1200);
-        if (k == 2) PlaceTwips(Frame2[k], 3240, 5520, 3000, 1200);
-        if (k == 1) PlaceTwips(Frame2[k], 3240, 180, 3120, 1110);
-        if (k == 3) PlaceTwips(Frame2[k], 6480, 180, 3195, 1110);
-        if (k == 1) SetTextId(Frame2[k], 4100);
-        if (k == 3) SetTextId(Frame2[k], 4101);
+        const auto& at = frames[k];
+        Frame2[k] = MakeControl<QGroupBox>(owner, QString("Frame2_%1").arg(k), at.textId, at.left, at.top, at.width,
+                                           at.height);
         const int f = kFirst[k], s = kSecond[k];
-        Text1[f] = new QLineEdit(Frame2[k]);
-        Text1[f]->setObjectName(QString("Text1_%1").arg(f));
-        PlaceTwips(Text1[f], 150, 330, display ? 700 : 705, 315);
-        Label5[k] = new QLabel(":", Frame2[k]);
-        Label5[k]->setObjectName(QString("Label5_%1").arg(k));
-        PlaceTwips(Label5[k], 555, 360, 120, 255);
-        Text1[s] = new QLineEdit(Frame2[k]);
-        Text1[s]->setObjectName(QString("Text1_%1").arg(s));
-        PlaceTwips(Text1[s], 690, 330, 375, 315);
-        Text1[s]->setMaxLength(2);
+        Text1[f] = MakeControl<QLineEdit>(Frame2[k], QString("Text1_%1").arg(f), 0, 150, 330, display ? 700 : 705, 315);
+        Label5[k] = MakeControl<QLabel>(Frame2[k], QString("Label5_%1").arg(k), 0, 555, 360, 120, 255);
+        Label5[k]->setText(":");
+        Text1[s] = MakeControl<QLineEdit>(Frame2[k], QString("Text1_%1").arg(s), 0, 690, 330, 375, 315);
+        SetDigitsOnly(Text1[s], 2);
         for (int u = 0; u < 3; ++u) {
             QRadioButton*& r = Option2[3 * k + u];
-            r = new QRadioButton(unitNames[u], Frame2[k]);
-            r->setObjectName(QString("Option2_%1").arg(3 * k + u));
-            PlaceTwips(r, 120 + 975 * u, 750, u == 0 ? 855 : 960, 255);
+            r = MakeControl<QRadioButton>(Frame2[k], QString("Option2_%1").arg(3 * k + u), 0, 120 + 975 * u, 750,
+                                          u == 0 ? 855 : 960, 255);
+            r->setText(unitNames[u]);
             if (display) r->setEnabled(false);
             else connect(r, &QRadioButton::clicked, this, [this, idx = 3 * k + u] { Option2_Click(idx); });
         }
@@ -200,32 +180,18 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
             }
         }
     }
-    Frame3 = new QGroupBox(Text(4112), this);
-    Frame3->setObjectName("Frame3");
-    SetTextId(Frame3, 4112);
-    PlaceTwips(Frame3, 6360, 5520, 3555, 1200);
-    Check1[0] = new QCheckBox(Text(4102), Frame3);
-    Check1[0]->setObjectName("Check1_0");
-    SetTextId(Check1[0], 4102);
-    PlaceTwips(Check1[0], 240, 330, 2400, 255);
-    Check1[1] = new QCheckBox(Text(4113), Frame3);
-    Check1[1]->setObjectName("Check1_1");
-    SetTextId(Check1[1], 4113);
-    PlaceTwips(Check1[1], 240, 720, 2400, 255);
+    Frame3 = MakeControl<QGroupBox>(this, "Frame3", 4112, 6360, 5520, 3555, 1200);
+    Check1[0] = MakeControl<QCheckBox>(Frame3, "Check1_0", 4102, 240, 330, 2400, 255);
+    Check1[1] = MakeControl<QCheckBox>(Frame3, "Check1_1", 4113, 240, 720, 2400, 255);
     Check1[0]->setEnabled(false);
     Check1[1]->setEnabled(false);
 
     for (int i = 0; i < 3; ++i) {
-        Label6[i] = new QLabel(timer_running);
-        Label6[i]->setObjectName(QString("Label6_%1").arg(i));
+        Label6[i] = MakeControl<QLabel>(timer_running, QString("Label6_%1").arg(i), 0, 150, 300 + 330 * i, 3000, 255);
         Label6[i]->setTextFormat(Qt::PlainText);
-        PlaceTwips(Label6[i], 150, 300 + 330 * i, 3000, 255);
     }
 
-    Frame5 = new QGroupBox(Text(155), this);
-    Frame5->setObjectName("Frame5");
-    SetTextId(Frame5, 155);
-    PlaceTwips(Frame5, 120, 6780, 9795, 795);
+    Frame5 = MakeControl<QGroupBox>(this, "Frame5", 155, 120, 6780, 9795, 795);
     Text2 = MakeCommentBox(Frame5, "Text2", 120, 300, 9555, 315);
 
     Command3 = OkButton = MakeButton(this, "Command3", 4084, 7080, 8280, 1275, 495);
@@ -295,20 +261,19 @@ void timer_form::Option2_Click(int index) {
         Label5[k]->hide();
         Text1[s]->hide();
         Text1[f]->resize(firstBoxSecWidth_[k == 0 ? 0 : 1], Text1[f]->height());
+        // Digits with one decimal separator.
         Text1[f]->setMaxLength(5);
-        Text1[f]->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QString("[0-9]*(%1[0-9]*)?").arg(sep)), Text1[f]));
+        SetValidator(Text1[f], new QRegularExpressionValidator(
+                                   QRegularExpression(QString("[0-9]*(%1[0-9]*)?").arg(sep)), Text1[f]));
         Text1[f]->setText(Q(SecondsText(0, Sep())));
     } else {
         Label5[k]->show();
         Text1[f]->resize(Text1[s]->width(), Text1[f]->height());
         Text1[s]->show();
-        Text1[f]->setMaxLength(2);
-        Text1[f]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), Text1[f]));
+        SetDigitsOnly(Text1[f], 2);
         Text1[f]->setText("00");
         Text1[s]->setText("00");
     }
-    Text1[s]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), Text1[s]));
     dirty = 1;
 }
 
@@ -329,8 +294,9 @@ void timer_form::SelectUnit(int preset, int unit) {
 }
 
 void timer_form::Text1_Change(int index) {
-    // The dialog's own corrections of a box are not edits of the user.
-    if (!normalizing_) dirty = 1;
+    // Every change counts, the dialog's own corrections too: a fresh timer's
+    // 000.0 raised to 000.1 is then stored by OK.
+    dirty = 1;
     EnableTimerUpdate();
     const std::string text = S(Text1[index]->text());
     if (text.empty()) return;
@@ -345,7 +311,6 @@ void timer_form::Text1_Change(int index) {
 }
 
 void timer_form::NormalizePresetFields() {
-    normalizing_ = true;
     try {
         for (int preset = 1; preset <= 2; ++preset) {
             const int row = GridRow();
@@ -358,7 +323,6 @@ void timer_form::NormalizePresetFields() {
         }
     } catch (const std::exception&) {
     }
-    normalizing_ = false;
 }
 
 void timer_form::SetPresetCaptions(bool twoPresets) {
@@ -384,6 +348,7 @@ void timer_form::LoadBlock() {
         SetBox(0, p1.first);
         if (p1.unit == 1 || p1.unit == 2) SetBox(1, p1.second);
         const int mode = TimerMode(params, n);
+        loadedMode_ = mode;
         Frame2[2]->hide();
         const bool two = TimerModeHasTwoPresets(mode);
         SetPresetCaptions(two);
@@ -447,8 +412,7 @@ bool timer_form::eventFilter(QObject* watched, QEvent* event) {
     }
     for (int box : {0, 1, 4, 5}) {
         if (watched != Text1[box]) continue;
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, Text1[box], [edit = Text1[box]] { edit->selectAll(); });
+        SelectAllOnFocusIn(watched, event);
         if (event->type() == QEvent::FocusOut) NormalizePresetFields();
     }
     return BlockDialog::eventFilter(watched, event);
@@ -520,7 +484,10 @@ void timer_form::OkClick() {
     save_timer_params();
     if (twoPresetRow) {
         twoPresetRow = false;
-        RemoveEmbeddedData(Program().Ladder.SoftText, 1, Block() + 1);
+        // The timer's fields show values of its old mode: they go only when
+        // the mode really changed, not when the list was merely moved through.
+        if (TimerMode(Program().Ladder.Blocks, Block()) != loadedMode_)
+            RemoveEmbeddedData(Program().Ladder.SoftText, kFieldTimer, Block() + 1);
     }
     accept();
 }

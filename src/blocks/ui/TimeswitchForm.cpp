@@ -13,21 +13,18 @@
 #include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
-#include "app/LanguageUi.h"
 #include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"
+#include "blocks/ui/DialogControls.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 constexpr double kGraphWidth = 8355, kGraphHeight = 2715;
 
 }  // namespace
@@ -83,7 +80,7 @@ void WeekGraph::paintEvent(QPaintEvent*) {
     // Rows and day names; long names get a smaller font so they stay whole.
     double widest = 0;
     for (int r = 0; r < 7; ++r)
-        widest = std::max<double>(widest, QFontMetricsF(dayFont).horizontalAdvance(Q(ResText(4182 + r))));
+        widest = std::max<double>(widest, QFontMetricsF(dayFont).horizontalAdvance(Text(4182 + r)));
     if (widest > 1060) dayFont.setPointSizeF(dayFont.pointSizeF() * 1060 / widest);
     p.setFont(dayFont);
     for (int r = 0; r < 7; ++r) {
@@ -91,7 +88,7 @@ void WeekGraph::paintEvent(QPaintEvent*) {
         p.fillRect(QRectF(kGraphRowLeft, top, kGraphRowWidth, kGraphRowHeight), QColor(192, 255, 255));
         p.setPen(thin);
         p.drawText(QRectF(0, top - 60, 1080, 255), Qt::AlignRight | Qt::AlignVCenter,
-                   Q(ResText(4182 + r)));
+                   Text(4182 + r));
     }
     for (const WeekBar& bar : bars_) {
         if (bar.width <= 0) continue;  // no on-time to show
@@ -119,12 +116,8 @@ std::function<QDateTime()>& frmTimeswitchBlock::Clock() {
 }
 
 QLineEdit* frmTimeswitchBlock::TimeBox(const char* name, double left, double top, int limit) {
-    auto* box = new QLineEdit(Frame1);
-    box->setObjectName(name);
-    box->setMaxLength(2);
+    auto* box = MakeDigitBox(Frame1, name, 2, left, top, 495, 285);
     box->setAlignment(Qt::AlignCenter);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), box));
-    PlaceTwips(box, left, top, 495, 285);
     box->installEventFilter(this);
     box->setProperty("limit", limit);
     connect(box, &QLineEdit::textChanged, this, [this, box, limit] {
@@ -140,36 +133,28 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
     setObjectName("frmTimeswitchBlock");
     Frame2 = MakeLockFrame(this, "Frame2", 90, 90, 2352, 600, 180, 270, 1260, 270);
     Check1 = MakeUsedCheck(this, "Check1", 2940, 165, 2625, 330);
-    QStringList clocks;
-    for (int i = 1; i <= 16; ++i) clocks << QString("Clock - %1").arg(i);
-    Combo3 = MakeBlockList(this, "Combo3", clocks, 6195, 165, 2220, 288);
+    Combo3 = MakeBlockList(this, "Combo3", Numbered("Clock - ", 16), 6195, 165, 2220, 288);
 
-    Frame1 = new QGroupBox(Text(4005), this);
-    Frame1->setObjectName("Frame1");
-    SetTextId(Frame1, 4005);
-    PlaceTwips(Frame1, 90, 780, 8355, 1785);
-    auto label = [this](const char* name, int id, const QString& text, double left, double top, double width) {
-        auto* l = new QLabel(id ? Text(id) : text, Frame1);
-        l->setObjectName(name);
-        if (id) SetTextId(l, id);
-        PlaceTwips(l, left, top, width, 255);
-        return l;
-    };
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4005, 90, 780, 8355, 1785);
+    // The captions of the weekday and time rows, as designed.
+    const struct {
+        const char* name;
+        int textId;
+        double left, top, width;
+        bool underlined;
+    } captions[] = {{"Label5", 4006, 636, 216, 2400, true},  {"Label2_0", 4008, 630, 750, 780, false},
+                    {"Label2_1", 4009, 630, 1200, 780, false}, {"Label7", 4007, 4440, 210, 1300, true},
+                    {"Label10", 0, 5790, 210, 1600, false},   {"Label8", 4010, 4410, 750, 1350, false},
+                    {"Label9", 4011, 4410, 1200, 1350, false}};
     QFont underlined = font();
     underlined.setUnderline(true);
-    label("Label5", 4006, {}, 636, 216, 2400)->setFont(underlined);
-    label("Label2_0", 4008, {}, 630, 750, 780);
-    label("Label2_1", 4009, {}, 630, 1200, 780);
-    label("Label7", 4007, {}, 4440, 210, 1300)->setFont(underlined);
-    label("Label10", 0, "HH        :     MM", 5790, 210, 1600);
-    label("Label8", 4010, {}, 4410, 750, 1350);
-    label("Label9", 4011, {}, 4410, 1200, 1350);
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName("Combo1_0");
-    PlaceTwips(Combo1, 1440, 720, 2385, 288);
-    Combo2 = new QComboBox(Frame1);
-    Combo2->setObjectName("Combo2_0");
-    PlaceTwips(Combo2, 1440, 1170, 2385, 288);
+    for (const auto& c : captions) {
+        QLabel* label = MakeControl<QLabel>(Frame1, c.name, c.textId, c.left, c.top, c.width, 255);
+        if (c.underlined) label->setFont(underlined);
+        if (c.textId == 0) label->setText("HH        :     MM");
+    }
+    Combo1 = MakeControl<QComboBox>(Frame1, "Combo1_0", 0, 1440, 720, 2385, 288);
+    Combo2 = MakeControl<QComboBox>(Frame1, "Combo2_0", 0, 1440, 1170, 2385, 288);
     Text1 = TimeBox("Text1_0", 5790, 720, 23);
     Text2 = TimeBox("Text2_0", 6780, 720, 59);
     Text3 = TimeBox("Text3_0", 5790, 1170, 23);
@@ -180,28 +165,16 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
     MarkPictureBox(Picture1);
     Command3 = MakeButton(Picture1, "Command3", 4130, 7320, 1800, 855, 465);
 
-    Frame4 = new QGroupBox(Text(155), this);
-    Frame4->setObjectName("Frame4");
-    SetTextId(Frame4, 155);
-    PlaceTwips(Frame4, 840, 5475, 5085, 795);
+    Frame4 = MakeControl<QGroupBox>(this, "Frame4", 155, 840, 5475, 5085, 795);
     Text20 = MakeCommentBox(Frame4, "Text20", 120, 255, 4845, 315);
-    clock_running = new QGroupBox(Text(4003), this);
-    clock_running->setObjectName("clock_running");
+    clock_running = MakeControl<QGroupBox>(this, "clock_running", 4003, 840, 5475, 5085, 810);
     clock_running->setAutoFillBackground(true);  // lies over the comment frame
-    SetTextId(clock_running, 4003);
-    PlaceTwips(clock_running, 840, 5475, 5085, 810);
-    Label6 = new QLabel(clock_running);
-    Label6->setObjectName("Label6");
+    Label6 = MakeControl<QLabel>(clock_running, "Label6", 0, 390, 300, 2355, 255);
     Label6->setTextFormat(Qt::PlainText);
-    PlaceTwips(Label6, 390, 300, 2355, 255);
 
     Command2 = OkButton = MakeButton(this, "Command2", 4084, 6180, 5712, 1065, 465);
     Command1 = CancelButton = MakeButton(this, "Command1", 4085, 7350, 5712, 1065, 465);
-    auto* image = new QLabel(this);
-    image->setObjectName("Image1");
-    image->setScaledContents(true);
-    image->setPixmap(windowIcon().pixmap(32, 32));
-    PlaceTwips(image, 120, 5712, 480, 480);
+    MakePicture(this, windowIcon().pixmap(32, 32), 120, 5712);
 
     for (int d = 0; d < 7; ++d) {
         Combo1->addItem(Text(4182 + d));
@@ -221,12 +194,9 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
 }
 
 bool frmTimeswitchBlock::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == Combo1 || watched == Combo2)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) return true;
-    }
+    if ((watched == Combo1 || watched == Combo2) && IsTypedIntoList(watched, event)) return true;
     if (auto* box = qobject_cast<QLineEdit*>(watched); box && box != Text20) {
-        if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        SelectAllOnFocusIn(watched, event);
         if (event->type() == QEvent::FocusOut)
             box->setText(Q(ClockBoxText(S(box->text()), box->property("limit").toInt())));
     }

@@ -11,15 +11,19 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "app/DrawnIcons.h"
 #include "app/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
 #include "document/Shell.h"
@@ -28,8 +32,6 @@ namespace taleron {
 namespace {
 
 QPointer<run_parameters> gWindow;
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
 constexpr ParamTab kTabs[kParamTabCount] = {ParamTab::Timers, ParamTab::Counters, ParamTab::Analog,
                                             ParamTab::TimeSwitches, ParamTab::Compare};
@@ -51,10 +53,37 @@ void MarkLoaded(bool loaded) {
     }
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab) {
-    auto* grid = new QTableWidget(0, static_cast<int>(ParamColumns(tab).size()), parent);
-    grid->setObjectName(name);
-    PlaceTwips(grid, 270, 600, 8955, 3525);
+// The header texts of a tab's columns in a language (the label column has none).
+QStringList HeaderTexts(ParamTab tab, int languageOffset) {
+    QStringList headers;
+    for (const ParamColumn& col : ParamColumns(tab))
+        headers << (col.headerId ? Q(ResTextIn(col.headerId, languageOffset)) : QString());
+    return headers;
+}
+
+// Column widths: the English header followed by its blanks, in the grid font,
+// and never narrower than the header of any of the three languages needs with
+// the same blanks; so one set of widths shows every language whole.
+void SizeColumns(QTableWidget* grid, ParamTab tab) {
+    const QFontMetrics metrics(grid->font());
+    const auto columns = ParamColumns(tab);
+    std::vector<int> widths;
+    for (const ParamColumn& col : columns)
+        widths.push_back(metrics.horizontalAdvance(QString::fromLatin1(col.english) + QString(col.blanks, ' ')));
+    for (int offset : kLanguageOffsets) {
+        const QStringList headers = HeaderTexts(tab, offset);
+        grid->setHorizontalHeaderLabels(headers);
+        for (std::size_t c = 1; c < columns.size(); ++c) {
+            const int text = metrics.horizontalAdvance(headers[static_cast<int>(c)] + QString(columns[c].blanks, ' '));
+            widths[c] = std::max({widths[c], text, grid->horizontalHeader()->sectionSizeHint(static_cast<int>(c))});
+        }
+    }
+    for (std::size_t c = 0; c < widths.size(); ++c) grid->setColumnWidth(static_cast<int>(c), widths[c]);
+}
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width) {
+    auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600, width, 3525);
+    grid->setColumnCount(static_cast<int>(ParamColumns(tab).size()));
     QFont font("Arial");
     font.setPointSizeF(8.25);
     grid->setFont(font);
@@ -67,14 +96,18 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab) {
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
-    // Widths follow the English header and its blanks, in every language.
-    QFontMetrics metrics(font);
-    int c = 0;
-    for (const ParamColumn& col : ParamColumns(tab)) {
-        QString sample = QString::fromLatin1(col.english) + QString(col.blanks, QLatin1Char(' '));
-        grid->setColumnWidth(c++, metrics.horizontalAdvance(sample));
-    }
+    SizeColumns(grid, tab);
     return grid;
+}
+
+// The width in design twips the five tab captions of a language need.
+double TabStripTwips(const QTabBar* tabs, int languageOffset) {
+    QTabBar probe;
+    probe.setFont(tabs->font());
+    probe.setExpanding(false);
+    probe.setDrawBase(false);
+    for (int id : kTabCaptionIds) probe.addTab(Q(ResTextIn(id, languageOffset)));
+    return DesignTwips(probe.sizeHint().width());
 }
 
 }  // namespace
@@ -87,7 +120,6 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     SetTextId(this, 4144);
-    setFixedSize(qRound(9435 / kTwipsPerPixel), qRound(5040 / kTwipsPerPixel));
 
     // The tab control: the tabs over a panel; the grids lie on the panel.
     auto* panel = new QFrame(this);
@@ -98,24 +130,27 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     tabParameters->setExpanding(false);
     tabParameters->setDrawBase(false);
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
+    // The strip holds the tabs of the longest of the three languages in one
+    // row; the window is as much wider as its design lacks for them, in
+    // every language alike.
+    double wider = 0;
+    for (int offset : kLanguageOffsets) wider = std::max(wider, TabStripTwips(tabParameters, offset) - 9252);
     const double tabHeight = tabParameters->sizeHint().height() * kTwipsPerPixel;
-    PlaceTwips(tabParameters, 120, 120, 9252, tabHeight);
-    PlaceTwips(panel, 120, 120 + tabHeight - 15, 9252, 4152 - tabHeight + 15);
+    PlaceTwips(this, 0, 0, 9435 + wider, 5040);
+    setFixedSize(size());
+    PlaceTwips(tabParameters, 120, 120, 9252 + wider, tabHeight);
+    PlaceTwips(panel, 120, 120 + tabHeight - 15, 9252 + wider, 4152 - tabHeight + 15);
     connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
 
-    gd1 = MakeGrid(this, "gd1", ParamTab::Timers);
-    gd2 = MakeGrid(this, "gd2", ParamTab::Counters);
-    gd3 = MakeGrid(this, "gd3", ParamTab::Analog);
-    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches);
-    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare);
+    gd1 = MakeGrid(this, "gd1", ParamTab::Timers, 8955 + wider);
+    gd2 = MakeGrid(this, "gd2", ParamTab::Counters, 8955 + wider);
+    gd3 = MakeGrid(this, "gd3", ParamTab::Analog, 8955 + wider);
+    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches, 8955 + wider);
+    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare, 8955 + wider);
     for (ParamTab tab : kTabs)
         connect(Grid(tab), &QTableWidget::cellDoubleClicked, this, [this, tab] { GridDblClick(tab); });
 
-    CloseButton = new QPushButton(this);
-    CloseButton->setObjectName("CloseButton");
-    SetTextId(CloseButton, 4086);
-    CloseButton->setAutoDefault(false);
-    PlaceTwips(CloseButton, 7920, 4350, 1395, 525);
+    CloseButton = MakeButton(this, "CloseButton", 4086, 7920 + wider, 4350, 1395, 525);
     connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButton_Click(); });
 
     gWindow = this;
@@ -162,11 +197,7 @@ void run_parameters::Form_Load() {
     BlockDialogs().ParamsWndOpen = true;
 
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->setTabText(i, Text(kTabCaptionIds[i]));
-    for (ParamTab tab : kTabs) {
-        QStringList headers;
-        for (const ParamColumn& col : ParamColumns(tab)) headers << (col.headerId ? Text(col.headerId) : QString());
-        Grid(tab)->setHorizontalHeaderLabels(headers);
-    }
+    for (ParamTab tab : kTabs) Grid(tab)->setHorizontalHeaderLabels(HeaderTexts(tab, Language().LanguageOffset));
     tabParameters_Click();
 
     MeasureScreen(this);
@@ -195,7 +226,7 @@ void run_parameters::FillGrid(ParamTab tab) {
             int r = grid->rowCount();
             grid->insertRow(r);
             for (std::size_t c = 0; c < row.cells.size(); ++c) {
-                auto* item = new QTableWidgetItem(QString::fromStdString(row.cells[c]));
+                auto* item = new QTableWidgetItem(Q(row.cells[c]));
                 if (c == 0) {
                     // The label column: fixed, and it remembers its block.
                     item->setBackground(fixed);
@@ -224,7 +255,7 @@ bool run_parameters::UpdateRunParams(ParamTab tab) {
             int block = label->data(Qt::UserRole).toInt();
             for (const auto& [column, text] :
                  ParamLiveCells(tab, block, Program(), Simulation(), Network(), ctx)) {
-                QString value = QString::fromStdString(text);
+                QString value = Q(text);
                 QTableWidgetItem* item = grid->item(r, column);
                 if (!item) {
                     grid->setItem(r, column, new QTableWidgetItem(value));
@@ -287,11 +318,16 @@ void run_parameters::CloseButton_Click() {
     close();
 }
 
+// Escape.
 void run_parameters::reject() { close(); }
 
+// Every way of closing ends here (the toggle, Close, Escape, the close box,
+// the end of a simulation): the window unloads and goes. The dialog's own
+// close handling would reject again, which re-enters the close under way and
+// so keeps the window on the screen.
 void run_parameters::closeEvent(QCloseEvent* e) {
     Form_Unload(true);
-    QDialog::closeEvent(e);
+    e->accept();
 }
 
 void run_parameters::Form_Unload(bool runChecks) {
@@ -321,6 +357,10 @@ void CloseParametersWindow() {
     if (run_parameters* w = gWindow.data()) {
         w->close();  // unloads now; the window deletes itself later
     }
+}
+
+void RedrawParametersTimers() {
+    if (run_parameters* w = gWindow.data()) w->gd1->viewport()->update();
 }
 
 bool RefreshParametersWindow() {

@@ -66,5 +66,8 @@ void CloseParametersWindow();
 // The per-scan refresh: ShowRunParameters while the window is loaded; true
 // when it is not loaded.
 bool RefreshParametersWindow();
+// Redraws the timers grid of the loaded window as it stands; nothing is
+// recomputed, so live columns stay empty outside a simulation.
+void RedrawParametersTimers();
 
 }  // namespace taleron

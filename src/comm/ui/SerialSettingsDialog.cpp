@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "platform/BusyPointer.h"
 #include "app/LanguageUi.h"
@@ -55,6 +56,15 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     SetTextId(optUART, 4292);
     PlaceTwips(optUART, 240, 900, 5100, 285);
     optUART->setChecked(true);
+    // The two radio texts are long: the dialog is as much wider as the longest
+    // of them needs in the three languages, in every language alike.
+    const double radioWidth = std::max({5100.0, WidestTextTwips(optUSB, 4290), WidestTextTwips(optUART, 4292)});
+    const double wider = radioWidth - 5100;
+    setFixedSize(qRound((5700 + wider) / kTwipsPerPixel), qRound(5160 / kTwipsPerPixel));
+    PlaceTwips(Frame, 120, 60, 5460 + wider, 4320);
+    PlaceTwips(Label2, 120, 180, 5220 + wider, 285);
+    PlaceTwips(optUSB, 240, 540, radioWidth, 285);
+    PlaceTwips(optUART, 240, 900, radioWidth, 285);
     cmbCommPort = new QComboBox(Frame);
     cmbCommPort->setObjectName("cmbCommPort");
     PlaceTwips(cmbCommPort, 600, 1260, 1500, 315);
@@ -89,18 +99,18 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     cmbStop->addItems({"1", "2"});
     PlaceTwips(cmbStop, 2280, 3390, 1200, 315);
     btnReadPara = new QPushButton("Read Parameters", Frame);
-    PlaceTwips(btnReadPara, 3720, 2550, 1620, 405);
+    PlaceTwips(btnReadPara, 3720 + wider, 2550, 1620, 405);
     btnWritePara = new QPushButton("Write Parameters", Frame);
-    PlaceTwips(btnWritePara, 3720, 3030, 1620, 405);
+    PlaceTwips(btnWritePara, 3720 + wider, 3030, 1620, 405);
 
     Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
     SetTextId(Command1, 4084);
-    PlaceTwips(Command1, 1560, 4560, 1215, 405);
+    PlaceTwips(Command1, 1560 + wider / 2, 4560, 1215, 405);
     CancelButton = new QPushButton(this);
     CancelButton->setObjectName("CancelButton");
     SetTextId(CancelButton, 4085);
-    PlaceTwips(CancelButton, 2940, 4560, 1215, 405);
+    PlaceTwips(CancelButton, 2940 + wider / 2, 4560, 1215, 405);
     CancelButton->setDefault(true);  // Enter closes without saving
 
     connect(Command1, &QPushButton::clicked, this, &ser_setting_form::Command1_Click);

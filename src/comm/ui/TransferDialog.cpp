@@ -126,7 +126,7 @@ void transfer_form::Unload() {
     SetBusyPointer(false);
     TransferDialog().TransferDialogOpen = 0;
     TransferDialog().prgBar = nullptr;
-    if (BlockDialogs().ParamsWndOpen) RefreshParametersWindow();
+    if (BlockDialogs().ParamsWndOpen) RedrawParametersTimers();
     if (link_.Port().IsOpen()) link_.CloseCommPort();
 }
 

@@ -6,73 +6,67 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
-#include "base/StringTable.h"
+#include "blocks/ui/DialogControls.h"
 #include "compiler/ElementNumbering.h"
 
 namespace taleron {
-namespace {
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
-
-}  // namespace
 
 dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     setObjectName("dlgEmbeddedData");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text(4115));
     SetTextId(this, 4115);
     setProperty("helpContext", 119);
-    setFixedSize(qRound(5295 / kTwipsPerPixel), qRound(2790 / kTwipsPerPixel));
 
+    // The kind radios, then everything right of them as wide as the longest
+    // caption of the three languages needs: the lists, the option frame and
+    // the buttons move right by what the design lacks, in every language alike.
     QRadioButton** kinds[] = {&optCounter, &optTimer, &optAnalog, &optDate, &optTime};
     const char* kindNames[] = {"optCounter", "optTimer", "optAnalog", "optDate", "optTime"};
     const int kindTexts[] = {4067, 4066, 4070, 4050, 4051};
     auto* kindGroup = new QButtonGroup(this);
+    double kindWidth = 1770;
     for (int i = 0; i < 5; ++i) {
-        Label1[static_cast<std::size_t>(i)] = new QLabel(QString("&%1.").arg(i + 1), this);
-        PlaceTwips(Label1[static_cast<std::size_t>(i)], 120, 240 + i * 420, 330, 285);
-        auto* opt = new QRadioButton(Text(kindTexts[i]), this);
-        opt->setObjectName(kindNames[i]);
-        SetTextId(opt, kindTexts[i]);
-        PlaceTwips(opt, 480, 240 + i * 420, 1770, 285);
-        Label1[static_cast<std::size_t>(i)]->setBuddy(opt);
+        *kinds[i] = MakeControl<QRadioButton>(this, kindNames[i], kindTexts[i], 480, 240 + i * 420, 1770, 285);
+        kindWidth = std::max(kindWidth, WidestTextTwips(*kinds[i], kindTexts[i]));
+    }
+    const double right = kindWidth - 1770;  // how far the lists and the frame move
+    for (int i = 0; i < 5; ++i) {
+        QRadioButton* opt = *kinds[i];
+        PlaceTwips(opt, 480, 240 + i * 420, kindWidth, 285);
         kindGroup->addButton(opt);
-        *kinds[i] = opt;
+        QLabel*& label = Label1[static_cast<std::size_t>(i)];
+        label = MakeControl<QLabel>(this, QString("Label1_%1").arg(i), 0, 120, 240 + i * 420, 330, 285);
+        label->setText(QString("&%1.").arg(i + 1));
+        label->setBuddy(opt);
     }
     QComboBox** lists[] = {&cmbCounterNo, &cmbTimerNo, &cmbAnalogNo};
     const char* listNames[] = {"cmbCounterNo", "cmbTimerNo", "cmbAnalogNo"};
     for (int i = 0; i < 3; ++i) {
-        auto* list = new QComboBox(this);
-        list->setObjectName(listNames[i]);
-        list->setEnabled(false);
-        PlaceTwips(list, 2280, 200 + i * 420, 1140, 315);
-        *lists[i] = list;
+        *lists[i] = MakeControl<QComboBox>(this, listNames[i], 0, 2280 + right, 200 + i * 420, 1140, 315);
+        (*lists[i])->setEnabled(false);
     }
 
-    Frame1 = new QGroupBox(Text(4052), this);
-    Frame1->setObjectName("Frame1");
-    SetTextId(Frame1, 4052);
-    PlaceTwips(Frame1, 3480, 120, 1695, 1575);
+    // The value options: captions of counters and timers in any language.
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4052, 3480 + right, 120, 1695, 1575);
+    double optionWidth = 1455;
     for (int i = 0; i < 3; ++i) {
-        auto* opt = new QRadioButton(Frame1);
-        opt->setObjectName(QString("Option%1").arg(i + 1));
-        PlaceTwips(opt, 120, 300 + i * 390, 1455, 285);
-        options[static_cast<std::size_t>(i)] = opt;
-        connect(opt, &QRadioButton::clicked, this, [this, i] { choice.ChooseOption(i + 1); });
+        options[static_cast<std::size_t>(i)] =
+            MakeControl<QRadioButton>(Frame1, QString("Option%1").arg(i + 1), 0, 120, 300 + i * 390, 1455, 285);
+        for (int id : {4047, 4116, 4117, 4118, 4119, 4134})
+            optionWidth = std::max(optionWidth, WidestTextTwips(options[static_cast<std::size_t>(i)], id));
+        connect(options[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { choice.ChooseOption(i + 1); });
     }
+    const double wider = optionWidth - 1455;  // how much the frame and the buttons widen
+    PlaceTwips(Frame1, 3480 + right, 120, 1695 + wider, 1575);
+    for (int i = 0; i < 3; ++i) PlaceTwips(options[static_cast<std::size_t>(i)], 120, 300 + i * 390, optionWidth, 285);
 
-    OKButton = new QPushButton(Text(4084), this);
-    OKButton->setObjectName("OKButton");
-    SetTextId(OKButton, 4084);
+    OKButton = MakeButton(this, "OKButton", 4084, 3480 + right, 1800, 1695 + wider, 375);
     OKButton->setDefault(true);
-    PlaceTwips(OKButton, 3480, 1800, 1695, 375);
-    CancelButton = new QPushButton(Text(4085), this);
-    CancelButton->setObjectName("CancelButton");
-    SetTextId(CancelButton, 4085);
-    PlaceTwips(CancelButton, 3480, 2280, 1695, 375);
+    CancelButton = MakeButton(this, "CancelButton", 4085, 3480 + right, 2280, 1695 + wider, 375);
+    setFixedSize(qRound((5295 + right + wider) / kTwipsPerPixel), qRound(2790 / kTwipsPerPixel));
 
     connect(optCounter, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Counter); });
     connect(optTimer, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Timer); });
@@ -81,16 +75,16 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     connect(optTime, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Time); });
     connect(cmbCounterNo, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (choice.kind != EmbeddedKind::Counter) return;
-        choice.ChooseNumber(t.toStdString());
+        choice.ChooseNumber(S(t));
         ShowOptions();
     });
     connect(cmbTimerNo, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (choice.kind != EmbeddedKind::Timer) return;
-        choice.ChooseNumber(t.toStdString());
+        choice.ChooseNumber(S(t));
         ShowOptions();
     });
     connect(cmbAnalogNo, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (choice.kind == EmbeddedKind::Analog) choice.ChooseNumber(t.toStdString());
+        if (choice.kind == EmbeddedKind::Analog) choice.ChooseNumber(S(t));
     });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -99,9 +93,9 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     MarkUsedBlocks();
     choice.SetSoftMessageParams(Program());
     gstrEmbeddedChar.clear();
-    for (const auto& s : choice.counterList) cmbCounterNo->addItem(QString::fromStdString(s));
-    for (const auto& s : choice.timerList) cmbTimerNo->addItem(QString::fromStdString(s));
-    for (const auto& s : choice.analogList) cmbAnalogNo->addItem(QString::fromStdString(s));
+    for (const auto& s : choice.counterList) cmbCounterNo->addItem(Q(s));
+    for (const auto& s : choice.timerList) cmbTimerNo->addItem(Q(s));
+    for (const auto& s : choice.analogList) cmbAnalogNo->addItem(Q(s));
     for (QComboBox* list : {cmbCounterNo, cmbTimerNo, cmbAnalogNo}) list->setCurrentIndex(-1);
     Label1[2]->setEnabled(choice.analogEnabled);
     optAnalog->setEnabled(choice.analogEnabled);
@@ -118,9 +112,9 @@ void dlgEmbeddedData::KindClicked(EmbeddedKind kind) {
     cmbTimerNo->setEnabled(kind == EmbeddedKind::Timer);
     cmbAnalogNo->setEnabled(kind == EmbeddedKind::Analog);
     // The list's present text is the chosen number of the new kind.
-    if (kind == EmbeddedKind::Counter) choice.ChooseNumber(cmbCounterNo->currentText().toStdString());
-    else if (kind == EmbeddedKind::Timer) choice.ChooseNumber(cmbTimerNo->currentText().toStdString());
-    else if (kind == EmbeddedKind::Analog) choice.ChooseNumber(cmbAnalogNo->currentText().toStdString());
+    if (kind == EmbeddedKind::Counter) choice.ChooseNumber(S(cmbCounterNo->currentText()));
+    else if (kind == EmbeddedKind::Timer) choice.ChooseNumber(S(cmbTimerNo->currentText()));
+    else if (kind == EmbeddedKind::Analog) choice.ChooseNumber(S(cmbAnalogNo->currentText()));
     ShowOptions();
 }
 
@@ -131,7 +125,7 @@ void dlgEmbeddedData::ShowOptions() {
         opt->setAutoExclusive(false);
         opt->setChecked(choice.optionButton == static_cast<int>(i) + 1);
         opt->setAutoExclusive(true);
-        opt->setText(QString::fromStdString(choice.optionCaptions[i]));
+        opt->setText(Q(choice.optionCaptions[i]));
         opt->setVisible(!choice.optionCaptions[i].empty());
     }
 }

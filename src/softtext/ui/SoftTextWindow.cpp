@@ -16,6 +16,7 @@
 
 #include "app/EditCommands.h"
 #include "app/LanguageUi.h"
+#include "blocks/ui/DialogControls.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
 #include "base/CodePage.h"
@@ -28,8 +29,6 @@
 
 namespace taleron {
 namespace {
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
 QColor ColourOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -51,16 +50,31 @@ QWidget* MakeLine(QWidget* parent, const char* name, double x1, double y1, doubl
     return line;
 }
 
+// A key cap, dark while the key is pressed.
+void DrawKeyCap(QPainter& p, bool pressed) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(pressed ? QColor(40, 40, 40) : QColor(230, 230, 230));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+}
+
+// The picture of a front key without an arrow (DEL, ALT, ESC, OK): a plain
+// key cap; its name stands beside it.
+QPixmap KeyCapPicture() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    DrawKeyCap(p, false);
+    return pm;
+}
+
 // The picture of a Z key on the Z-key panel: an arrow in a key cap, dark
 // while the key is pressed.
 QPixmap ZKeyPicture(int key, bool pressed) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(pressed ? QColor(40, 40, 40) : QColor(230, 230, 230));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    DrawKeyCap(p, pressed);
     p.setBrush(pressed ? Qt::white : Qt::black);
     p.setPen(Qt::NoPen);
     QPolygonF arrow;
@@ -210,45 +224,21 @@ void run_text_form::BuildControls() {
     lblMessageNum->setFont(bold);
     PlaceTwips(lblMessageNum, 60, 1200, 3630, 255);
 
-    Command1 = new QPushButton(Text(4093), this);
-    Command1->setObjectName("Command1");
-    SetTextId(Command1, 4093);
-    PlaceTwips(Command1, 60, 1260, 1935, 375);
+    Command1 = MakeButton(this, "Command1", 4093, 60, 1260, 1935, 375);
 
-    frameCommandButtons = new QGroupBox(this);
-    frameCommandButtons->setObjectName("frameCommandButtons");
-    PlaceTwips(frameCommandButtons, 3900, 0, 2385, 1215);
-    Command4 = new QPushButton(Text(4094), frameCommandButtons);
-    Command4->setObjectName("Command4");
-    SetTextId(Command4, 4094);
-    PlaceTwips(Command4, 60, 180, 2265, 375);
-    Command5 = new QPushButton(Text(4095), frameCommandButtons);
-    Command5->setObjectName("Command5");
-    SetTextId(Command5, 4095);
-    PlaceTwips(Command5, 60, 660, 2265, 375);
+    frameCommandButtons = MakeControl<QGroupBox>(this, "frameCommandButtons", 0, 3900, 0, 2385, 1215);
+    Command4 = MakeButton(frameCommandButtons, "Command4", 4094, 60, 180, 2265, 375);
+    Command5 = MakeButton(frameCommandButtons, "Command5", 4095, 60, 660, 2265, 375);
 
     Line5 = MakeLine(this, "Line5", 3825, 0, 3825, 1860);
     Line6 = MakeLine(this, "Line6", kLine6X, 0, kLine6X, 1860);
     Line3 = MakeLine(this, "Line3", 0, 1860, 6345, 1860);
     Line4 = MakeLine(this, "Line4", 0, 1875, 6345, 1875);
-    auto* image = new QLabel(this);
-    image->setObjectName("Image1");
-    if (gMainForm) image->setPixmap(gMainForm->windowIcon().pixmap(32, 32));
-    PlaceTwips(image, 120, 2010, 480, 480);
-    Image1 = image;
+    Image1 = MakePicture(this, gMainForm ? gMainForm->windowIcon().pixmap(32, 32) : QPixmap(), 120, 2010);
 
-    Command3 = new QPushButton(Text(4084), this);
-    Command3->setObjectName("Command3");
-    SetTextId(Command3, 4084);
-    PlaceTwips(Command3, 3600, 2100, 1215, 375);
-    Command2 = new QPushButton(Text(4085), this);
-    Command2->setObjectName("Command2");
-    SetTextId(Command2, 4085);
-    PlaceTwips(Command2, 4980, 2100, 1215, 375);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5}) {
-        b->setAutoDefault(false);
-        b->installEventFilter(this);
-    }
+    Command3 = MakeButton(this, "Command3", 4084, 3600, 2100, 1215, 375);
+    Command2 = MakeButton(this, "Command2", 4085, 4980, 2100, 1215, 375);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5}) b->installEventFilter(this);
     Picture1->installEventFilter(this);
 
     // The key pad.
@@ -262,8 +252,9 @@ void run_text_form::BuildControls() {
     for (int i = 0; i < 8; ++i) {
         auto* key = new QToolButton(frameKeys);
         key->setObjectName(QString("ZKeyButton_%1").arg(i));
+        // The key shows its picture; its name is the caption beside it.
         if (i < 4) key->setArrowType(arrows[i]);
-        else key->setText(keyNames[i]);
+        else key->setIcon(KeyCapPicture());
         key->setEnabled(i != 4 && i != 6 && i != 7);
         key->setFocusPolicy(Qt::NoFocus);
         PlaceTwips(key, keyPlace[i][0], keyPlace[i][1], 345, 345);
@@ -408,7 +399,7 @@ void run_text_form::ShowOverlays() {
         const QRect a = Label1[static_cast<std::size_t>(first)]->geometry();
         const QRect b = Label1[static_cast<std::size_t>(last)]->geometry();
         label->setGeometry(a.x(), a.y(), b.right() - a.x() + 1, a.height());
-        label->setText(QString::fromStdString(o.text));
+        label->setText(Q(o.text));
         SetBack(label, o.selected ? kSelectedOverlayColour : kOverlayColour);
         label->show();
         label->raise();
@@ -424,10 +415,10 @@ void run_text_form::ShowCells() {
         uint32_t back = 0;
         if (runMode) {
             const std::string& s = deviceCells.captions[at];
-            text = s == std::string(1, '\0') ? QString() : QString::fromStdString(s);
+            text = s == std::string(1, '\0') ? QString() : Q(s);
             back = deviceCells.back[at];
         } else {
-            text = QString::fromStdString(DecodeCodePage(editor.cells[at], cp));
+            text = Q(DecodeCodePage(editor.cells[at], cp));
             back = editor.back[at];
         }
         QLabel* cell = Label1[at];
@@ -440,7 +431,7 @@ void run_text_form::ShowCells() {
             shownBack[at] = back;
         }
     }
-    if (runMode) lblMessageNum->setText(QString::fromStdString(deviceCells.messageNumber));
+    if (runMode) lblMessageNum->setText(Q(deviceCells.messageNumber));
 }
 
 bool run_text_form::eventFilter(QObject* watched, QEvent* event) {

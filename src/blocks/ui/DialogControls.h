@@ -1,0 +1,67 @@
+// The builders the block dialogs, the Parameters window and the soft text
+// windows make their controls with: each control gets its design name, its
+// place in twips and, for a caption, the English text id that ApplyLanguage
+// translates when the window loads. Beside them the two conversions between
+// the logic's UTF-8 texts and Qt's.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "app/LanguageUi.h"
+#include "app/Twips.h"
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPixmap;
+class QPushButton;
+class QValidator;
+class QWidget;
+
+namespace taleron {
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+// The text of an id in the current language.
+QString Text(int id);
+
+// A control of any kind at its design place, captioned by a text id (0: no
+// caption): frames, labels, buttons, radio buttons, check boxes, lists.
+template <class Control>
+Control* MakeControl(QWidget* parent, const QString& name, int textId, double left, double top, double width,
+                     double height) {
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    if (textId != 0) SetTextId(control, textId);
+    PlaceTwips(control, left, top, width, height);
+    return control;
+}
+
+// A push button that Enter presses only when it is the window's default.
+QPushButton* MakeButton(QWidget* parent, const QString& name, int textId, double left, double top, double width,
+                        double height);
+// A box that takes digits only, at most maxLength of them, typed or pasted.
+QLineEdit* MakeDigitBox(QWidget* parent, const QString& name, int maxLength, double left, double top,
+                        double width, double height);
+// Makes a box take digits only, at most maxLength of them.
+void SetDigitsOnly(QLineEdit* box, int maxLength);
+// Gives a box another validator; the one it owned before goes.
+void SetValidator(QLineEdit* box, QValidator* validator);
+// A display of a live value: plain text, centred, blue on white, framed.
+QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height);
+
+// The application picture of a dialog, 480 x 480 twips.
+QLabel* MakePicture(QWidget* parent, const QPixmap& picture, double left, double top);
+// The entries prefix + 1 .. prefix + count of a block list ("T1".."T16").
+QStringList Numbered(const QString& prefix, int count);
+
+// Event-filter steps the dialogs share: a line edit selects its whole text
+// when it gets the focus; a typed character never changes a list's choice
+// (true: the key is to be swallowed).
+void SelectAllOnFocusIn(QObject* watched, QEvent* event);
+bool IsTypedIntoList(QObject* watched, QEvent* event);
+
+}  // namespace taleron
