@@ -106,8 +106,8 @@ std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char 
 
 // Preset times in seconds as the simulation runs them. A unit outside 0..2
 // leaves that entry as it was.
-void ConvertTimerPresets(const BlockParams& params, std::array<float, 16>& preset1,
-                         std::array<float, 16>& preset2);
+void ConvertTimerPresets(const BlockParams& params, std::array<double, 16>& preset1,
+                         std::array<double, 16>& preset2);
 void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& setPoints);
 
 // ---- Counters -------------------------------------------------------------------

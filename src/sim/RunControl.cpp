@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/Messages.h"
+#include "blocks/BlockDialogRules.h"
 #include "base/StringTable.h"
 
 namespace taleron {
@@ -45,35 +46,14 @@ void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, Simulat
 }
 
 void LoadTimerPresets(const ProgramModel& doc, SimulationState& sim) {
-    auto seconds = [](const uint8_t* d, int unit, float& out) {
-        switch (unit) {
-        case 0: out = float(1000 * d[0] + 100 * d[1] + 10 * d[2] + d[3]) / 10.0f; break;
-        case 1: out = float(600 * d[0] + 60 * d[1] + 10 * d[2] + d[3]); break;
-        case 2: out = float(36000 * d[0] + 3600 * d[1] + 600 * d[2] + 60 * d[3]); break;
-        default: break;  // another unit leaves the preset as it was
-        }
-    };
-    const auto& timers = doc.Ladder.Blocks.TimerParams;
-    // A units byte with a digit above 9 stops the conversion at that timer.
-    auto badUnits = [](uint8_t units) { return (units & 0x0F) > 9 || (units >> 4) > 9; };
-    for (int i = 0; i < kTimerBlocks; ++i) {
-        const auto& t = timers[static_cast<std::size_t>(i)];
-        if (badUnits(t[1])) return;
-        seconds(&t[3], t[1] & 0x0F, sim.TimerPresetSec[static_cast<std::size_t>(i)]);
-    }
-    for (int i = 0; i < kTimerBlocks; ++i) {
-        const auto& t = timers[static_cast<std::size_t>(i)];
-        if (badUnits(t[1])) return;
-        seconds(&t[7], t[1] >> 4, sim.TimerPreset2Sec[static_cast<std::size_t>(i)]);
-    }
+    // A unit digit that names none of the dialog's units (a damaged or
+    // hand-edited file; the checks report it) leaves that one preset as it was
+    // and the conversion goes on with the others.
+    ConvertTimerPresets(doc.Ladder.Blocks, sim.TimerPresetSec, sim.TimerPreset2Sec);
 }
 
 void LoadCounterPresets(const ProgramModel& doc, SimulationState& sim) {
-    for (int i = 0; i < kCounterBlocks; ++i) {
-        const auto& c = doc.Ladder.Blocks.CounterParams[static_cast<std::size_t>(i)];
-        sim.CounterPresetValue[static_cast<std::size_t>(i)] =
-            float(10000 * c[1] + 1000 * c[2] + 100 * c[3] + 10 * c[4] + c[5]);
-    }
+    ConvertCounterPresets(doc.Ladder.Blocks, sim.CounterPresetValue);
 }
 
 void EndSimulation(SimulationState& sim, const SimulationServices& s) {

@@ -106,12 +106,12 @@ TEST(TimerPresets, ElapsedTimesAndConversions) {
     SetTimerPreset(p, 0, 1, {{0, 1, 3, 0}});  // 01:30 m:s
     SetTimerPreset(p, 0, 2, {{0, 2, 1, 5}});  // 02:15 h:m
     p.TimerParams[1][1] = 0x03;               // unknown unit: stays as it was
-    std::array<float, 16> s1{}, s2{};
+    std::array<double, 16> s1{}, s2{};
     s1[1] = 42;
     ConvertTimerPresets(p, s1, s2);
-    EXPECT_FLOAT_EQ(s1[0], 90);
-    EXPECT_FLOAT_EQ(s2[0], 8100);
-    EXPECT_FLOAT_EQ(s1[1], 42);
+    EXPECT_DOUBLE_EQ(s1[0], 90);
+    EXPECT_DOUBLE_EQ(s2[0], 8100);
+    EXPECT_DOUBLE_EQ(s1[1], 42);
     SetCounterSetPoint(p, 3, 120);
     std::array<float, 16> sp{};
     ConvertCounterPresets(p, sp);
