@@ -1,6 +1,7 @@
 // What a running simulation costs per pass: one PC scan of a full 250-line
-// program, and one step of the device firmware in Simvane with its display
-// drawn onto a surface.
+// program as a run executes it (timers against the time base, and the Device
+// Screen drawn at the end of the scan), and one step of the device firmware in
+// Simvane with its display drawn onto a surface.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "compiler/Compiler.h"
 #include "compiler/ElementNumbering.h"
 #include "comm/DeviceRecord.h"
+#include "sim/DeviceScreenFeed.h"
 #include "sim/RunControl.h"
 #include "sim/ScanCycle.h"
 #include "simvane.h"
@@ -18,9 +20,27 @@
 namespace taleron {
 namespace {
 
+// The Device Screen's clock and message position, as the window gives them.
+struct ScreenClockAt : ScreenClock {
+    LocalTime Now() const override { return {2026, 3, 4, 10, 0, 3}; }
+    std::string UpperWeekdayName(int) const override { return "WEDNESDAY"; }
+};
+struct NoListener : PositionListener {
+    void PositionChanged() override {}
+};
+
 void BM_PcScanFullProgram(benchmark::State& state) {
     auto doc = std::make_unique<ProgramModel>();
     doc->Ladder = bench::FullProgram();
+    // Every timer mode in use, with presets of a few tenths of a second, so
+    // that the timers start, run and complete during the measurement.
+    for (int t = 0; t < kTimerBlocks; ++t) {
+        auto& p = doc->Ladder.Blocks.TimerParams[static_cast<std::size_t>(t)];
+        p[1] = 0;
+        p[2] = static_cast<uint8_t>(t % 13);
+        p[6] = static_cast<uint8_t>(1 + t % 5);
+        p[10] = 3;
+    }
     MarkUsedBlocks(doc->Ladder);
     CompiledNetwork net;
     if (!CompileProgram(doc->Ladder.LadderCells, net)) {
@@ -38,6 +58,16 @@ void BM_PcScanFullProgram(benchmark::State& state) {
     io.Now = [](int& minute, int& weekday) {
         minute = 600;
         weekday = 3;
+    };
+    // One scan every 10 ms of the time base.
+    io.Seconds = [&] { return 1000.0 + pass * 0.01; };
+    DeviceScreenFeed feed;
+    ScreenClockAt clock;
+    SoftTextDisplayState display;
+    DeviceScreenCells screen;
+    NoListener listener;
+    io.EvaluateSoftTextDisplay = [&] {
+        return EvaluateSoftTextDisplay(true, *doc, feed.Take(sim, net, '.'), clock, display, screen, listener);
     };
     for (auto _ : state) {
         ++pass;

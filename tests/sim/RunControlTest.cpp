@@ -8,7 +8,6 @@
 #include "compiler/Compiler.h"
 #include "compiler/ElementNumbering.h"
 #include "sim/RunControl.h"
-#include "sim/TimerEvaluation.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
@@ -70,7 +69,7 @@ struct PcRun {
             if (passes++ == lastPass) sim.RunMode = false;
         };
         s.Io.InputChecked = [](int input) { return input == 0; };
-        s.Io.EvaluateTimers = [this] { EvaluateTimers(*doc, net, sim, now); };
+        s.Io.Seconds = [this] { return now; };
         s.RefreshLadderStates = [this] {
             elapsed.push_back(sim.TimerElapsed[0]);
             timerOn.push_back(sim.OperandState[72] == 1);
