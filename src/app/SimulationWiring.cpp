@@ -115,6 +115,7 @@ void ConnectDeviceRequests(SimulationServices& s) {
         CloseCommPort();
         if (!Link().InvalidReply) StopDevice();
     };
+    d.ClosePort = [] { CloseCommPort(); };
     d.ShowDeviceScreenWithoutKeys = [] { ShowDeviceScreenForDeviceSimulation(); };
 }
 

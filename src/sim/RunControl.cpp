@@ -64,6 +64,8 @@ void EndSimulation(SimulationState& sim, const SimulationServices& s) {
         Call(s.UnloadRunWindows);
         Call(s.ShowSideWindows);
     } catch (const std::exception& e) {
+        // Whatever step failed, the port does not stay open behind the run.
+        Call(s.Device.ClosePort);
         sim.RunMode = false;
         sim.PlcSimMode = false;
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
@@ -160,9 +162,10 @@ void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationStat
         }
         if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(device.ShowDeviceScreenWithoutKeys);
         Call(s.FocusEditor);
+        // A Stop taken in the message processing ends the run at the top of
+        // the next pass: the pass in progress still reads, scans and writes.
         while (sim.RunMode) {
             Call(s.ProcessEvents);
-            if (!sim.RunMode) break;
             if (deviceFailed()) break;
             if (Ask(device.TakeInvalidReply)) break;
             if (!Ask(device.ReadInputs)) break;

@@ -56,6 +56,7 @@ struct SimulationServices {
         std::function<bool()> ReadAnalogInputs;
         std::function<bool()> WriteOutputs;
         std::function<void()> EndLink;                // closes the port; sends Stop unless the reply was invalid
+        std::function<void()> ClosePort;              // closes the port (also after a failed end)
         std::function<void()> ShowDeviceScreenWithoutKeys;
     } Device;
 };
