@@ -230,6 +230,9 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             gPanel->show();
             gPanel->PlaceInMainWindow();
         };
+        s.EnableInputPanels = [] {
+            if (gPanel) gPanel->EnableInputPanels();
+        };
         s.PrepareDeviceScreen = [w](bool display) {
             w->ShowDeviceScreenItem(display);
             if (display) LoadDeviceScreen();

@@ -154,7 +154,10 @@ void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationStat
             EndSimulation(sim, s);
             return;
         }
+        // From here on the panel shows what the device reports: its rows take
+        // no clicks, which the next device read would undo anyway.
         sim.PlcSimMode = true;
+        Call(s.EnableInputPanels);
         if (!Ask(device.OpenPort)) {
             sim.PlcSimMode = false;
             EndSimulation(sim, s);
