@@ -4,7 +4,10 @@
 // Simvane with its display drawn onto a surface.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "sim/DeviceScreenFeed.h"
 #include "sim/RunControl.h"
 #include "sim/ScanCycle.h"
+#include "sim/ui/RunPacing.h"
 #include "simvane.h"
 
 namespace taleron {
@@ -75,6 +79,51 @@ void BM_PcScanFullProgram(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PcScanFullProgram)->Unit(benchmark::kMicrosecond);
+
+// What share of one core a running PC simulation takes: a whole run of the
+// full program through the run control, its passes separated by the message
+// processing the application uses. The counter core_share is the process's
+// CPU time over the wall time of the run.
+void BM_PcRunCoreShare(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "taleron_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    auto doc = std::make_unique<ProgramModel>();
+    doc->Ladder = bench::FullProgram();
+    CompiledNetwork net;
+    SimulationState sim;
+    constexpr int kPasses = 100;
+    int passes = 0;
+    SimulationServices s;
+    s.MarkUsedBlocks = [&] { MarkUsedBlocks(doc->Ladder); };
+    s.CompileProgram = [&] { return CompileProgram(doc->Ladder.LadderCells, net); };
+    s.ProcessEvents = [&] {
+        ProcessRunEvents();
+        if (++passes == kPasses) sim.RunMode = false;
+    };
+    s.Io.Seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        passes = 0;
+        const double cpu0 = cpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        RunPcSimulation(*doc, net, sim, s);
+        cpu += cpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    }
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["passes_per_s"] = wall > 0 ? kPasses * double(state.iterations()) / wall : 0;
+}
+BENCHMARK(BM_PcRunCoreShare)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_EmulatorStep(benchmark::State& state) {
     QTemporaryDir dir;

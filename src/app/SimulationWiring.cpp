@@ -30,6 +30,7 @@
 #include "sim/RunControl.h"
 #include "sim/DeviceScreenFeed.h"
 #include "sim/ui/IoPanel.h"
+#include "sim/ui/RunPacing.h"
 #include "softtext/DeviceScreen.h"
 #include "softtext/ui/SoftTextWindow.h"
 #include "document/Shell.h"
@@ -245,7 +246,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
         s.ShowElementMenu = [] { ShowElementMenu(); };
         s.FocusEditor = [e] { e->setFocus(); };
-        s.ProcessEvents = [] { QApplication::processEvents(); };
+        s.ProcessEvents = [] { ProcessRunEvents(); };
         s.RefreshLadderStates = [e] { return RefreshLadderStates(*e); };
         s.RefreshOpenBlockDialogs = [] {
             auto& windows = SimulationWindows();
