@@ -19,7 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
+#include "app/MainWindow.h"
 #include "base/AppPaths.h"
+#include "base/StringTable.h"
+#include "compiler/ProgramChecks.h"
+#include "document/FileCommands.h"
+#include "document/ProgramFile.h"
+#include "editor/EditorState.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/EditorMouse.h"
+#include "editor/ui/Form1.h"
 #include "comm/DeviceRecord.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
@@ -630,6 +640,63 @@ TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
     EXPECT_EQ(back, menu);
     EXPECT_EQ(step(), back);  // nothing held: a second look sees no more keys
     w->close();
+}
+
+// The application built as start-up builds it, a saved program open, the
+// Device Simulator opened from its menu command: the program is deleted on the
+// emulated device through its own keys, then the user exits.
+TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
+    taleron::testing::FakeMessages messages;
+    DeviceSimulatorPause() = [](int) {};
+    const std::string path = JoinPath(DataFolder(), "exit.q53");
+    SampleProgram(1, {0, 0, 0}, path);
+    ASSERT_TRUE(SaveProgramFile(Program(), path));
+    Program() = ProgramModel();
+    Simulation() = SimulationState();
+    FileCommands().CommandLineFile = path;
+    InitProgramChecks();
+    auto main = std::make_unique<frmMain>();
+    ConnectMainWindow(*main);
+    main->resize(1300, 900);
+    main->show();
+    LoadChildWindows(*main);
+    ASSERT_EQ(Program().ProgramPath, path);
+    ASSERT_EQ(Program().Cell(0, 10), 'Q');
+
+    main->mnuOptionDevSim_Click();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    auto tap = [&](int key) {
+        w->DeviceKey(key, true);
+        w->DeviceKey(key, false);
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+    };
+    for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) tap(key);  // PROGRAM, DELETE, DELETE!
+    DeviceImage image;
+    std::string error;
+    ASSERT_TRUE(ReadDeviceImageFile(GetLadFilePath(path), image, error)) << error;
+    ASSERT_EQ(image.record[10], kEmptyCell) << "the device did not delete its program";
+
+    // Exit: the Device Simulator closes first and brings the device's program
+    // back, so the save question comes; Yes saves what the device holds.
+    messages.answers = {MsgResult::Yes};
+    EXPECT_TRUE(main->close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ResText(4211));
+    ProgramModel saved;
+    ASSERT_TRUE(LoadProgramFile(saved, path));
+    EXPECT_EQ(saved.Cell(0, 10), kEmptyCell);
+    EXPECT_FALSE(std::ifstream(GetLadFilePath(path)).good());
+
+    main.reset();
+    Form1Links() = EditorLinks{};
+    MouseLinks() = EditorMouseLinks{};
+    Hooks() = DocumentHooks{};
+    UndoHooks() = UndoRedoHooks{};
+    EndUndoManager();
+    FileCommands().CommandLineFile.clear();
+    Program() = ProgramModel();
 }
 
 TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {

@@ -956,7 +956,15 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
 }
 
+std::function<void(int)>& DeviceSimulatorPause() {
+    static std::function<void(int)> pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    return pause;
+}
+
 void ConnectDeviceSimulator(frmMain& main) {
+    main.CloseDeviceSimulator = [&main] {
+        for (frmDevSimulation* window : main.findChildren<frmDevSimulation*>()) window->close();
+    };
     main.ShowDeviceSimulator = [&main] {
         std::string error;
         const SimvaneApi* api = LoadSimvane(SimvaneLibraryPath(), error);
@@ -973,7 +981,7 @@ void ConnectDeviceSimulator(frmMain& main) {
         host.EnableToolbox = [](bool on) {
             if (Toolbox()) Toolbox()->setEnabled(on);
         };
-        host.Pause = [](int ms) { QThread::msleep(ms); };
+        host.Pause = [](int ms) { DeviceSimulatorPause()(ms); };
         auto* window = new frmDevSimulation(*api, host, &main);
         if (!window->Form_Load()) {
             window->close();

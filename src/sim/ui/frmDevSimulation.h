@@ -190,4 +190,8 @@ private:
 // and function toolbox while it is open.
 void ConnectDeviceSimulator(frmMain& main);
 
+// The blocking pause of the window's load and close (1000 ms each) as the
+// application runs it; tests replace it.
+std::function<void(int)>& DeviceSimulatorPause();
+
 }  // namespace taleron
