@@ -30,6 +30,7 @@
 #include "sim/SimulationState.h"
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
+#include "support/StartedApplication.h"
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -38,15 +39,10 @@ namespace {
 
 TEST(SimulationTest, RunWithThePanelAndStop) {
     testing::FakeMessages messages;
-    Program() = ProgramModel();
-    Simulation() = SimulationState();
     FileCommands().CommandLineFile.clear();
-    InitProgramChecks();
-    auto main = std::make_unique<frmMain>();
-    ConnectMainWindow(*main);
-    main->resize(1300, 900);
-    main->show();
-    ChildWindows w = LoadChildWindows(*main);
+    testing::StartedApplication app;
+    frmMain* main = app.main.get();
+    ChildWindows& w = app.w;
     // I1 drives Q1; M1 follows I2 and shows on the lamp of Q2 a scan later.
     auto line = [](int l, int code, int n, int coil, int m) {
         int16_t cells[12] = {int16_t(code), int16_t(209 + n), 133, 133, 133, 133, 133, 133, 133,
@@ -105,13 +101,6 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.back().text.find("Few errors"), std::string::npos);
     EXPECT_FALSE(Simulation().RunMode);
-    main.reset();
-    Form1Links() = EditorLinks{};
-    MouseLinks() = EditorMouseLinks{};
-    Hooks() = DocumentHooks{};
-    UndoHooks() = UndoRedoHooks{};
-    EndUndoManager();
-    Program() = ProgramModel();
 }
 
 // Simulate with Device through the main window against the simulated relay on
@@ -138,15 +127,10 @@ TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
 
     testing::FakeMessages messages;
     messages.answers = {MsgResult::Yes};  // leave the device's run mode
-    Program() = ProgramModel();
-    Simulation() = SimulationState();
     FileCommands().CommandLineFile.clear();
-    InitProgramChecks();
-    auto main = std::make_unique<frmMain>();
-    ConnectMainWindow(*main);
-    main->resize(1300, 900);
-    main->show();
-    ChildWindows w = LoadChildWindows(*main);
+    testing::StartedApplication app;
+    frmMain* main = app.main.get();
+    ChildWindows& w = app.w;
     const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
     for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
     Program().ModelIndex = 3;
@@ -182,13 +166,6 @@ TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
     // Only the question whether to leave the device's run mode.
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
-    main.reset();
-    Form1Links() = EditorLinks{};
-    MouseLinks() = EditorMouseLinks{};
-    Hooks() = DocumentHooks{};
-    UndoHooks() = UndoRedoHooks{};
-    EndUndoManager();
-    Program() = ProgramModel();
 }
 
 TEST(SimulationTest, AnalogLabelsShowAllFourDigits) {

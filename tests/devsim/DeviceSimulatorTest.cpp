@@ -19,17 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
-#include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
-#include "editor/EditorState.h"
-#include "editor/UndoRedo.h"
-#include "editor/ui/EditorMouse.h"
-#include "editor/ui/Form1.h"
 #include "comm/DeviceRecord.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
@@ -37,6 +30,7 @@
 #include "sim/SimulationState.h"
 #include "sim/ui/frmDevSimulation.h"
 #include "support/FakeMessages.h"
+#include "support/StartedApplication.h"
 
 using namespace taleron;
 
@@ -576,17 +570,28 @@ std::vector<uint16_t> LibraryScreen() {
     return cells;
 }
 
+// A window on the built library with the sample program, warmed up and
+// stepped until the device's first screen stands.
+frmDevSimulation* RunningOnLibrary(int model, std::array<int16_t, 3> modules = {0, 0, 0}) {
+    std::string error;
+    const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
+    if (!api) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    SampleProgram(model, modules, "");
+    auto* w = new frmDevSimulation(*api, DevSimHost{});
+    EXPECT_TRUE(w->Form_Load());
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+    return w;
+}
+
 }  // namespace
 
 TEST(DeviceSimulatorLibrary, TheDisplayWindowHasTheLibrarysColours) {
-    std::string error;
-    const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
-    ASSERT_NE(api, nullptr) << error;
-    SampleProgram(1, {0, 0, 0}, "");
-    auto* w = new frmDevSimulation(*api, DevSimHost{});
-    ASSERT_TRUE(w->Form_Load());
-    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
-    for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+    frmDevSimulation* w = RunningOnLibrary(1);
+    ASSERT_NE(w, nullptr);
     // The colour the library gives a pixel that is off: the most frequent
     // opaque colour it drew.
     std::map<QRgb, int> drawn;
@@ -613,14 +618,8 @@ TEST(DeviceSimulatorLibrary, TheDisplayWindowHasTheLibrarysColours) {
 }
 
 TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
-    std::string error;
-    const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
-    ASSERT_NE(api, nullptr) << error;
-    SampleProgram(0, {0, 0, 0}, "");
-    auto* w = new frmDevSimulation(*api, DevSimHost{});
-    ASSERT_TRUE(w->Form_Load());
-    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
-    for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+    frmDevSimulation* w = RunningOnLibrary(0);
+    ASSERT_NE(w, nullptr);
     // Taps shorter than one loop step reach the device: OK by the keyboard
     // opens the PROGRAM menu, ESC by the mouse leads back to the main menu.
     auto step = [&] {
@@ -651,15 +650,10 @@ TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
     const std::string path = JoinPath(DataFolder(), "exit.q53");
     SampleProgram(1, {0, 0, 0}, path);
     ASSERT_TRUE(SaveProgramFile(Program(), path));
-    Program() = ProgramModel();
-    Simulation() = SimulationState();
     FileCommands().CommandLineFile = path;
-    InitProgramChecks();
-    auto main = std::make_unique<frmMain>();
-    ConnectMainWindow(*main);
-    main->resize(1300, 900);
-    main->show();
-    LoadChildWindows(*main);
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main.get();
+    FileCommands().CommandLineFile.clear();
     ASSERT_EQ(Program().ProgramPath, path);
     ASSERT_EQ(Program().Cell(0, 10), 'Q');
 
@@ -688,27 +682,12 @@ TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
     ASSERT_TRUE(LoadProgramFile(saved, path));
     EXPECT_EQ(saved.Cell(0, 10), kEmptyCell);
     EXPECT_FALSE(std::ifstream(GetLadFilePath(path)).good());
-
-    main.reset();
-    Form1Links() = EditorLinks{};
-    MouseLinks() = EditorMouseLinks{};
-    Hooks() = DocumentHooks{};
-    UndoHooks() = UndoRedoHooks{};
-    EndUndoManager();
-    FileCommands().CommandLineFile.clear();
-    Program() = ProgramModel();
 }
 
 TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
-    std::string error;
-    const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
-    ASSERT_NE(api, nullptr) << error;
-    SampleProgram(3, {1, 0, 0}, "");
-    auto* w = new frmDevSimulation(*api, DevSimHost{});
+    frmDevSimulation* w = RunningOnLibrary(3, {1, 0, 0});
+    ASSERT_NE(w, nullptr);
     w->resize(1100, 800);
-    ASSERT_TRUE(w->Form_Load());
-    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
-    for (int i = 0; i < 20; ++i) w->tmrInfinit_Timer();
     EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kPowerLed].visible);
     EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kStartKeyShape].visible);
     EXPECT_FALSE(w->picZorbel->Shapes[frmDevSimulation::kKey0].visible);

@@ -34,6 +34,7 @@
 #include "print/ui/QtPrintSurface.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/StartedApplication.h"
 #include "PrintTestSupport.h"
 #include "SamplePrograms.h"
 
@@ -194,15 +195,7 @@ struct DetailFixture : ::testing::Test {
         editor->VScroll1()->setValue(20);
         QApplication::processEvents();
     }
-    void TearDown() override {
-        main.reset();
-        Form1Links() = EditorLinks{};
-        MouseLinks() = EditorMouseLinks{};
-        Hooks() = DocumentHooks{};
-        UndoHooks() = UndoRedoHooks{};
-        EndUndoManager();
-        Program() = ProgramModel();
-    }
+    void TearDown() override { testing::CloseStartedApplication(main); }
     // Runs the detailed print with the picker answered by `answer`.
     void PrintDetail(const std::function<void(print_pages_form&)>& answer) {
         // The picker is answered once it is shown (the layout switch pumps events before).
