@@ -1,9 +1,14 @@
 // What a running simulation costs per pass: one PC scan of a full 250-line
-// program, and one step of the device firmware in Simvane with its display
-// drawn onto a surface, stopped on the main menu and running that program.
+// program as a run executes it (timers against the time base, and the Device
+// Screen drawn at the end of the scan), and one step of the device firmware in
+// Simvane with its display drawn onto a surface, stopped on the main menu and
+// running that program.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -11,16 +16,36 @@
 #include "compiler/Compiler.h"
 #include "compiler/ElementNumbering.h"
 #include "comm/DeviceRecord.h"
+#include "sim/DeviceScreenFeed.h"
 #include "sim/RunControl.h"
 #include "sim/ScanCycle.h"
+#include "sim/ui/RunPacing.h"
 #include "simvane.h"
 
 namespace taleron {
 namespace {
 
+// The Device Screen's clock and message position, as the window gives them.
+struct ScreenClockAt : ScreenClock {
+    LocalTime Now() const override { return {2026, 3, 4, 10, 0, 3}; }
+    std::string UpperWeekdayName(int) const override { return "WEDNESDAY"; }
+};
+struct NoListener : PositionListener {
+    void PositionChanged() override {}
+};
+
 void BM_PcScanFullProgram(benchmark::State& state) {
     auto doc = std::make_unique<ProgramModel>();
     doc->Ladder = bench::FullProgram();
+    // Every timer mode in use, with presets of a few tenths of a second, so
+    // that the timers start, run and complete during the measurement.
+    for (int t = 0; t < kTimerBlocks; ++t) {
+        auto& p = doc->Ladder.Blocks.TimerParams[static_cast<std::size_t>(t)];
+        p[1] = 0;
+        p[2] = static_cast<uint8_t>(t % 13);
+        p[6] = static_cast<uint8_t>(1 + t % 5);
+        p[10] = 3;
+    }
     MarkUsedBlocks(doc->Ladder);
     CompiledNetwork net;
     if (!CompileProgram(doc->Ladder.LadderCells, net)) {
@@ -39,12 +64,67 @@ void BM_PcScanFullProgram(benchmark::State& state) {
         minute = 600;
         weekday = 3;
     };
+    // One scan every 10 ms of the time base.
+    io.Seconds = [&] { return 1000.0 + pass * 0.01; };
+    DeviceScreenFeed feed;
+    ScreenClockAt clock;
+    SoftTextDisplayState display;
+    DeviceScreenCells screen;
+    NoListener listener;
+    io.EvaluateSoftTextDisplay = [&] {
+        return EvaluateSoftTextDisplay(true, *doc, feed.Take(sim, net, '.'), clock, display, screen, listener);
+    };
     for (auto _ : state) {
         ++pass;
         benchmark::DoNotOptimize(RunScanCycle(0, *doc, net, sim, io));
     }
 }
 BENCHMARK(BM_PcScanFullProgram)->Unit(benchmark::kMicrosecond);
+
+// What share of one core a running PC simulation takes: a whole run of the
+// full program through the run control, its passes separated by the message
+// processing the application uses. The counter core_share is the process's
+// CPU time over the wall time of the run.
+void BM_PcRunCoreShare(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "taleron_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    auto doc = std::make_unique<ProgramModel>();
+    doc->Ladder = bench::FullProgram();
+    CompiledNetwork net;
+    SimulationState sim;
+    constexpr int kPasses = 100;
+    int passes = 0;
+    SimulationServices s;
+    s.MarkUsedBlocks = [&] { MarkUsedBlocks(doc->Ladder); };
+    s.CompileProgram = [&] { return CompileProgram(doc->Ladder.LadderCells, net); };
+    s.ProcessEvents = [&] {
+        ProcessRunEvents();
+        if (++passes == kPasses) sim.RunMode = false;
+    };
+    s.Io.Seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        passes = 0;
+        const double cpu0 = cpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        RunPcSimulation(*doc, net, sim, s);
+        cpu += cpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    }
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["passes_per_s"] = wall > 0 ? kPasses * double(state.iterations()) / wall : 0;
+}
+BENCHMARK(BM_PcRunCoreShare)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // A device key pressed and released, one loop step each.
 void PressDeviceKey(uint8_t key, SimvaneSurface& surface) {

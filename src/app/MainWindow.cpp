@@ -628,6 +628,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The Device Simulator brings the emulated device's program back before
+    // the save question, while its image file is still there.
+    if (CloseDeviceSimulator) CloseDeviceSimulator();
     CloseServices services;
     services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
     services.SaveProgram = [this] { return SaveProgram ? SaveProgram() : false; };

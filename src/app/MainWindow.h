@@ -77,6 +77,8 @@ public:
     std::function<bool()> FindRungs;  // the rung finder; true when a rung was found
     std::function<void()> DumpCompiledNetwork;
     std::function<void()> ShowDeviceSimulator;
+    // Closes an open Device Simulator, which reads the device's program back.
+    std::function<void()> CloseDeviceSimulator;
     std::function<void()> ShowFirmwareUpdate;
     std::function<void()> RunPcSimulation;
     std::function<void()> RunDeviceSimulation;

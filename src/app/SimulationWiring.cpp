@@ -28,8 +28,9 @@
 #include "editor/ui/Toolbox.h"
 #include "sim/LiveDisplay.h"
 #include "sim/RunControl.h"
-#include "sim/TimerEvaluation.h"
+#include "sim/DeviceScreenFeed.h"
 #include "sim/ui/IoPanel.h"
+#include "sim/ui/RunPacing.h"
 #include "softtext/DeviceScreen.h"
 #include "softtext/ui/SoftTextWindow.h"
 #include "document/Shell.h"
@@ -48,30 +49,8 @@ QPointer<I_O_form> gPanel;
 
 // The Device Screen's view of the scan's values.
 bool EvaluateDeviceScreen() {
-    static std::array<int16_t, kOperandStates> operands;
-    static std::array<int16_t, 250> rungs;
-    static std::array<uint16_t, 16> xd, xr;
-    const auto& sim = Simulation();
-    const auto& net = Network();
-    for (std::size_t i = 0; i < operands.size(); ++i) operands[i] = sim.OperandState[i];
-    for (std::size_t i = 0; i < rungs.size(); ++i) rungs[i] = sim.RungState[i];
-    for (std::size_t i = 0; i < 16; ++i) {
-        xd[i] = static_cast<uint16_t>(net.XD[i]);
-        xr[i] = static_cast<uint16_t>(net.XR[i]);
-    }
-    SoftTextScanInputs in;
-    in.OperandState = operands;
-    in.RungState = rungs;
-    in.XD = xd;
-    in.XR = xr;
-    in.TimerPresetSec = sim.TimerPresetSec;
-    in.TimerPreset2Sec = sim.TimerPreset2Sec;
-    in.TimerElapsed = sim.TimerElapsed;
-    in.TimerPhase = sim.TimerPhase;
-    in.CounterValue = sim.CounterValue;
-    in.AnalogInputValue = sim.AnalogInputValue;
-    in.DecimalSeparator = Shell().DecimalSeparator;
-    return EvaluateSoftTextDisplay(in);
+    static DeviceScreenFeed feed;
+    return EvaluateSoftTextDisplay(feed.Take(Simulation(), Network(), Shell().DecimalSeparator));
 }
 
 // Bounds-checked reads of the scan's arrays for the block dialogs.
@@ -137,6 +116,7 @@ void ConnectDeviceRequests(SimulationServices& s) {
         CloseCommPort();
         if (!Link().InvalidReply) StopDevice();
     };
+    d.ClosePort = [] { CloseCommPort(); };
     d.ShowDeviceScreenWithoutKeys = [] { ShowDeviceScreenForDeviceSimulation(); };
 }
 
@@ -251,6 +231,9 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             gPanel->show();
             gPanel->PlaceInMainWindow();
         };
+        s.EnableInputPanels = [] {
+            if (gPanel) gPanel->EnableInputPanels();
+        };
         s.PrepareDeviceScreen = [w](bool display) {
             w->ShowDeviceScreenItem(display);
             if (display) LoadDeviceScreen();
@@ -263,7 +246,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
         s.ShowElementMenu = [] { ShowElementMenu(); };
         s.FocusEditor = [e] { e->setFocus(); };
-        s.ProcessEvents = [] { QApplication::processEvents(); };
+        s.ProcessEvents = [] { ProcessRunEvents(); };
         s.RefreshLadderStates = [e] { return RefreshLadderStates(*e); };
         s.RefreshOpenBlockDialogs = [] {
             auto& windows = SimulationWindows();
@@ -295,7 +278,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             minute = now.time().hour() * 60 + now.time().minute();
             weekday = now.date().dayOfWeek();  // 1 Monday .. 7 Sunday
         };
-        s.Io.EvaluateTimers = [] { EvaluateTimers(Program(), Network(), Simulation(), SimulationSeconds()); };
+        s.Io.Seconds = [] { return SimulationSeconds(); };
         s.Io.EvaluateSoftTextDisplay = [] { return EvaluateDeviceScreen(); };
         SoftTextSimulation().WriteOperandState = [](int index, int16_t value) {
             if (index >= 0 && index < kOperandStates)

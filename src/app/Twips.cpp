@@ -21,7 +21,15 @@ const char kLineProperty[] = "twipLine";
 const char kLineThickness[] = "twipLinePixels";
 const char kPictureProperty[] = "pictureBox";
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Px(double twips, double factor = 1) { return static_cast<int>(std::lround(twips * factor / kTwipsPerPixel)); }
+
+// The pixels a line of the given thickness covers, at a zoom factor.
+QRect LineRect(const QLineF& l, int thicknessPixels, double factor) {
+    const int thickness = std::max(1, static_cast<int>(std::lround(thicknessPixels * factor)));
+    return QRect(Px(std::min(l.x1(), l.x2()), factor), Px(std::min(l.y1(), l.y2()), factor),
+                 std::max(thickness, Px(std::abs(l.x2() - l.x1()), factor)),
+                 std::max(thickness, Px(std::abs(l.y2() - l.y1()), factor)));
+}
 
 TwipRect RectOf(QWidget* w) {
     QVariant v = w->property(kRectProperty);
@@ -47,13 +55,9 @@ void ShowRect(QWidget* w, const TwipRect& r, bool keepHeight) {
 }
 
 void ShowLine(QWidget* w, const TwipLine& l) {
-    w->setProperty(kLineProperty, QLineF(l.x1, l.y1, l.x2, l.y2));
-    const int thickness = std::max(1, w->property(kLineThickness).toInt());
-    const int x = Px(std::min(l.x1, l.x2));
-    const int y = Px(std::min(l.y1, l.y2));
-    const int width = std::max(thickness, Px(std::abs(l.x2 - l.x1)));
-    const int height = std::max(thickness, Px(std::abs(l.y2 - l.y1)));
-    w->setGeometry(x, y, width, height);
+    const QLineF line(l.x1, l.y1, l.x2, l.y2);
+    w->setProperty(kLineProperty, line);
+    w->setGeometry(LineRect(line, w->property(kLineThickness).toInt(), 1));
 }
 
 struct Collected {
@@ -117,6 +121,18 @@ void PlaceTwipLine(QWidget* widget, double x1, double y1, double x2, double y2, 
 }
 
 void MarkPictureBox(QWidget* widget) { widget->setProperty(kPictureProperty, true); }
+
+void ShowTwipsScaled(QWidget* widget, double factor) {
+    const QVariant line = widget->property(kLineProperty);
+    if (line.isValid()) {
+        widget->setGeometry(LineRect(line.toLineF(), widget->property(kLineThickness).toInt(), factor));
+        return;
+    }
+    const QVariant rect = widget->property(kRectProperty);
+    if (!rect.isValid()) return;
+    const QRectF r = rect.toRectF();
+    widget->setGeometry(Px(r.x(), factor), Px(r.y(), factor), Px(r.width(), factor), Px(r.height(), factor));
+}
 
 void MeasureScreen(QWidget* widget) {
     QScreen* screen = ScreenOf(widget);

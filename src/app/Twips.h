@@ -22,6 +22,10 @@ void PlaceTwips(QWidget* widget, double left, double top, double width, double h
 // given thickness in pixels; the fitting routines move its end points.
 void PlaceTwipLine(QWidget* widget, double x1, double y1, double x2, double y2, int thicknessPixels);
 
+// Places a widget placed with PlaceTwips or PlaceTwipLine at its designed
+// geometry times a zoom factor; the design itself is kept.
+void ShowTwipsScaled(QWidget* widget, double factor);
+
 // Marks a control as a picture box: the one kind FitPictureToScreen changes.
 void MarkPictureBox(QWidget* widget);
 

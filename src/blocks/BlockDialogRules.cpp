@@ -253,16 +253,11 @@ std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char 
     return {TwoDigitText(whole / 3600), TwoDigitText((whole % 3600) / 60)};
 }
 
-void ConvertTimerPresets(const BlockParams& params, std::array<float, 16>& preset1,
-                         std::array<float, 16>& preset2) {
-    for (int preset = 1; preset <= 2; ++preset) {
-        for (int t = 0; t < kTimerBlocks; ++t) {
-            const uint8_t units = BlockField(params, BlockKind::Timer, t, 1);
-            if ((units & 0x0F) > 9 || (units >> 4) > 9) return;
-            if (auto s = TimerPresetSeconds(params, t, preset))
-                (preset == 1 ? preset1 : preset2)[static_cast<std::size_t>(t)] = static_cast<float>(*s);
-        }
-    }
+void ConvertTimerPresets(const BlockParams& params, std::array<double, 16>& preset1,
+                         std::array<double, 16>& preset2) {
+    for (int t = 0; t < kTimerBlocks; ++t)
+        for (int preset = 1; preset <= 2; ++preset)
+            if (auto s = TimerPresetSeconds(params, t, preset)) (preset == 1 ? preset1 : preset2)[static_cast<std::size_t>(t)] = *s;
 }
 
 void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& setPoints) {

@@ -108,11 +108,10 @@ TimerPresetChange SavePresetTime(BlockParams& params, int timer, const PresetBox
 // of two digits taken from the same whole number of seconds.
 std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char sep);
 
-// Preset times in seconds as the simulation runs them: all first presets,
-// then all second presets. A unit outside 0..2 leaves that entry as it was; a
-// units byte with a hex digit above 9 stops the conversion at that timer.
-void ConvertTimerPresets(const BlockParams& params, std::array<float, 16>& preset1,
-                         std::array<float, 16>& preset2);
+// Preset times in seconds as the simulation runs them. A unit outside 0..2
+// leaves that entry as it was.
+void ConvertTimerPresets(const BlockParams& params, std::array<double, 16>& preset1,
+                         std::array<double, 16>& preset2);
 void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& setPoints);
 
 // ---- Counters -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // driven in only one way.
 #include <array>
 
+#include "base/StringTable.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/RuleSupport.h"
 
@@ -144,6 +145,12 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
         if (coils[g].reset > 1)
             r.Nowhere(r.portuguese ? "O reiniciar do temporizador T" + n + " está sendo usado mais de uma vez"
                                    : "Timer T" + n + " Reset is used more than then once");
+    }
+    // D: a units byte with a digit above 9 comes from a damaged or hand-edited
+    // file; the simulation leaves that preset unconverted.
+    for (int g = 0; g < kTimerBlocks; ++g) {
+        const auto& p = doc.Ladder.Blocks.TimerParams[g];
+        if ((p[0] & 1) && ((p[1] & 0x0F) > 9 || (p[1] >> 4) > 9)) r.Nowhere(ResText(4360) + Num(g + 1));
     }
 }
 

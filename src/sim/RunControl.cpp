@@ -46,6 +46,9 @@ void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, Simulat
 }
 
 void LoadTimerPresets(const ProgramModel& doc, SimulationState& sim) {
+    // A unit digit that names none of the dialog's units (a damaged or
+    // hand-edited file; the checks report it) leaves that one preset as it was
+    // and the conversion goes on with the others.
     ConvertTimerPresets(doc.Ladder.Blocks, sim.TimerPresetSec, sim.TimerPreset2Sec);
 }
 
@@ -61,6 +64,8 @@ void EndSimulation(SimulationState& sim, const SimulationServices& s) {
         Call(s.UnloadRunWindows);
         Call(s.ShowSideWindows);
     } catch (const std::exception& e) {
+        // Whatever step failed, the port does not stay open behind the run.
+        Call(s.Device.ClosePort);
         sim.RunMode = false;
         sim.PlcSimMode = false;
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
@@ -149,7 +154,10 @@ void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationStat
             EndSimulation(sim, s);
             return;
         }
+        // From here on the panel shows what the device reports: its rows take
+        // no clicks, which the next device read would undo anyway.
         sim.PlcSimMode = true;
+        Call(s.EnableInputPanels);
         if (!Ask(device.OpenPort)) {
             sim.PlcSimMode = false;
             EndSimulation(sim, s);
@@ -157,9 +165,10 @@ void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationStat
         }
         if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(device.ShowDeviceScreenWithoutKeys);
         Call(s.FocusEditor);
+        // A Stop taken in the message processing ends the run at the top of
+        // the next pass: the pass in progress still reads, scans and writes.
         while (sim.RunMode) {
             Call(s.ProcessEvents);
-            if (!sim.RunMode) break;
             if (deviceFailed()) break;
             if (Ask(device.TakeInvalidReply)) break;
             if (!Ask(device.ReadInputs)) break;

@@ -26,6 +26,7 @@ struct SimulationServices {
     std::function<bool()> CompileAndVerify;        // true when the program has errors
     std::function<void()> HideSideWindows;         // error list and toolbox go
     std::function<void()> ShowIoPanel;             // placed and shown, rows enabled
+    std::function<void()> EnableInputPanels;       // the panel's rows follow PlcSimMode
     std::function<void(bool)> PrepareDeviceScreen; // display models: loaded, its menu item shown
     std::function<void()> ShowDeviceScreenWithKeys;
     std::function<void()> RedrawSelection;
@@ -56,6 +57,7 @@ struct SimulationServices {
         std::function<bool()> ReadAnalogInputs;
         std::function<bool()> WriteOutputs;
         std::function<void()> EndLink;                // closes the port; sends Stop unless the reply was invalid
+        std::function<void()> ClosePort;              // closes the port (also after a failed end)
         std::function<void()> ShowDeviceScreenWithoutKeys;
     } Device;
 };

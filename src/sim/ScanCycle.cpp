@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/Messages.h"
+#include "sim/TimerEvaluation.h"
 
 namespace taleron {
 namespace {
@@ -240,7 +241,7 @@ int RunScanCycle(int mode, const ProgramModel& doc, const CompiledNetwork& net, 
             if (op == 7) op = 5;
             SetPair(sim, 280 + o, 296 + o, Relation(op, a, b));
         }
-        if (io.EvaluateTimers) io.EvaluateTimers();
+        EvaluateTimers(doc, net, sim, io.Seconds ? io.Seconds() : 0.0);
         for (int i = 0; i < 64; ++i)
             DriveCoil(sim, 312 + i, 376 + i, net.MR[static_cast<std::size_t>(i)], net.MS[static_cast<std::size_t>(i)],
                       net.MD[static_cast<std::size_t>(i)], net.MP[static_cast<std::size_t>(i)], false);

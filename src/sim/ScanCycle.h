@@ -1,6 +1,7 @@
 // One scan of the ladder program on the PC: the inputs, the time switches and
 // analog comparators that feed the network, the three-level AND/OR network,
-// then the counters, compare blocks, timers, relays and outputs it drives.
+// then the counters, compare blocks, timers, relays and outputs it drives,
+// and last the Device Screen.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ struct ScanIo {
     std::function<int(int input)> AnalogValue;       // slider of V1..V8 (0..7), 0..1023
     std::function<void(int output, bool on)> SetLamp;  // 0..15: Q1..Q4, U, V, W
     std::function<void(int& minuteOfDay, int& weekday)> Now;  // weekday 1 Monday .. 7 Sunday
-    std::function<void()> EvaluateTimers;
+    std::function<double()> Seconds;                 // the timers' time base, from the application's start
     std::function<bool()> EvaluateSoftTextDisplay;   // false: the run must end
 };
 

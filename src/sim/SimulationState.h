@@ -28,8 +28,10 @@ struct SimulationState {
 
     std::array<uint8_t, kOperandStates> OperandState{};
 
-    // Timers T1..T16.
-    std::array<float, 16> TimerPresetSec{}, TimerPreset2Sec{}, TimerStartSec{}, TimerElapsed{};
+    // Timers T1..T16. The time base counts from the application's start, so
+    // stamps and elapsed times keep double precision: single precision would
+    // lose the 0.01 s resolution after about a day and a half of uptime.
+    std::array<double, 16> TimerPresetSec{}, TimerPreset2Sec{}, TimerStartSec{}, TimerElapsed{};
     std::array<int16_t, 16> TimerState{};
     std::array<uint8_t, 16> TimerPhase{};
     std::array<bool, 16> TimerUnitChanged{}, TimerPresetChanged{}, TimerEdgeLatch{}, TimerTriggerDropped{};

@@ -11,14 +11,14 @@ struct Timer {
     double now;
 
     int16_t& State() { return sim.TimerState[static_cast<std::size_t>(i)]; }
-    float& Elapsed() { return sim.TimerElapsed[static_cast<std::size_t>(i)]; }
-    float& Start() { return sim.TimerStartSec[static_cast<std::size_t>(i)]; }
+    double& Elapsed() { return sim.TimerElapsed[static_cast<std::size_t>(i)]; }
+    double& Start() { return sim.TimerStartSec[static_cast<std::size_t>(i)]; }
     bool& UnitChanged() { return sim.TimerUnitChanged[static_cast<std::size_t>(i)]; }
     bool& PresetChanged() { return sim.TimerPresetChanged[static_cast<std::size_t>(i)]; }
     bool& EdgeLatch() { return sim.TimerEdgeLatch[static_cast<std::size_t>(i)]; }
     bool& TriggerDropped() { return sim.TimerTriggerDropped[static_cast<std::size_t>(i)]; }
-    float P1() const { return sim.TimerPresetSec[static_cast<std::size_t>(i)]; }
-    float P2() const { return sim.TimerPreset2Sec[static_cast<std::size_t>(i)]; }
+    double P1() const { return sim.TimerPresetSec[static_cast<std::size_t>(i)]; }
+    double P2() const { return sim.TimerPreset2Sec[static_cast<std::size_t>(i)]; }
 
     int16_t TriggerRung() const { return net.TT[static_cast<std::size_t>(i)]; }
     int16_t ResetRung() const { return net.RT[static_cast<std::size_t>(i)]; }
@@ -41,15 +41,15 @@ struct Timer {
         sim.OperandState[static_cast<std::size_t>(72 + i)] = 0;
         sim.OperandState[static_cast<std::size_t>(88 + i)] = 1;
     }
-    void Stamp() { Start() = static_cast<float>(now); }
-    void Track(float p) {
+    void Stamp() { Start() = now; }
+    void Track(double p) {
         const double d = now - Start();
-        Elapsed() = d >= p ? p : static_cast<float>(d);
+        Elapsed() = d >= p ? p : d;
     }
-    void TrackUnlessExceeded(float p) {
+    void TrackUnlessExceeded(double p) {
         if (!(Elapsed() > p)) Track(p);
     }
-    bool Complete(float p) const { return sim.TimerElapsed[static_cast<std::size_t>(i)] >= p; }
+    bool Complete(double p) const { return sim.TimerElapsed[static_cast<std::size_t>(i)] >= p; }
     void ClearFlags() {
         UnitChanged() = false;
         PresetChanged() = false;
@@ -260,7 +260,7 @@ void CyclicOnOff1(Timer& t) {
 }
 
 void Cyclic2(Timer& t, bool startWithOn) {
-    auto common = [&](float p, int16_t next) {
+    auto common = [&](double p, int16_t next) {
         if (t.Complete(p)) {
             t.GoTo(next);
             t.Stamp();

@@ -66,7 +66,7 @@ struct SoftTextScanInputs {
     std::span<const int16_t> OperandState;   // by device id: I1..I8 at 0..7, Q1..Q4 at 176..179
     std::span<const int16_t> RungState;      // 250 rung results
     std::span<const uint16_t> XD, XR;        // enable and reset rung of each message, 255 none
-    std::span<const float> TimerPresetSec, TimerPreset2Sec, TimerElapsed;
+    std::span<const double> TimerPresetSec, TimerPreset2Sec, TimerElapsed;
     std::span<const uint8_t> TimerPhase;
     std::span<const float> CounterValue;
     std::span<const int16_t> AnalogInputValue;  // V1..V8

@@ -28,6 +28,7 @@
 #include "editor/ui/Toolbox.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/StartedApplication.h"
 
 namespace taleron {
 namespace {
@@ -59,15 +60,7 @@ struct DrawingFixture : ::testing::Test {
         Editor().ScreenFactor = 1.0;
         QApplication::processEvents();
     }
-    void TearDown() override {
-        main.reset();
-        Form1Links() = EditorLinks{};
-        MouseLinks() = EditorMouseLinks{};
-        Hooks() = DocumentHooks{};
-        UndoHooks() = UndoRedoHooks{};
-        EndUndoManager();
-        Program() = ProgramModel();
-    }
+    void TearDown() override { testing::CloseStartedApplication(main); }
     // Arms the toolbox with row k of a category and clicks a contact or coil.
     void PlaceContact(int category, int row, int contactIndex) {
         toolbox->SetSelectorCategory(category);

@@ -21,21 +21,28 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "comm/CommSettings.h"
+#include "comm/DeviceFiles.h"
+#include "comm/ModbusLink.h"
+#include "peers/PtyDevice.h"
+#include "peers/PtyPair.h"
+#include "platform/QtSerialPort.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
-#include "support/StartedMainWindow.h"
+#include "support/StartedApplication.h"
+#include <QElapsedTimer>
+#include <QTest>
 
 namespace taleron {
 namespace {
 
 TEST(SimulationTest, RunWithThePanelAndStop) {
     testing::FakeMessages messages;
-    Program() = ProgramModel();
-    Simulation() = SimulationState();
-    testing::StartedMainWindow app;
+    FileCommands().CommandLineFile.clear();
+    testing::StartedApplication app;
     frmMain* main = app.main.get();
-    const ChildWindows& w = app.windows;
+    ChildWindows& w = app.w;
     // I1 drives Q1; M1 follows I2 and shows on the lamp of Q2 a scan later.
     auto line = [](int l, int code, int n, int coil, int m) {
         int16_t cells[12] = {int16_t(code), int16_t(209 + n), 133, 133, 133, 133, 133, 133, 133,
@@ -48,7 +55,7 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
     w.editor->RefreshLadderView(-1);
 
     int passes = 0;
-    bool litWhileRunning = false, lampWhileRunning = false, sidesHidden = false;
+    bool litWhileRunning = false, lampWhileRunning = false, sidesHidden = false, panelStayed = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* panel = main->findChild<I_O_form*>();
@@ -57,6 +64,9 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
         sidesHidden = !w.toolbox->isVisible() && !w.errors->isVisible();
         panel->Check1[0]->setChecked(true);
         panel->Check1[1]->setChecked(true);
+        // The panel's close box (or Alt+F4) during the run: the panel stays.
+        if (passes == 2) panel->close();
+        if (passes == 4) panelStayed = panel->isVisible();
         if (passes > 5) {
             lampWhileRunning = panel->LampOn(0) && panel->LampOn(1);
             litWhileRunning = w.editor->Pict_contact(3)->backColor() == 0x80C0FF &&
@@ -68,6 +78,7 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
     main->mnuSimulateWithPC_Click();  // returns when the run has ended
     driver.stop();
     EXPECT_GT(passes, 5);
+    EXPECT_TRUE(panelStayed);
     EXPECT_TRUE(sidesHidden);
     EXPECT_TRUE(lampWhileRunning);
     EXPECT_TRUE(litWhileRunning);
@@ -90,6 +101,90 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.back().text.find("Few errors"), std::string::npos);
     EXPECT_FALSE(Simulation().RunMode);
+}
+
+// Simulate with Device through the main window against the simulated relay on
+// a pseudo-terminal: the device's inputs drive the scan, the outputs reach the
+// device, and the panel only shows what the device reports.
+TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    testing::SerialPortOverride over(pty.slavePath);
+    testing::PtyDevice device(pty);
+    device.With([](testing::SimulatedRelay& relay) {
+        auto& d = relay.files;
+        d.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
+        d.runMode = kModeRun;
+        d.model = '3';         // DC LED model: no Device Screen
+        d.inputs[0] = 0x01;    // I1 on
+        return 0;
+    });
+    InstallQtDeviceLink();
+    Comm().CommPortNo = 1;
+    Comm().ModbusId = 1;
+    Comm().BaudText = "9600";
+    ApplyCommSettings();
+
+    testing::FakeMessages messages;
+    messages.answers = {MsgResult::Yes};  // leave the device's run mode
+    FileCommands().CommandLineFile.clear();
+    testing::StartedApplication app;
+    frmMain* main = app.main.get();
+    ChildWindows& w = app.w;
+    const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+    Program().ModelIndex = 3;
+    w.editor->RefreshLadderView(-1);
+
+    bool rowsDisabled = true, clickTaken = false, deviceInputShown = false, q1Written = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* panel = main->findChild<I_O_form*>();
+        if (!panel || !Simulation().PlcSimMode) return;
+        rowsDisabled &= !panel->Picture1[0]->isEnabled() && !panel->Check1[1]->isEnabled();
+        const bool before = panel->Check1[1]->isChecked();
+        QTest::mouseClick(panel->Check1[1], Qt::LeftButton);
+        clickTaken |= panel->Check1[1]->isChecked() != before;
+        deviceInputShown = panel->Check1[0]->isChecked();
+        q1Written = device.With([](testing::SimulatedRelay& relay) { return relay.files.coils[0]; }) == 0x01;
+        if ((q1Written && deviceInputShown) || since.elapsed() > 20000) main->mnuSimulationEnd_Click();
+    });
+    driver.start(20);
+    main->mnuSimulateWithPLC_Click();  // returns when the run has ended
+    driver.stop();
+    EXPECT_TRUE(rowsDisabled);
+    EXPECT_FALSE(clickTaken);
+    EXPECT_TRUE(deviceInputShown);
+    EXPECT_TRUE(q1Written);
+    EXPECT_FALSE(Simulation().RunMode);
+    EXPECT_EQ(main->findChild<I_O_form*>(), nullptr);
+    // The end closed the port and sent Stop.
+    EXPECT_FALSE(DeviceLink().Port().IsOpen());
+    EXPECT_EQ(device.With([](testing::SimulatedRelay& relay) { return relay.files.runMode; }), kModeStop);
+    // Only the question whether to leave the device's run mode.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+}
+
+TEST(SimulationTest, AnalogLabelsShowAllFourDigits) {
+    Program() = ProgramModel();
+    Program().ExtModulePresent = {1, 1, 1};
+    I_O_form panel(nullptr);
+    panel.show();
+    for (int i = 0; i < 8; ++i) {
+        panel.HScroll1[i]->setValue(888);
+        QLabel* label = panel.Label1[i];
+        EXPECT_EQ(label->text(), QString("V%1 = 0888").arg(i + 1));
+        // The whole text fits the label, and nothing beside it covers the label.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << i;
+        QWidget* row = label->parentWidget();
+        for (QWidget* other : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisible())
+                EXPECT_FALSE(other->geometry().intersects(label->geometry()))
+                    << label->objectName().toStdString() << " under " << other->objectName().toStdString();
+    }
 }
 
 TEST(SimulationTest, AnalogSlidersAndInputsSevenAndEight) {

@@ -252,7 +252,8 @@ TEST_F(BlockDialogsTest, AnElapsedTimeReadsTheSameInTheDialogTheParametersAndThe
     // Message 1 shows T1's current time; its enable line 3 is on.
     std::vector<int16_t> operands(501, 0), rungs(250, 0), analog(8, 0);
     std::vector<uint16_t> xd(16, 255), xr(16, 255);
-    std::vector<float> presets(16, 999.9f), zeros(16, 0.0f), elapsedTimes(16, 0.0f);
+    std::vector<double> presets(16, 999.9), zeros(16, 0.0), elapsedTimes(16, 0.0);
+    std::vector<float> counterValues(16, 0.0f);
     std::vector<uint8_t> phases(16, 0);
     xd[0] = 3;
     rungs[3] = 1;
@@ -272,8 +273,8 @@ TEST_F(BlockDialogsTest, AnElapsedTimeReadsTheSameInTheDialogTheParametersAndThe
         ASSERT_EQ(parameters.gd1->rowCount(), 1);
         EXPECT_EQ(parameters.gd1->item(0, 6)->text().toStdString(), std::string(shown) + " s") << "Parameters window";
 
-        elapsedTimes[0] = static_cast<float>(elapsed);
-        const SoftTextScanInputs in{operands, rungs, xd, xr, presets, zeros, elapsedTimes, phases, zeros, analog, '.'};
+        elapsedTimes[0] = elapsed;
+        const SoftTextScanInputs in{operands, rungs, xd, xr, presets, zeros, elapsedTimes, phases, counterValues, analog, '.'};
         DeviceScreenCells cells;
         SoftTextDisplayState state;
         struct : PositionListener {

@@ -114,22 +114,24 @@ TEST(TimerPresets, ElapsedTimesAndConversions) {
     SetTimerPreset(p, 0, 1, {{0, 1, 3, 0}});  // 01:30 m:s
     SetTimerPreset(p, 0, 2, {{0, 2, 1, 5}});  // 02:15 h:m
     p.TimerParams[1][1] = 0x03;               // unknown unit: stays as it was
-    std::array<float, 16> s1{}, s2{};
+    std::array<double, 16> s1{}, s2{};
     s1[1] = 42;
     ConvertTimerPresets(p, s1, s2);
-    EXPECT_FLOAT_EQ(s1[0], 90);
-    EXPECT_FLOAT_EQ(s2[0], 8100);
-    EXPECT_FLOAT_EQ(s1[1], 42);
-    // A units byte with a hex digit above 9 stops the conversion at its timer,
-    // before the second presets.
-    p.TimerParams[2][1] = 0xA0;
+    EXPECT_DOUBLE_EQ(s1[0], 90);
+    EXPECT_DOUBLE_EQ(s2[0], 8100);
+    EXPECT_DOUBLE_EQ(s1[1], 42);
+    // A units byte with a hex digit above 9 leaves its own timer as it was;
+    // every other timer, before and after it, is converted.
+    p.TimerParams[2][1] = 0xAB;
     SetTimerPreset(p, 3, 1, {{0, 0, 5, 0}});
     s1.fill(-1);
     s2.fill(-1);
     ConvertTimerPresets(p, s1, s2);
-    EXPECT_FLOAT_EQ(s1[0], 90);
-    EXPECT_FLOAT_EQ(s1[3], -1);
-    EXPECT_FLOAT_EQ(s2[0], -1);
+    EXPECT_DOUBLE_EQ(s1[0], 90);
+    EXPECT_DOUBLE_EQ(s2[0], 8100);
+    EXPECT_DOUBLE_EQ(s1[2], -1);
+    EXPECT_DOUBLE_EQ(s2[2], -1);
+    EXPECT_DOUBLE_EQ(s1[3], 5);
     SetCounterSetPoint(p, 3, 120);
     std::array<float, 16> sp{};
     ConvertCounterPresets(p, sp);

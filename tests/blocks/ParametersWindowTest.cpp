@@ -35,7 +35,7 @@
 #include "sim/ui/IoPanel.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
-#include "support/StartedMainWindow.h"
+#include "support/StartedApplication.h"
 
 namespace taleron {
 namespace {
@@ -333,7 +333,8 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
     Simulation() = SimulationState();
     BlockDialogs() = BlockDialogState{};
     Language().LanguageOffset = 0;
-    testing::StartedMainWindow app;
+    FileCommands().CommandLineFile.clear();
+    testing::StartedApplication app;
     frmMain* main = app.main.get();
     // I1 triggers T1 (999.9 s); T1 switches Q1.
     const int16_t trigger[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilTrigger, 'T', 210};
@@ -343,7 +344,7 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
         Program().Cell(1, i) = output[i];
     }
     SetTimerPreset(Program().Ladder.Blocks, 0, 1, {{9, 9, 9, 9}});
-    app.windows.editor->RefreshLadderView(-1);
+    app.w.editor->RefreshLadderView(-1);
 
     QPointer<run_parameters> shown;
     QString triggerWhileRunning;

@@ -94,6 +94,12 @@ TEST(ClockAndAnalogRules, Cases) {
                                  {"used, from-weekday only", [&](LadderBuilder& b) { clock(b, 1, 1, 3, 0); }, {}},
                                  {"used without days", [&](LadderBuilder& b) { clock(b, 16, 3, 0, 0); },
                                   {"--|--|At Least one Block of CLOCK - 16 must have days defined"}},
+                                 {"Sunday is the last weekday", [&](LadderBuilder& b) { clock(b, 2, 1, 7, 7); }, {}},
+                                 {"used, to-weekday beyond Sunday", [&](LadderBuilder& b) { clock(b, 3, 1, 1, 8); },
+                                  {"--|--|Damaged days data in Block of CLOCK - 3"}},
+                                 {"used, from-weekday beyond Sunday", [&](LadderBuilder& b) { clock(b, 4, 1, 200, 2); },
+                                  {"--|--|Damaged days data in Block of CLOCK - 4"}},
+                                 {"unused, damaged", [&](LadderBuilder& b) { clock(b, 5, 0, 1, 9); }, {}},
                              });
     auto analog = [](LadderBuilder& b, int a, int flags, int inputs) {
         auto& p = b.doc.Ladder.Blocks.AnalogParams[a - 1];

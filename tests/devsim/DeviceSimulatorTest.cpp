@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
+#include <algorithm>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,11 +15,14 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
+#include "document/FileCommands.h"
+#include "document/ProgramFile.h"
 #include "comm/DeviceRecord.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
@@ -25,6 +30,7 @@
 #include "sim/SimulationState.h"
 #include "sim/ui/frmDevSimulation.h"
 #include "support/FakeMessages.h"
+#include "support/StartedApplication.h"
 
 using namespace taleron;
 
@@ -227,9 +233,13 @@ TEST(DeviceSimulatorControls, DeviceKeysByKeyboardAndMouse) {
     s.w->DeviceKey(Qt::Key_Return, true);
     s.w->DeviceKey(Qt::Key_Return, true);  // a repeat sends the press again
     s.w->DeviceKey(Qt::Key_Return, false);
+    // No loop step has seen the press yet: the release waits for the next one.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down6", "down6"}));
+    s.w->tmrInfinit_Timer();
     s.w->DeviceKey(Qt::Key_Insert, true);
     s.w->DeviceKey(Qt::Key_A, true);  // not a device key
     EXPECT_EQ(g_calls, (std::vector<std::string>{"down6", "down6", "up6", "down4"}));
+    s.w->tmrInfinit_Timer();
 
     // Through the picture's key events: Shift+Enter is OK, and the releases
     // that come between auto-repeated presses release nothing.
@@ -240,12 +250,14 @@ TEST(DeviceSimulatorControls, DeviceKeysByKeyboardAndMouse) {
     QCoreApplication::sendEvent(s.w->picZorbel, &press);
     QCoreApplication::sendEvent(s.w->picZorbel, &repeatRelease);
     QCoreApplication::sendEvent(s.w->picZorbel, &press);
+    s.w->tmrInfinit_Timer();
     QCoreApplication::sendEvent(s.w->picZorbel, &release);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"down6", "down6", "up6"}));
 
     g_calls.clear();
     s.w->DeviceMouse({170, 105}, true);  // DEL
     EXPECT_FALSE(s.BaseShape(frmDevSimulation::kKey0 + 3));
+    s.w->tmrInfinit_Timer();
     s.w->DeviceMouse({5, 5}, false);  // let go away from every key
     EXPECT_TRUE(s.BaseShape(frmDevSimulation::kKey0 + 3));
     s.w->DeviceMouse({5, 5}, true);   // a press on no key does nothing
@@ -363,6 +375,117 @@ TEST(DeviceSimulatorControls, AFileErrorOfTheDeviceIsToldOnce) {
     EXPECT_TRUE(s.w->tmrInfinit->isActive()) << "the device keeps running";
 }
 
+// ---- the pictures ------------------------------------------------------------------
+
+namespace {
+
+std::vector<QString> CaptionTexts(const UnitPicture* pic) {
+    std::vector<QString> out;
+    for (const auto& c : pic->Captions()) out.push_back(c.text);
+    return out;
+}
+bool Has(const std::vector<QString>& texts, const QString& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+bool Dark(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 110; }
+
+}  // namespace
+
+TEST(DeviceSimulatorPicture, TerminalAndModelCaptions) {
+    for (int model : {0, 1, 2, 3}) {
+        SCOPED_TRACE(model);
+        Session s(model);
+        const auto base = CaptionTexts(s.w->picZorbel);
+        const QString supply = model == 1 || model == 3 ? "12-24 V DC" : "110-240 V AC";
+        EXPECT_TRUE(Has(base, supply));
+        for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Has(base, "Q" + QString::number(n)));
+        // The extension modules' outputs are U, V and W (X and Z name other elements).
+        for (int m = 0; m < 3; ++m) {
+            const auto ext = CaptionTexts(s.w->picExt[m]);
+            EXPECT_TRUE(Has(ext, supply + "  EXT"));
+            for (int n = 1; n <= 4; ++n) {
+                EXPECT_TRUE(Has(ext, QChar('U' + m) + QString::number(n))) << m << " " << n;
+                EXPECT_TRUE(Has(ext, QChar('J' + m) + QString::number(n))) << m << " " << n;
+            }
+            for (const QString& t : ext) EXPECT_FALSE(t.startsWith('X') || t.startsWith('Y') || t.startsWith('Z')) << t.toStdString();
+        }
+    }
+}
+
+TEST(DeviceSimulatorPicture, LedModelsShowTheirLedWindowsAndLabels) {
+    Session s(2);
+    using F = frmDevSimulation;
+    const auto& shapes = s.w->picZorbel->Shapes;
+    const auto base = CaptionTexts(s.w->picZorbel);
+    for (int n = 1; n <= 8; ++n) EXPECT_TRUE(Has(base, "I" + QString::number(n)));
+    // No caption lies under an LED or a key, RUN/STOP least of all.
+    bool runStop = false;
+    for (const auto& c : s.w->picZorbel->Captions()) {
+        runStop |= c.text == "RUN/STOP";
+        for (int i = F::kStartKeyShape; i < static_cast<int>(shapes.size()); ++i)
+            EXPECT_FALSE(c.rect.intersects(QRectF(shapes[static_cast<std::size_t>(i)].rect)))
+                << c.text.toStdString() << " under shape " << i;
+    }
+    EXPECT_TRUE(runStop);
+    // An LED that is off shows its dark window; lit, its colour.
+    auto centre = [&](int shape) {
+        const QImage img = s.w->picZorbel->grab().toImage();
+        return img.pixel(shapes[static_cast<std::size_t>(shape)].rect.center());
+    };
+    EXPECT_TRUE(Dark(centre(F::kInputLed0)));
+    EXPECT_TRUE(Dark(centre(F::kOutputLed0 + 3)));
+    s.w->chkInput[0][0]->setChecked(true);
+    EXPECT_EQ(QColor(centre(F::kInputLed0)), QColor(0, 255, 0));
+    // The extension modules' LEDs have their windows on every model.
+    Session d(0);
+    const QImage ext = d.w->picExt[1]->grab().toImage();
+    EXPECT_TRUE(Dark(ext.pixel(d.w->picExt[1]->Shapes[F::kExtInputLed0 + 4].rect.center())));
+    EXPECT_TRUE(Dark(ext.pixel(d.w->picExt[1]->Shapes[F::kExtOutputLed0 + 2].rect.center())));
+}
+
+TEST(DeviceSimulatorPicture, ZKeysCarryArrows) {
+    Session s(0);
+    const QImage img = s.w->picZorbel->grab().toImage();
+    // Each Z key holds a dark arrow whose tip points the key's way.
+    struct { const char* name; int dx, dy; } keys[] = {{"Z1Key", -1, 0}, {"Z2Key", 0, 1}, {"Z3Key", 1, 0}, {"Z4Key", 0, -1}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        const DeviceKeyShape* key = nullptr;
+        for (const auto& shape : DeviceKeyShapes())
+            if (std::string(shape.name) == k.name) key = &shape;
+        ASSERT_NE(key, nullptr);
+        std::vector<int> along;
+        for (int y = key->top; y <= key->top + key->height; ++y)
+            for (int x = key->left; x <= key->left + key->width; ++x)
+                if (Dark(img.pixel(x, y))) along.push_back(k.dx * x + k.dy * y);
+        ASSERT_GE(along.size(), 8u);
+        const auto [lo, hi] = std::minmax_element(along.begin(), along.end());
+        const long tip = std::count_if(along.begin(), along.end(), [&](int v) { return v >= *hi - 1; });
+        const long back = std::count_if(along.begin(), along.end(), [&](int v) { return v <= *lo + 1; });
+        EXPECT_LT(tip, back);
+    }
+}
+
+TEST(DeviceSimulatorPicture, TheCanvasScalesWithTheWindow) {
+    Session s(1);
+    s.w->resize(2 * 1017, 2 * 737);
+    s.w->show();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(s.w->picZorbel->width(), 2 * 243, 2);
+    EXPECT_NEAR(s.w->picZorbel->height(), 2 * 308, 2);
+    EXPECT_NEAR(s.w->chkInput[0][3]->height(), 2 * 43, 2);
+    EXPECT_NEAR(s.w->picExt[2]->x(), 2 * 11490 / 15, 2);
+    // The keys sit where they are drawn: a click on DEL at twice its place.
+    QTest::mousePress(s.w->picZorbel, Qt::LeftButton, {}, QPoint(2 * 175, 2 * 108));
+    QTest::mouseRelease(s.w->picZorbel, Qt::LeftButton, {}, QPoint(2 * 175, 2 * 108));
+    s.w->tmrInfinit_Timer();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down3", "up3"}));
+    // A window smaller than the canvas keeps the design size and scrolls.
+    s.w->resize(600, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.w->picZorbel->width(), 243);
+}
+
 // ---- a whole session against the built library --------------------------------------
 
 TEST(DeviceSimulatorLibrary, OpensStepsAndWritesTheImageBack) {
@@ -453,16 +576,135 @@ TEST(DeviceSimulatorLibrary, ClosingDuringARunKeepsTheDocumentAndAMissingImageIs
     EXPECT_NE(messages.shown[0].text.find("too short"), std::string::npos);
 }
 
-TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
+namespace {
+
+// The built library's view of its screen (4 rows of 12 cells).
+std::vector<uint16_t> LibraryScreen() {
+    auto getScreen = reinterpret_cast<void (*)(uint16_t*, uint8_t*)>(
+        dlsym(dlopen(SIMVANE_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), "SimvaneGetScreen"));
+    std::vector<uint16_t> cells(48);
+    if (getScreen) getScreen(cells.data(), nullptr);
+    return cells;
+}
+
+// A window on the built library with the sample program, warmed up and
+// stepped until the device's first screen stands.
+frmDevSimulation* RunningOnLibrary(int model, std::array<int16_t, 3> modules = {0, 0, 0}) {
     std::string error;
     const SimvaneApi* api = LoadSimvane(SIMVANE_LIBRARY_PATH, error);
-    ASSERT_NE(api, nullptr) << error;
-    SampleProgram(3, {1, 0, 0}, "");
+    if (!api) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    SampleProgram(model, modules, "");
     auto* w = new frmDevSimulation(*api, DevSimHost{});
-    w->resize(1100, 800);
-    ASSERT_TRUE(w->Form_Load());
+    EXPECT_TRUE(w->Form_Load());
     for (int i = 0; i < 5; ++i) w->Timer1_Timer();
-    for (int i = 0; i < 20; ++i) w->tmrInfinit_Timer();
+    for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+    return w;
+}
+
+}  // namespace
+
+TEST(DeviceSimulatorLibrary, TheDisplayWindowHasTheLibrarysColours) {
+    frmDevSimulation* w = RunningOnLibrary(1);
+    ASSERT_NE(w, nullptr);
+    // The colour the library gives a pixel that is off: the most frequent
+    // opaque colour it drew.
+    std::map<QRgb, int> drawn;
+    for (int y = 0; y < w->Display.height(); ++y)
+        for (int x = 0; x < w->Display.width(); ++x)
+            if (qAlpha(w->Display.pixel(x, y)) == 255) ++drawn[w->Display.pixel(x, y) | 0xFF000000u];
+    ASSERT_FALSE(drawn.empty());
+    const QRgb off = std::max_element(drawn.begin(), drawn.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    EXPECT_EQ(QColor(off), QColor(0, 255, 128));
+    // The window's display, around and between the library's pixels, has the
+    // same colour: no grid and no ghost digits show.
+    const QImage shot = w->picZorbel->grab().toImage();
+    int differing = 0, display = 0;
+    for (int y = 110; y < 188; ++y)
+        for (int x = 6; x < 160; ++x) {
+            const QRgb lib = w->Display.pixel(x, y);
+            if (qAlpha(lib) == 255 && (lib | 0xFF000000u) != off) continue;  // a lit pixel of the text
+            ++display;
+            differing += (shot.pixel(x, y) | 0xFF000000u) != off;
+        }
+    EXPECT_GT(display, 5000);
+    EXPECT_EQ(differing, 0);
+    w->close();
+}
+
+TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
+    frmDevSimulation* w = RunningOnLibrary(0);
+    ASSERT_NE(w, nullptr);
+    // Taps shorter than one loop step reach the device: OK by the keyboard
+    // opens the PROGRAM menu, ESC by the mouse leads back to the main menu.
+    auto step = [&] {
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    const auto menu = step();
+    w->DeviceKey(Qt::Key_Return, true);
+    w->DeviceKey(Qt::Key_Return, false);
+    const auto program = step();
+    EXPECT_NE(program, menu);
+    ASSERT_STREQ(DeviceKeyShapes()[3].name, "EscKey");
+    const QPoint esc(DeviceKeyShapes()[3].left + 8, DeviceKeyShapes()[3].top + 8);
+    w->DeviceMouse(esc, true);
+    w->DeviceMouse(esc, false);
+    const auto back = step();
+    EXPECT_EQ(back, menu);
+    EXPECT_EQ(step(), back);  // nothing held: a second look sees no more keys
+    w->close();
+}
+
+// The application built as start-up builds it, a saved program open, the
+// Device Simulator opened from its menu command: the program is deleted on the
+// emulated device through its own keys, then the user exits.
+TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
+    taleron::testing::FakeMessages messages;
+    DeviceSimulatorPause() = [](int) {};
+    const std::string path = JoinPath(DataFolder(), "exit.q53");
+    SampleProgram(1, {0, 0, 0}, path);
+    ASSERT_TRUE(SaveProgramFile(Program(), path));
+    FileCommands().CommandLineFile = path;
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main.get();
+    FileCommands().CommandLineFile.clear();
+    ASSERT_EQ(Program().ProgramPath, path);
+    ASSERT_EQ(Program().Cell(0, 10), 'Q');
+
+    main->mnuOptionDevSim_Click();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    auto tap = [&](int key) {
+        w->DeviceKey(key, true);
+        w->DeviceKey(key, false);
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+    };
+    for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) tap(key);  // PROGRAM, DELETE, DELETE!
+    DeviceImage image;
+    std::string error;
+    ASSERT_TRUE(ReadDeviceImageFile(GetLadFilePath(path), image, error)) << error;
+    ASSERT_EQ(image.record[10], kEmptyCell) << "the device did not delete its program";
+
+    // Exit: the Device Simulator closes first and brings the device's program
+    // back, so the save question comes; Yes saves what the device holds.
+    messages.answers = {MsgResult::Yes};
+    EXPECT_TRUE(main->close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ResText(4211));
+    ProgramModel saved;
+    ASSERT_TRUE(LoadProgramFile(saved, path));
+    EXPECT_EQ(saved.Cell(0, 10), kEmptyCell);
+    EXPECT_FALSE(std::ifstream(GetLadFilePath(path)).good());
+}
+
+TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
+    frmDevSimulation* w = RunningOnLibrary(3, {1, 0, 0});
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 800);
     EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kPowerLed].visible);
     EXPECT_TRUE(w->picZorbel->Shapes[frmDevSimulation::kStartKeyShape].visible);
     EXPECT_FALSE(w->picZorbel->Shapes[frmDevSimulation::kKey0].visible);

@@ -41,6 +41,7 @@
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "PrintDialogs.h"
+#include "support/StartedApplication.h"
 #include "PrintTestSupport.h"
 #include "SamplePrograms.h"
 
@@ -298,15 +299,7 @@ struct DetailFixture : ::testing::Test {
         editor->VScroll1()->setValue(20);
         QApplication::processEvents();
     }
-    void TearDown() override {
-        main.reset();
-        Form1Links() = EditorLinks{};
-        MouseLinks() = EditorMouseLinks{};
-        Hooks() = DocumentHooks{};
-        UndoHooks() = UndoRedoHooks{};
-        EndUndoManager();
-        Program() = ProgramModel();
-    }
+    void TearDown() override { testing::CloseStartedApplication(main); }
     // Runs the detailed print from its menu item, the PDF chosen in the print
     // dialog and the picker answered by `answer`.
     void PrintDetail(const QString& pdf, const std::function<void(print_pages_form&)>& answer) {

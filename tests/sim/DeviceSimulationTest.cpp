@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,12 @@ TEST(DeviceSimulationTest, DeviceInputsDriveTheScanAndOutputsGoBack) {
     EXPECT_EQ(std::vector<std::string>(run.calls.begin(), run.calls.begin() + 6), start);
     const std::vector<std::string> pass = {"status", "inputs", "analog", "outputs"};
     EXPECT_EQ(std::vector<std::string>(run.calls.begin() + 6, run.calls.begin() + 10), pass);
-    EXPECT_EQ(run.q1Written, (std::vector<bool>{true, true, true}));
+    // The Stop came in the message processing of the fourth pass, which still
+    // reads, scans and writes the outputs; the next pass ends the run.
+    EXPECT_EQ(run.q1Written, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(std::vector<std::string>(run.calls.end() - 5, run.calls.end()),
+              (std::vector<std::string>{"status", "inputs", "analog", "outputs", "end-link"}));
     EXPECT_EQ(run.Count("end-link"), 1);
-    EXPECT_EQ(run.calls.back(), "end-link");
     EXPECT_FALSE(run.sim.RunMode);
     EXPECT_FALSE(run.sim.PlcSimMode);
     EXPECT_TRUE(messages.shown.empty());
@@ -121,6 +125,31 @@ TEST(DeviceSimulationTest, WhichFailuresCloseTheLink) {
         if (c.errorMessage) EXPECT_EQ(messages.shown[0].text, "Communication error on device.");
         EXPECT_FALSE(run.sim.RunMode);
         EXPECT_FALSE(run.sim.PlcSimMode);
+    }
+}
+
+TEST(DeviceSimulationTest, AFailingEndStillClosesThePort) {
+    // The end of a run fails in the link's end (Stop) or in unloading the
+    // run's windows: the port is closed in both cases.
+    for (const char* failing : {"end-link", "unload"}) {
+        SCOPED_TRACE(failing);
+        testing::FakeMessages messages;
+        DeviceRun run;
+        run.s.Device.ClosePort = [&run] { run.calls.push_back("close-port"); };
+        const std::string step = failing;
+        run.s.Device.EndLink = [&run, step] {
+            run.calls.push_back("end-link");
+            if (step == "end-link") throw std::runtime_error("Stop could not be sent");
+        };
+        run.s.UnloadRunWindows = [step] {
+            if (step == "unload") throw std::runtime_error("The panel could not be unloaded");
+        };
+        run.Run();
+        EXPECT_EQ(run.Count("close-port"), 1);
+        EXPECT_EQ(run.calls.back(), "close-port");
+        EXPECT_FALSE(run.sim.RunMode);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     }
 }
 

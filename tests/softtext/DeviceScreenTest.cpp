@@ -44,8 +44,9 @@ struct Scan {
     std::vector<int16_t> operands = std::vector<int16_t>(501, 0);
     std::vector<int16_t> rungs = std::vector<int16_t>(250, 0);
     std::vector<uint16_t> xd = std::vector<uint16_t>(16, 255), xr = std::vector<uint16_t>(16, 255);
-    std::vector<float> preset = std::vector<float>(16, 0), preset2 = std::vector<float>(16, 0),
-                       elapsed = std::vector<float>(16, 0), counters = std::vector<float>(16, 0);
+    std::vector<double> preset = std::vector<double>(16, 0), preset2 = std::vector<double>(16, 0),
+                        elapsed = std::vector<double>(16, 0);
+    std::vector<float> counters = std::vector<float>(16, 0);
     std::vector<uint8_t> phase = std::vector<uint8_t>(16, 0);
     std::vector<int16_t> analog = std::vector<int16_t>(8, 0);
     FixedClock clock;

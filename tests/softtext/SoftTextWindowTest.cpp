@@ -176,14 +176,15 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
 
     std::vector<int16_t> rungs(250, 0), ops(501, 0);
     std::vector<uint16_t> xd(16, 255), xr(16, 255);
-    std::vector<float> zeros(16, 0.0f);
+    std::vector<double> zeros(16, 0.0);
+    std::vector<float> counters(16, 0.0f);
     std::vector<uint8_t> phase(16, 0);
     std::vector<int16_t> analog(8, 0);
     xd[4] = 7;
     rungs[7] = 1;
     const std::string msg = "Tank level  ok          Pump on     ";
     for (int c = 0; c < 36; ++c) Program().Ladder.SoftText[4][static_cast<std::size_t>(c)] = static_cast<uint8_t>(msg[static_cast<std::size_t>(c)]);
-    const SoftTextScanInputs in{ops, rungs, xd, xr, zeros, zeros, zeros, phase, zeros, analog, '.'};
+    const SoftTextScanInputs in{ops, rungs, xd, xr, zeros, zeros, zeros, phase, counters, analog, '.'};
     ASSERT_TRUE(EvaluateSoftTextDisplay(in));
     EXPECT_EQ(screen.lblMessageNum->text(), "Priority Message 1 of 1");
     EXPECT_EQ(screen.Label1[0]->text(), "T");

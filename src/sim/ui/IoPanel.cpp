@@ -1,6 +1,7 @@
 #include "sim/ui/IoPanel.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
@@ -43,18 +44,21 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
             const int index = 8 * r + k;
             connect(box, &QCheckBox::toggled, this, [this, index] { Check1_Click(index); });
         }
+        // Each slider is followed by its value label, wide enough for the
+        // whole "V8 = 1023".
         for (int j = 0; j < 2; ++j) {
             const int index = 2 * r + j;
+            const int left = j == 0 ? 5040 : 6900;
             auto* slider = new QScrollBar(Qt::Horizontal, Picture1[r]);
             slider->setObjectName(QString("HScroll1_%1").arg(index));
-            PlaceTwips(slider, j == 0 ? 5040 : 6900, 60, 900, 255);
+            PlaceTwips(slider, left, 60, 690, 255);
             slider->setRange(0, 1023);
             slider->setSingleStep(1);
             slider->setPageStep(10);
             HScroll1[index] = slider;
             auto* label = new QLabel(Picture1[r]);
             label->setObjectName(QString("Label1_%1").arg(index));
-            PlaceTwips(label, j == 0 ? 6000 : 7860, 60, 840, 255);
+            PlaceTwips(label, left + 720, 60, 1080, 255);
             Label1[index] = label;
             connect(slider, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
         }
@@ -127,6 +131,18 @@ void I_O_form::showEvent(QShowEvent* event) {
         if (r > 0) Picture1[r]->setVisible(doc.ExtModulePresent[static_cast<std::size_t>(r - 1)] != 0);
     }
     EnableInputPanels();
+}
+
+void I_O_form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) EnableInputPanels();
+}
+
+void I_O_form::closeEvent(QCloseEvent* event) {
+    // The panel is the run's only input: its close box (or Alt+F4) is refused
+    // while a run is on; the end of the run unloads it.
+    if (Simulation().RunMode) event->ignore();
+    else QWidget::closeEvent(event);
 }
 
 void I_O_form::keyPressEvent(QKeyEvent* event) {

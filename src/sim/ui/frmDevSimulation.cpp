@@ -36,6 +36,7 @@ namespace taleron {
 namespace {
 
 constexpr int kBaseWidth = 243, kBaseHeight = 308;  // base-unit picture, pixels
+constexpr double kCanvasWidth = 15255 / kTwipsPerPixel, kCanvasHeight = 11055 / kTwipsPerPixel;  // 1017 x 737
 const char* const kUnitNames[4] = {"Base", "ExtA", "ExtB", "ExtC"};
 
 // Pictures of the window, drawn once.
@@ -162,15 +163,63 @@ const SimvaneApi* LoadSimvane(const std::string& path, std::string& error) {
 
 // ---- the unit pictures -------------------------------------------------------
 
-UnitPicture::UnitPicture(QWidget* parent, bool base) : QWidget(parent), base_(base) {
+UnitPicture::UnitPicture(QWidget* parent, bool base, QSize design) : QWidget(parent), base_(base), design_(design) {
     if (base_) setFocusPolicy(Qt::StrongFocus);
+}
+
+QPoint UnitPicture::ToDesign(QPointF p) const {
+    const double sx = width() > 0 ? double(design_.width()) / width() : 1;
+    const double sy = height() > 0 ? double(design_.height()) / height() : 1;
+    return QPoint(static_cast<int>(std::floor(p.x() * sx)), static_cast<int>(std::floor(p.y() * sy)));
+}
+
+std::vector<UnitPicture::Caption> UnitPicture::Captions() const {
+    std::vector<Caption> out;
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
+    const bool dc = Model == 1 || Model == 3;
+    const bool led = base_ && Model >= 2;
+    // The units' own letters: inputs I, J, K, L; outputs Q, U, V, W.
+    const int module = std::max(0, ModuleIndex);
+    const QString inputs = base_ ? "I" : QString(QChar('J' + module));
+    const QString outputs = base_ ? "Q" : QString(QChar('U' + module));
+    for (int i = 0; i < 8; ++i)
+        out.push_back({QRectF(40 + i * 19.4 - 9, 40, 18, 12), inputs + QString::number(i + 1), 9, false});
+    out.push_back({QRectF(8, 40, 24, 12), dc ? "+ -" : "L N", 9, false});
+    for (int i = 0; i < 4; ++i)
+        out.push_back({QRectF(40 + i * 52 - 6, body.bottom() - 34, 30, 12), outputs + QString::number(i + 1), 9, false});
+    const QString supply = dc ? "12-24 V DC" : "110-240 V AC";
+    out.push_back({QRectF(12, 76, body.width() - 24, 14), base_ ? supply : supply + "  EXT", 10, true,
+                   Qt::AlignLeft | Qt::AlignVCenter});
+    if (base_ && !led) {
+        out.push_back({QRectF(160, 90, 32, 10), "DEL", 7, false});
+        out.push_back({QRectF(204, 90, 32, 10), "ALT", 7, false});
+        out.push_back({QRectF(160, 219, 32, 10), "ESC", 7, false});
+        out.push_back({QRectF(204, 219, 32, 10), "OK", 7, false});
+    }
+    if (led) {
+        out.push_back({QRectF(152, 144, 36, 14), "PWR", 8, false, Qt::AlignLeft | Qt::AlignVCenter});
+        out.push_back({QRectF(152, 166, 36, 14), "RUN", 8, false, Qt::AlignLeft | Qt::AlignVCenter});
+        out.push_back({QRectF(152, 187, 36, 14), "ERR", 8, false, Qt::AlignLeft | Qt::AlignVCenter});
+        // Under the start key, clear of output LED 4 and the error LED.
+        out.push_back({QRectF(92, 186, 44, 11), "RUN/STOP", 8, false});
+    }
+    // The LED windows' names: the inputs' above them, the outputs' below.
+    for (const Shape& s : Shapes) {
+        if (!s.window || s.label.isEmpty()) continue;
+        const QRectF r = QRectF(s.rect).adjusted(-3, 0, 3, 0);
+        out.push_back({s.labelAbove ? QRectF(r.left(), r.top() - 10, r.width(), 9)
+                                    : QRectF(r.left(), r.bottom() + 2, r.width(), 9),
+                       s.label, 7, false});
+    }
+    return out;
 }
 
 void UnitPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const bool dc = Model == 1 || Model == 3;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(double(width()) / design_.width(), double(height()) / design_.height());
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
     const bool led = base_ && Model >= 2;
     // Housing: light grey with a darker terminal strip above and below.
     p.setPen(QPen(QColor(90, 90, 90), 1.5));
@@ -186,76 +235,61 @@ void UnitPicture::paintEvent(QPaintEvent*) {
         p.drawEllipse(QPointF(x, y), 6, 6);
         p.drawLine(QPointF(x - 4, y), QPointF(x + 4, y));
     };
-    QFont f = font();
-    f.setPixelSize(9);
-    p.setFont(f);
-    const QString prefix = base_ ? "I" : QString(QChar('J' + std::max(0, ModuleIndex)));
-    for (int i = 0; i < 8; ++i) {
-        const double x = 40 + i * 19.4;
-        screw(x, 28);
-        p.setPen(QColor(40, 40, 40));
-        p.drawText(QRectF(x - 9, 40, 18, 12), Qt::AlignCenter, prefix + QString::number(i + 1));
-    }
-    p.drawText(QRectF(8, 40, 24, 12), Qt::AlignCenter, dc ? "+ -" : "L N");
-    const QString outPrefix = base_ ? "Q" : QString(QChar('X' + std::max(0, ModuleIndex)));
+    for (int i = 0; i < 8; ++i) screw(40 + i * 19.4, 28);
     for (int i = 0; i < 4; ++i) {
-        const double x = 40 + i * 52;
-        screw(x, body.bottom() - 48);
-        screw(x + 18, body.bottom() - 48);
-        p.setPen(QColor(40, 40, 40));
-        p.drawText(QRectF(x - 6, body.bottom() - 34, 30, 12), Qt::AlignCenter,
-                   outPrefix + QString::number(i + 1));
+        screw(40 + i * 52, body.bottom() - 48);
+        screw(40 + i * 52 + 18, body.bottom() - 48);
     }
-    // Front: the model caption and, on the display models, the display window.
-    p.setPen(QColor(50, 50, 50));
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    const QString kind = dc ? "24V DC" : "100-240V AC";
-    p.drawText(QRectF(12, 76, body.width() - 24, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               base_ ? kind : kind + "  EXT");
+    // The display window of the display models, in the colour the library
+    // gives the pixels that are off (0x80FF00 in the firmware's BGR order),
+    // and what the library drew.
     if (base_ && !led) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
-        p.setBrush(QColor(128, 255, 0));
+        p.setBrush(QColor(0, 255, 128));
         p.drawRect(QRectF(4, 108, 158, 82));
     }
     if (base_ && Display && !led) p.drawImage(0, 0, *Display);
-    if (base_ && !led) {
-        p.setPen(QColor(70, 70, 70));
-        f.setPixelSize(7);
-        f.setBold(false);
+    for (const Caption& c : Captions()) {
+        QFont f = font();
+        f.setPixelSize(c.pixelSize);
+        f.setBold(c.bold);
         p.setFont(f);
-        p.drawText(QRectF(160, 90, 32, 10), Qt::AlignCenter, "DEL");
-        p.drawText(QRectF(204, 90, 32, 10), Qt::AlignCenter, "ALT");
-        p.drawText(QRectF(160, 219, 32, 10), Qt::AlignCenter, "ESC");
-        p.drawText(QRectF(204, 219, 32, 10), Qt::AlignCenter, "OK");
+        p.setPen(QColor(50, 50, 50));
+        p.drawText(c.rect, static_cast<int>(c.align), c.text);
     }
-    if (led) {
-        p.setPen(QColor(70, 70, 70));
-        f.setPixelSize(8);
-        f.setBold(false);
-        p.setFont(f);
-        p.drawText(QRectF(150, 144, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "PWR");
-        p.drawText(QRectF(150, 166, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "RUN");
-        p.drawText(QRectF(150, 187, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, "ERR");
-        p.drawText(QRectF(86, 186, 56, 12), Qt::AlignLeft, "RUN/STOP");
-    }
-    // Pressed keys show as a dark recess beneath the (hidden) key shape.
     for (const Shape& s : Shapes) {
+        const QRectF r = QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (s.window) {
+            p.setPen(QPen(QColor(30, 30, 30), 1));
+            p.setBrush(QColor(55, 55, 55));
+            p.drawRoundedRect(QRectF(s.rect).adjusted(-1, -1, 1, 1), 2, 2);
+        }
         if (!s.visible) {
-            // Only the keys of this model have a recess: the eight device
+            // Pressed keys show as a dark recess beneath the (hidden) key
+            // shape; only the keys of this model have one: the eight device
             // keys on the display models, the start key on the LED models.
             const bool deviceKey = (&s - Shapes.data()) < 8;
             if (s.key && deviceKey != led) {
                 p.setPen(QPen(QColor(60, 60, 60), 1));
                 p.setBrush(QColor(110, 110, 110));
-                p.drawEllipse(QRectF(s.rect).adjusted(1, 1, -1, -1));
+                p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
             }
             continue;
         }
         p.setPen(QPen(s.border, 1));
         p.setBrush(s.fill);
-        p.drawEllipse(QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawEllipse(r);
+        if (s.arrow >= 0) {
+            // The arrow of a Z key, pointing the key's way.
+            const QPointF c = r.center();
+            const double a = r.width() / 2 - 3.5, b = a * 0.8;
+            static const QPointF tips[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+            const QPointF d = tips[s.arrow], n(-d.y(), d.x());
+            const QPointF arrow[3] = {c + d * a, c - d * b + n * b, c - d * b - n * b};
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 70, 40));
+            p.drawPolygon(arrow, 3);
+        }
     }
 }
 
@@ -269,10 +303,10 @@ void UnitPicture::keyReleaseEvent(QKeyEvent* e) {
 }
 void UnitPicture::mousePressEvent(QMouseEvent* e) {
     setFocus();
-    if (MouseHandler) MouseHandler(e, true);
+    if (MouseHandler) MouseHandler(ToDesign(e->position()), true);
 }
 void UnitPicture::mouseReleaseEvent(QMouseEvent* e) {
-    if (MouseHandler) MouseHandler(e, false);
+    if (MouseHandler) MouseHandler(ToDesign(e->position()), false);
 }
 
 // ---- the window ------------------------------------------------------------
@@ -297,6 +331,7 @@ void frmDevSimulation::BuildControls() {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("picDeviceSimulationScroll");
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->installEventFilter(this);  // its size sets the canvas's zoom
     canvas_ = new QWidget;
     canvas_->setObjectName("picDeviceSimulation");
     canvas_->setAutoFillBackground(true);
@@ -385,6 +420,7 @@ void frmDevSimulation::BuildControls() {
             auto* lamp = new QLabel(canvas_);
             lamp->setObjectName(QString("picOutput%1_%2").arg(kUnitNames[u]).arg(q));
             lamp->setPixmap(LampPicture(false));
+            lamp->setScaledContents(true);
             PlaceTwips(lamp, x, 8730, 510, 510);
             picOutput[u][q] = lamp;
         }
@@ -410,7 +446,7 @@ void frmDevSimulation::BuildControls() {
     }
 
     // Unit pictures, above the wiring that ends on them.
-    picZorbel = new UnitPicture(canvas_, true);
+    picZorbel = new UnitPicture(canvas_, true, QSize(kBaseWidth, kBaseHeight));
     picZorbel->setObjectName("picZorbel");
     PlaceTwips(picZorbel, 90, 3660, 3645, 4620);
     picZorbel->Model = model_;
@@ -423,18 +459,25 @@ void frmDevSimulation::BuildControls() {
         s.fill = z ? QColor(255, 128, 0) : QColor(192, 192, 192);
         s.border = z ? QColor(255, 128, 0) : QColor(128, 128, 128);
         s.key = true;
+        if (z) s.arrow = key.name[1] - '1';  // Z1 left, Z2 down, Z3 right, Z4 up
     }
     picZorbel->Shapes[kStartKeyShape] = {QRect(kStartKey.left, kStartKey.top, 17, 17),
                                          QColor(192, 255, 192), QColor(128, 128, 128), true, true};
-    picZorbel->Shapes[kPowerLed] = {QRect(137, 146, 11, 11), QColor(0, 255, 0), QColor(0, 128, 0), true, false};
-    picZorbel->Shapes[kRunLed] = {QRect(137, 168, 11, 11), QColor(0, 0, 255), QColor(0, 0, 128), true, false};
-    picZorbel->Shapes[kErrorLed] = {QRect(138, 189, 11, 11), QColor(255, 192, 128), QColor(160, 100, 60), false, false};
+    // The LEDs of the base unit sit in windows on the LED models; the display
+    // models show the display there instead.
+    const bool ledWindows = LedModel();
+    picZorbel->Shapes[kPowerLed] = {QRect(137, 146, 11, 11), QColor(0, 255, 0), QColor(0, 128, 0), true, false, ledWindows};
+    picZorbel->Shapes[kRunLed] = {QRect(137, 168, 11, 11), QColor(0, 0, 255), QColor(0, 0, 128), true, false, ledWindows};
+    picZorbel->Shapes[kErrorLed] = {QRect(138, 189, 11, 11), QColor(255, 192, 128), QColor(160, 100, 60), false, false,
+                                    ledWindows};
     const int baseInLeft[8] = {27, 43, 59, 75, 90, 106, 121, 137};
     const int baseOutLeft[4] = {27, 43, 58, 75};
     for (int i = 0; i < 8; ++i)
-        picZorbel->Shapes[kInputLed0 + i] = {QRect(baseInLeft[i], 118, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false, false};
+        picZorbel->Shapes[kInputLed0 + i] = {QRect(baseInLeft[i], 118, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0),
+                                             false, false, ledWindows, -1, QString("I%1").arg(i + 1)};
     for (int i = 0; i < 4; ++i)
-        picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0), false, false};
+        picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0),
+                                              false, false, ledWindows, -1, QString("Q%1").arg(i + 1), false};
     picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
         // A held key repeats its key down; the system's release between two
         // repeats is no release of the device key.
@@ -442,20 +485,23 @@ void frmDevSimulation::BuildControls() {
         DeviceKey(e->key(), down);
         e->accept();
     };
-    picZorbel->MouseHandler = [this](QMouseEvent* e, bool press) { DeviceMouse(e->position().toPoint(), press); };
+    picZorbel->MouseHandler = [this](QPoint p, bool press) { DeviceMouse(p, press); };
 
     for (int m = 0; m < 3; ++m) {
-        auto* pic = new UnitPicture(canvas_, false);
+        auto* pic = new UnitPicture(canvas_, false, QSize(244, 311));
         pic->setObjectName(QString("picExt%1").arg(QChar('A' + m)));
         PlaceTwips(pic, unitLeft[m + 1], 3660, 3660, 4665);
         pic->Model = model_;
         pic->ModuleIndex = m;
         pic->Shapes.resize(kExtMark + 1);
         for (int i = 0; i < 8; ++i)
-            pic->Shapes[kExtInputLed0 + i] = {QRect(26 + 16 * i, 120, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false, false};
+            pic->Shapes[kExtInputLed0 + i] = {QRect(26 + 16 * i, 120, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false,
+                                              false, true, -1, QString("%1%2").arg(QChar('J' + m)).arg(i + 1)};
         const int outA[4] = {26, 42, 57, 72}, outBC[4] = {26, 42, 58, 74};
         for (int i = 0; i < 4; ++i)
-            pic->Shapes[kExtOutputLed0 + i] = {QRect(m == 0 ? outA[i] : outBC[i], 172, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0), false, false};
+            pic->Shapes[kExtOutputLed0 + i] = {QRect(m == 0 ? outA[i] : outBC[i], 172, 13, 13), QColor(255, 0, 0),
+                                               QColor(128, 0, 0), false, false, true, -1,
+                                               QString("%1%2").arg(QChar('U' + m)).arg(i + 1), false};
         pic->Shapes[kExtMark] = {QRect(135, 140 + 16 * m, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), true, false};
         picExt[m] = pic;
     }
@@ -630,6 +676,12 @@ void frmDevSimulation::tmrInfinit_Timer() {
                            static_cast<int32_t>(Display.bytesPerLine())};
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
     picZorbel->update();
+    // The step has seen the key pressed last: a release held for it goes now.
+    keyNotSeen_ = -1;
+    if (releaseHeld_ >= 0) {
+        api_.ResetNewKeyCode(static_cast<uint8_t>(releaseHeld_));
+        releaseHeld_ = -1;
+    }
     if (!fileErrorShown_ && api_.SimvaneFileError()) {
         // Said once a session: the loop goes on while the message is open.
         fileErrorShown_ = true;
@@ -740,8 +792,8 @@ void frmDevSimulation::DeviceKey(int qtKey, bool down) {
                                        {Qt::Key_Return, 6}, {Qt::Key_Enter, 6},  {Qt::Key_Down, 7}};
     auto it = codes.constFind(qtKey);
     if (it == codes.constEnd()) return;
-    if (down) api_.SetNewKeyCode(static_cast<uint8_t>(it.value()));
-    else api_.ResetNewKeyCode(static_cast<uint8_t>(it.value()));
+    if (down) PressDeviceKey(it.value());
+    else ReleaseDeviceKey(it.value());
 }
 
 void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
@@ -765,7 +817,7 @@ void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
         if (k < 0) return;
         mouseKey_ = k;
         SetShape(0, kKey0 + keys[k].code, false);
-        api_.SetNewKeyCode(static_cast<uint8_t>(keys[k].code));
+        PressDeviceKey(keys[k].code);
         return;
     }
     tmrTimeDifferance->stop();
@@ -774,9 +826,24 @@ void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
     // The key the mouse pressed is always released, wherever the pointer is
     // let go, so that no key stays held in the device.
     if (mouseKey_ >= 0) {
-        api_.ResetNewKeyCode(static_cast<uint8_t>(keys[mouseKey_].code));
+        ReleaseDeviceKey(keys[mouseKey_].code);
         mouseKey_ = -1;
     }
+}
+
+void frmDevSimulation::PressDeviceKey(int code) {
+    // A release still held for an earlier tap goes first.
+    if (releaseHeld_ >= 0) api_.ResetNewKeyCode(static_cast<uint8_t>(releaseHeld_));
+    releaseHeld_ = -1;
+    api_.SetNewKeyCode(static_cast<uint8_t>(code));
+    keyNotSeen_ = code;
+}
+
+void frmDevSimulation::ReleaseDeviceKey(int code) {
+    // The library takes a key in its loop step; a press and release between
+    // two steps would leave it nothing to see.
+    if (keyNotSeen_ == code) releaseHeld_ = code;
+    else api_.ResetNewKeyCode(static_cast<uint8_t>(code));
 }
 
 void frmDevSimulation::StartKeyRelease(bool counted) {
@@ -842,6 +909,32 @@ void frmDevSimulation::RefreshSimOutputs() {
 
 void frmDevSimulation::focusInEvent(QFocusEvent*) { picZorbel->setFocus(); }
 
+bool frmDevSimulation::eventFilter(QObject* watched, QEvent* event) {
+    // A window larger than the canvas (maximised on a large screen) shows the
+    // device larger; a smaller one keeps the design size and scrolls.
+    if (watched == scroll_ && event->type() == QEvent::Resize) {
+        const double f = std::max(1.0, std::min(scroll_->width() / kCanvasWidth, scroll_->height() / kCanvasHeight));
+        if (std::abs(f - zoom_) > 1e-3) ZoomCanvas(f);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDevSimulation::ZoomCanvas(double f) {
+    zoom_ = f;
+    canvas_->resize(static_cast<int>(std::lround(kCanvasWidth * f)), static_cast<int>(std::lround(kCanvasHeight * f)));
+    for (QWidget* w : canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) ShowTwipsScaled(w, f);
+    auto scaled = [f](int px) { return static_cast<int>(std::lround(px * f)); };
+    for (auto& unit : chkInput)
+        for (QToolButton* sw : unit) sw->setIconSize(QSize(scaled(19), scaled(43)));
+    for (QToolButton* supply : {chkSupply, Check1}) supply->setIconSize(QSize(scaled(21), scaled(21)));
+    for (auto& unit : lblVolt)
+        for (QLabel* label : unit) {
+            QFont lf = label->font();
+            lf.setPixelSize(scaled(10));
+            label->setFont(lf);
+        }
+}
+
 void frmDevSimulation::closeEvent(QCloseEvent* e) {
     e->accept();
     Timer1->stop();
@@ -872,7 +965,15 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
 }
 
+std::function<void(int)>& DeviceSimulatorPause() {
+    static std::function<void(int)> pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    return pause;
+}
+
 void ConnectDeviceSimulator(frmMain& main) {
+    main.CloseDeviceSimulator = [&main] {
+        for (frmDevSimulation* window : main.findChildren<frmDevSimulation*>()) window->close();
+    };
     main.ShowDeviceSimulator = [&main] {
         std::string error;
         const SimvaneApi* api = LoadSimvane(SimvaneLibraryPath(), error);
@@ -889,7 +990,7 @@ void ConnectDeviceSimulator(frmMain& main) {
         host.EnableToolbox = [](bool on) {
             if (Toolbox()) Toolbox()->setEnabled(on);
         };
-        host.Pause = [](int ms) { QThread::msleep(ms); };
+        host.Pause = [](int ms) { DeviceSimulatorPause()(ms); };
         auto* window = new frmDevSimulation(*api, host, &main);
         if (!window->Form_Load()) {
             window->close();

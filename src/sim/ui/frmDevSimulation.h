@@ -46,15 +46,32 @@ public:
         QRect rect;
         QColor fill, border;
         bool visible = true;
-        bool key = false;  // a key: hidden means pressed
+        bool key = false;     // a key: hidden means pressed
+        bool window = false;  // an LED: its dark window shows while it is off
+        int arrow = -1;       // a Z key's arrow: 0 left, 1 down, 2 right, 3 up
+        QString label;        // an LED window's name, above it (inputs) or below it
+        bool labelAbove = true;
     };
-    UnitPicture(QWidget* parent, bool base);
+    // design: the picture's size in its own pixels; it is drawn scaled to
+    // whatever size the window gives it.
+    UnitPicture(QWidget* parent, bool base, QSize design);
+    // A text printed on the picture (terminals, model, keys, LEDs).
+    struct Caption {
+        QRectF rect;
+        QString text;
+        int pixelSize = 9;
+        bool bold = false;
+        Qt::Alignment align = Qt::AlignCenter;
+    };
+    std::vector<Caption> Captions() const;
     int Model = 0;
     int ModuleIndex = -1;  // 0..2 on the extensions
     std::vector<Shape> Shapes;
     const QImage* Display = nullptr;
     std::function<void(QKeyEvent*, bool)> KeyHandler;     // true at key down
-    std::function<void(QMouseEvent*, bool)> MouseHandler; // true at press
+    std::function<void(QPoint, bool)> MouseHandler;       // point in design pixels, true at press
+    // A point of the widget in the picture's design pixels.
+    QPoint ToDesign(QPointF widgetPoint) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -65,6 +82,7 @@ protected:
 
 private:
     bool base_;
+    QSize design_;
 };
 
 class frmDevSimulation : public QWidget {
@@ -129,6 +147,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void focusInEvent(QFocusEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -143,6 +162,12 @@ private:
     bool ShapeVisible(int unit, int index) const;
     void SetLamp(int unit, int index, bool on);
     void ResumeLoop();
+    // The device keys go through these, so that a tap shorter than one loop
+    // step is still seen by the library: its release waits for the step.
+    void PressDeviceKey(int code);
+    void ReleaseDeviceKey(int code);
+    // The canvas and everything on it at a zoom factor (1: the design size).
+    void ZoomCanvas(double factor);
     void StartKeyRelease(bool counted);
     bool DcModel() const { return model_ == 1 || model_ == 3; }
     bool LedModel() const { return model_ >= 2; }
@@ -153,6 +178,9 @@ private:
     QWidget* canvas_ = nullptr;
     int model_ = 0;
     int mouseKey_ = -1;  // index of the device key the mouse holds down
+    int keyNotSeen_ = -1;      // a key pressed since the last loop step
+    int releaseHeld_ = -1;     // its release, sent after that step
+    double zoom_ = 1;
     bool loaded_ = false;
     bool fileErrorShown_ = false;  // the library's file error was reported
     DeviceImage written_;
@@ -162,5 +190,9 @@ private:
 // window modeless, and disables the main window's menus, toolbar, ladder grid
 // and function toolbox while it is open.
 void ConnectDeviceSimulator(frmMain& main);
+
+// The blocking pause of the window's load and close (1000 ms each) as the
+// application runs it; tests replace it.
+std::function<void(int)>& DeviceSimulatorPause();
 
 }  // namespace taleron
