@@ -97,24 +97,28 @@ bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
     charPointer = step.CharPointer;
     const std::string snapshot = SnapshotPath(redo, index);
     if (::access(snapshot.c_str(), F_OK) != 0) return false;
-    // The present document goes to the other ring first.
-    if (redo) {
-        inRedo_ = true;
-        AddUndoAction(charPointer, bLine);
-        inRedo_ = false;
-    } else {
-        AddRedoAction(charPointer, bLine);
-    }
     // The snapshot is read into a copy and taken only when it was read whole.
     auto scratch = std::make_unique<ProgramModel>(doc_);
-    if (!LoadProgramFile(*scratch, snapshot)) return false;
-    scratch->ProgramTitle = doc_.ProgramTitle;
-    scratch->ProgramPath = doc_.ProgramPath;
-    scratch->ProgramModified = doc_.ProgramModified;
-    doc_ = std::move(*scratch);
+    const bool read = LoadProgramFile(*scratch, snapshot);
+    if (read) {
+        // The present document goes to the other ring, then the copy replaces it.
+        if (redo) {
+            inRedo_ = true;
+            AddUndoAction(charPointer, bLine);
+            inRedo_ = false;
+        } else {
+            AddRedoAction(charPointer, bLine);
+        }
+        scratch->ProgramTitle = doc_.ProgramTitle;
+        scratch->ProgramPath = doc_.ProgramPath;
+        scratch->ProgramModified = doc_.ProgramModified;
+        doc_ = std::move(*scratch);
+    }
+    // A snapshot that cannot be read (the reader has said so) is dropped all
+    // the same, so the next step goes on to the one before it.
     ::unlink(snapshot.c_str());
     index = static_cast<int16_t>(index == 0 ? kSlots - 1 : index - 1);
-    return true;
+    return read;
 }
 
 bool ClassUndoRedo::PerformUndoAction(int16_t& charPointer, bool& bLine) { return Perform(false, charPointer, bLine); }

@@ -131,6 +131,50 @@ TEST_F(UndoRedoTest, UnwritableSnapshotIsNotCountedAndUnreadableOneChangesNothin
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
+    for (bool redo : {false, true}) {
+        ClassUndoRedo ring(doc, base);
+        ring.ClearAllUndoRedoActions();
+        std::vector<std::string> states{Snapshot(doc)};
+        for (int n = 1; n <= 3; ++n) {
+            Edit(ring, n);
+            states.push_back(Snapshot(doc));
+        }
+        int16_t pos;
+        bool bLine;
+        if (redo) {  // two undos, then the newer redo snapshot is damaged
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            ASSERT_EQ(Snapshot(doc), states[1]);
+        }
+        const std::string damaged = ring.SnapshotPath(redo, redo ? ring.RedoIndex() : ring.UndoIndex());
+        ASSERT_EQ(::truncate(damaged.c_str(), 100), 0);
+        const std::string before = Snapshot(doc);
+        messages.shown.clear();
+
+        // The document stays, the reader says why once, and the other ring
+        // gets no copy of the present state.
+        EXPECT_FALSE(redo ? ring.PerformRedoAction(pos, bLine) : ring.PerformUndoAction(pos, bLine));
+        EXPECT_EQ(Snapshot(doc), before);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text.rfind("Unable to open file.", 0), 0u);
+        if (redo) {
+            EXPECT_TRUE(ring.CanUndoMore());  // the step undone last, nothing more
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[0]);
+            EXPECT_FALSE(ring.CanUndoMore());
+        } else {
+            EXPECT_FALSE(ring.CanRedoMore());
+            // The next Undo restores the step before the damaged one.
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[1]);
+            ASSERT_TRUE(ring.PerformRedoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[3]);
+        }
+        EXPECT_EQ(messages.shown.size(), 1u);
+    }
+}
+
 TEST_F(UndoRedoTest, TwoRunningCopiesKeepSeparateHistories) {
     EndUndoManager();
     Program() = ProgramModel();
