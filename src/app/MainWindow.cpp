@@ -398,6 +398,8 @@ void frmMain::EnableEditingCommands(bool enabled) {
     items.value("mnuOptionDevSim")->setEnabled(enabled);
     items.value("mnuOptionUSBDrv")->setEnabled(enabled);
     if (!items.value("mnuEditPrintFooter")->isChecked() && EnableLineButtons) EnableLineButtons(enabled);
+    // A program file dropped on the editor is an Open: refused while Open is.
+    if (editorWindow) editorWindow->setAcceptDrops(enabled);
 }
 
 void frmMain::ArrangeMainWindows() {
