@@ -4,7 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "editor/UndoRedo.h"
 #include "editor/ui/CellSurface.h"
 #include "editor/ui/EditorMouse.h"
+#include "editor/ui/FindDialog.h"
 #include "editor/ui/Form1.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
@@ -125,6 +130,40 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     EXPECT_TRUE(DropFile(w.editor->Pict_contact(4), path));
     EXPECT_EQ(Program().ProgramPath, path);
     EXPECT_EQ(Program().Cell(0, 1), 212);
+}
+
+// The Find dialog the user sees (a closed one may wait for its deletion).
+frmFind* ShownFindDialog() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* find = qobject_cast<frmFind*>(top); find && find->isVisible()) return find;
+    return nullptr;
+}
+
+TEST_F(ShellCommandsTest, EscapeInFindEndsTheSeriesAsCancelDoes) {
+    Program().Cell(4, 6) = 'I';  // I3 in line 5, third contact
+    Program().Cell(4, 7) = 212;
+    w.editor->RefreshLadderView(-1);
+    const int found = 4 * 3 + 2;  // the visible contact cell that holds it
+    for (const char* how : {"Escape", "Cancel"}) {
+        w.editor->Pict_contact(0)->setFocus();
+        main->Item("mnuEditFind")->trigger();
+        frmFind* find = ShownFindDialog();
+        ASSERT_TRUE(find) << how;
+        EXPECT_EQ(find->btnFind->text(), "&Find") << how;
+        EXPECT_EQ(find->cmbFind->currentIndex(), -1) << how;  // a new dialog: nothing chosen
+        find->cmbFind->setCurrentText("I");
+        find->txtFindVal->setText("3");
+        find->btnFind->click();
+        ASSERT_EQ(find->btnFind->text(), "&Find Next") << how;
+        EXPECT_EQ(Editor().SelectedCellPos, 4 * 12 + 6) << how;
+
+        if (std::string(how) == "Escape") QTest::keyClick(find->txtFindVal, Qt::Key_Escape);
+        else find->btnClose->click();
+        EXPECT_EQ(ShownFindDialog(), nullptr) << how;
+        // The editor's selection is restored: the found cell has the keyboard.
+        EXPECT_EQ(main->focusWidget(), w.editor->Pict_contact(found)) << how;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
