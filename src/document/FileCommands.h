@@ -13,7 +13,9 @@
 //    the modified mark, the path and the title as they were and stops the
 //    command that asked for it;
 //  - the new file is locked before the old one is let go;
-//  - an Open that cannot read the file gives back the lock it took.
+//  - an Open that cannot read the file gives back the lock it took;
+//  - a program whose folder cannot be written opens read-only, without a
+//    lock, and its Save asks where to save it.
 #pragma once
 
 #include <cstdint>

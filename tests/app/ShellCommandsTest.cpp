@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "editor/ui/Form1.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/NoWriteOverride.h"
 
 namespace taleron {
 namespace {
@@ -130,6 +132,22 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     EXPECT_TRUE(DropFile(w.editor->Pict_contact(4), path));
     EXPECT_EQ(Program().ProgramPath, path);
     EXPECT_EQ(Program().Cell(0, 1), 212);
+}
+
+TEST_F(ShellCommandsTest, ProgramFromAFolderThatCannotBeWrittenOpensReadOnly) {
+    std::filesystem::create_directories(JoinPath(folder, "examples"));
+    const std::string path = WriteProgram("examples/pump.q53");
+    ::chmod(JoinPath(folder, "examples").c_str(), 0555);
+    {
+        testing::NoWriteOverride asAUser;
+        EXPECT_TRUE(DropFile(w.editor, path));
+    }
+    ::chmod(JoinPath(folder, "examples").c_str(), 0755);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("The folder of this program cannot be written", 0), 0u);
+    EXPECT_EQ(main->windowTitle().toStdString(), "Taleron      ( pump.q53 )  ( " + path + " )");
+    EXPECT_EQ(Program().Cell(0, 1), 212);
+    EXPECT_FALSE(Exists(LockFilePath(path)));
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).

@@ -15,6 +15,7 @@
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
 #include "support/FakeMessages.h"
+#include "support/NoWriteOverride.h"
 
 namespace taleron {
 namespace {
@@ -465,6 +466,69 @@ TEST_F(FileCommandsTest, OpenFailures) {
     EXPECT_FALSE(Exists(LockFilePath(broken)));
     EXPECT_FALSE(Exists(LockFilePath(current)));
     EXPECT_TRUE(TryLockProgramFile(broken));
+}
+
+// A program in a folder the user cannot write opens read-only: it can be
+// looked at, simulated and sent to the device, and it is saved elsewhere.
+TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
+    const std::string mine = WriteProgram("mine.q53", 75);
+    fs::create_directories(At("shared"));
+    const std::string shared = WriteProgram("shared/example.q53", 73);
+    const std::string bytes = ReadBytes(shared);
+    ::chmod(At("shared").c_str(), 0555);
+    const std::string openedReadOnly =
+        "The folder of this program cannot be written, so the program is opened read-only. "
+        "Save your changes with Save As in another folder.\r\n\r\n" + At("shared");
+    const std::string cannotWrite =
+        "This folder cannot be written. Save the program in another folder.\r\n\r\n" + At("shared");
+    {
+        testing::NoWriteOverride asAUser;
+        OpenWithoutDialog(mine);
+        messages.shown.clear();
+        dialogs.answers.push_back(shared);
+        OpenProgram(doc);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, openedReadOnly);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(doc.Cell(0, 0), 73);
+        EXPECT_EQ(doc.ProgramPath, shared);
+        EXPECT_EQ(titleBar, Bar("example.q53", shared));
+        EXPECT_FALSE(Exists(LockFilePath(mine)));  // the previous program is let go
+        EXPECT_FALSE(Exists(LockFilePath(shared)));
+        // The device image goes to the data folder, not beside the program.
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+
+        // Save asks where; the same folder is refused with the reason.
+        doc.Cell(1, 0) = 77;
+        doc.ProgramModified = true;
+        messages.shown.clear();
+        dialogs.answers.push_back(shared);
+        EXPECT_EQ(SaveProgram(false, doc), kSaveLockRefused);
+        EXPECT_EQ(dialogs.calls.back(), "save:" + shared);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, cannotWrite);
+        EXPECT_TRUE(doc.ProgramModified);
+        EXPECT_EQ(ReadBytes(shared), bytes);
+
+        dialogs.answers.push_back(At("copy.q53"));
+        EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+        EXPECT_EQ(doc.ProgramPath, At("copy.q53"));
+        EXPECT_TRUE(HoldsProgramLock(At("copy.q53")));
+        EXPECT_NE(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+        EXPECT_EQ(ReadBytes(shared), bytes);
+
+        // Named on the command line: the same, and the application goes on.
+        DropHeldLock();
+        messages.shown.clear();
+        EXPECT_TRUE(OpenFileFromCommandLine(shared));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, openedReadOnly);
+        LoadStartupProgram(doc);
+        EXPECT_EQ(doc.ProgramPath, shared);
+        EXPECT_EQ(doc.Cell(0, 0), 73);
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+    }
+    ::chmod(At("shared").c_str(), 0755);
 }
 
 TEST_F(FileCommandsTest, SaveQuestionOfOpenAndNew) {
