@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         Program() = ProgramModel();
         Simulation() = SimulationState();
+        Editor() = EditorState();
         FileCommands().CommandLineFile.clear();
         FileCommands().OpenWithoutDialog = false;
         InitFileCommands();
@@ -64,6 +65,7 @@ protected:
         EndUndoManager();
         ReleaseProgramFile(Program().ProgramPath);
         Program() = ProgramModel();
+        Editor() = EditorState();
         std::filesystem::remove_all(folder);
     }
 
