@@ -79,7 +79,10 @@ struct UndoRedoHooks {
 UndoRedoHooks& UndoHooks();
 
 // The manager of the running program, created on first use in a private
-// folder of this process under the data folder (removed at exit).
+// folder of this process under the data folder (removed at exit). The folder
+// stays locked while the process runs; on creation, the folders of copies
+// that ended without removing theirs (a crash) are removed, and the folders
+// of copies still running are left alone.
 ClassUndoRedo& UndoManager();
 // Ends the manager of the running program and removes its folder.
 void EndUndoManager();

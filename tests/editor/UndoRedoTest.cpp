@@ -1,6 +1,8 @@
 // Undo and redo over the snapshot rings.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +207,77 @@ TEST_F(UndoRedoTest, TwoRunningCopiesKeepSeparateHistories) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EndUndoManager();
+}
+
+// Another running copy of the program: it makes its history with one step,
+// tells its history folder and waits; it ends when told or when killed.
+class RunningCopy {
+public:
+    RunningCopy() {
+        int up[2], down[2];
+        EXPECT_EQ(::pipe(up), 0);
+        EXPECT_EQ(::pipe(down), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            RecordUndoStep();
+            const std::string snapshot = UndoManager().SnapshotPath(false, UndoManager().UndoIndex());
+            const std::string folder = std::filesystem::path(snapshot).parent_path().parent_path().string();
+            (void)!::write(up[1], folder.c_str(), folder.size() + 1);
+            char c;
+            (void)!::read(down[0], &c, 1);
+            const bool ok = UndoManager().CanUndoMore();
+            EndUndoManager();
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        toChild_ = down[1];
+        char buf[4096] = {};
+        EXPECT_GT(::read(up[0], buf, sizeof buf - 1), 0);
+        ::close(up[0]);
+        folder = buf;
+    }
+    ~RunningCopy() { End(); }
+    // Lets the copy end normally; true when its history was intact.
+    bool End() {
+        if (pid_ <= 0) return false;
+        (void)!::write(toChild_, "x", 1);
+        return Wait();
+    }
+    void Crash() {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+    std::string folder;
+
+private:
+    bool Wait() {
+        ::close(toChild_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+};
+
+TEST_F(UndoRedoTest, HistoriesOfCopiesThatEndedAreRemovedOnlyThose) {
+    EndUndoManager();
+    Program() = ProgramModel();
+    RunningCopy crashed, running;
+    ASSERT_TRUE(std::filesystem::exists(crashed.folder));
+    crashed.Crash();  // its history stays behind
+    ASSERT_TRUE(std::filesystem::exists(JoinPath(crashed.folder, "Undo")));
+
+    // The next copy to start removes it, and leaves the running copy's alone.
+    RecordUndoStep();
+    EXPECT_FALSE(std::filesystem::exists(crashed.folder));
+    EXPECT_TRUE(std::filesystem::exists(JoinPath(running.folder, "Undo")));
+    EXPECT_TRUE(running.End());
+    EXPECT_FALSE(std::filesystem::exists(running.folder));  // removed at its normal end
+    EXPECT_TRUE(UndoManager().CanUndoMore());
     EndUndoManager();
 }
 
