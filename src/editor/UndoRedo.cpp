@@ -137,7 +137,7 @@ bool ClassUndoRedo::Add(bool redo, int16_t charPointer, bool bLine) {
     ::mkdir(Folder(redo).c_str(), 0700);
     int16_t& index = redo ? redoIndex_ : undoIndex_;
     const int slot = (index + 1) % kSlots;
-    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot))) return false;
+    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot), WriteMode::Scratch)) return false;
     (redo ? redoSteps_ : undoSteps_)[slot] = {charPointer, bLine};
     index = static_cast<int16_t>(slot);
     return true;

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include "base/AppPaths.h"
+#include "base/FileIo.h"
 #include "base/Language.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
+#include "editor/UndoRedo.h"
 #include "support/FakeMessages.h"
 #include "support/NoWriteOverride.h"
 
@@ -306,6 +308,43 @@ TEST_F(FileCommandsTest, FailedWriteKeepsTheWorkAndStopsTheCommand) {
     EXPECT_EQ(SaveProgram(true, doc), kSaveLockRefused);
     EXPECT_TRUE(Shown("Can not replace. File already opened!"));
     EXPECT_TRUE(doc.ProgramModified);
+}
+
+// What the disk had been told to keep, flush by flush, during a save.
+struct FlushLog {
+    static inline std::vector<std::string> steps;
+    static inline std::string target;
+    static int Record(int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        steps.push_back(std::string(S_ISDIR(st.st_mode) ? "folder" : "file") + " while the target holds " +
+                        (ReadBytes(target).find("new") != std::string::npos ? "the new text" : "the old text"));
+        return ::fsync(fd);
+    }
+};
+
+TEST_F(FileCommandsTest, SaveFlushesTheFileBeforeItsRenameAndTheFolderAfter) {
+    const std::string path = WriteProgram("pump.q53");
+    OpenWithoutDialog(path);
+    doc.FooterInfo[0] = "new";
+    doc.ProgramModified = true;
+    FlushLog::steps.clear();
+    FlushLog::target = path;
+    FileFlushFunction() = &FlushLog::Record;
+    EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+    EXPECT_EQ(FlushLog::steps, (std::vector<std::string>{"file while the target holds the old text",
+                                                         "folder while the target holds the new text"}));
+
+    // An undo snapshot, written before every edit and thrown away at exit, is
+    // not flushed.
+    FlushLog::steps.clear();
+    {
+        ClassUndoRedo ring(doc, dir);
+        ring.AddUndoAction(0, false);
+        EXPECT_TRUE(ring.CanUndoMore());
+    }
+    EXPECT_TRUE(FlushLog::steps.empty());
+    FileFlushFunction() = &::fsync;
 }
 
 TEST_F(FileCommandsTest, TargetHeldByAnotherCopyIsRefused) {
