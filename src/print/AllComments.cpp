@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/CodePage.h"
+
 namespace taleron {
 namespace {
 
@@ -66,7 +68,7 @@ std::string CommentBoxText(std::string_view text) {
     std::string kept;
     for (char ch : text)
         if (ch != ',' && ch != '&' && ch != '\r' && ch != '\n') kept += ch;
-    return kept;
+    return KeepCodePageText(kept, ProgramFileCodePage());
 }
 
 WorkingComments LoadWorkingComments(const ElementComments& comments) {

@@ -36,7 +36,8 @@ std::vector<std::string> PresentCommentTabKeys(int modelIndex, const std::array<
 std::string CommentRowLabel(const CommentTab& tab, int element);
 
 // The text a comment box keeps of whatever reached it: without "," and "&",
-// which would break the program file, and without line breaks.
+// which would break the program file, without line breaks, and without the
+// characters the program file's code page cannot hold.
 std::string CommentBoxText(std::string_view text);
 
 // The working copies: one array per family, in the order of the Family enum.

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include "app/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "base/AppPaths.h"
+#include "base/Language.h"
+#include "blocks/ui/TimerForm.h"
 #include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
@@ -29,6 +33,8 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/FindDialog.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
+#include "print/ui/frmAllComments.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "support/NoWriteOverride.h"
@@ -150,6 +156,45 @@ TEST_F(ShellCommandsTest, ProgramFromAFolderThatCannotBeWrittenOpensReadOnly) {
     EXPECT_EQ(main->windowTitle().toStdString(), "Taleron      ( pump.q53 )  ( " + path + " )");
     EXPECT_EQ(Program().Cell(0, 1), 212);
     EXPECT_FALSE(Exists(LockFilePath(path)));
+}
+
+// The boxes whose texts go into the program file refuse what its code page
+// cannot hold, typed, pasted or dropped: Windows-1252 in English, 1250 in
+// Polish ("ł" only in Polish, "Ω" in neither).
+TEST_F(ShellCommandsTest, TextBoxesRefuseCharactersTheProgramFileCannotHold) {
+    timer_form timer(main.get());
+    frmAllComments allComments(main.get());
+    allComments.txtComment->show();
+    const std::pair<const char*, QLineEdit*> boxes[] = {
+        {"toolbox comment", w.toolbox->Text1[0]},
+        {"print footer", main->findChild<QLineEdit*>("Text2_0")},
+        {"block comment", timer.CommentBox},
+        {"comments list", allComments.txtComment},
+    };
+    const int16_t savedLanguage = Language().LanguageOffset;
+    for (int language : {0, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(language);
+        for (auto [name, box] : boxes) {
+            ASSERT_TRUE(box) << name;
+            box->setText("");
+            box->setFocus();
+            for (QChar ch : QString::fromUtf8("Ab\u03A9\u0142")) {  // typed, one key each
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(box, &key);
+            }
+            EXPECT_EQ(box->text(), QString::fromUtf8(language == 1800 ? "Ab\u0142" : "Ab")) << name << " " << language;
+            box->setText("C");
+            QApplication::clipboard()->setText(QString::fromUtf8("\u03A9\u03A9"));
+            box->paste();
+            QMimeData mime;
+            mime.setText(QString::fromUtf8("\u03A9"));
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+            EXPECT_FALSE(box->text().contains(QChar(0x03A9))) << name << " " << language;
+            EXPECT_TRUE(box->text().startsWith("C")) << name << " " << language;
+        }
+    }
+    Language().LanguageOffset = savedLanguage;
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).

@@ -19,6 +19,7 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"
@@ -48,12 +49,14 @@ BlockDialog* Create(BlockKind kind, QWidget* owner) {
 }
 
 // A comment box keeps what the program file can hold: no "," or "&" (typed
-// or pasted), no line breaks, at most 50 characters.
+// or pasted), no line breaks, no character its code page lacks, at most 50
+// characters.
 void SanitizeComment(QLineEdit* box) {
     QString text = box->text();
     QString clean;
     for (QChar ch : text)
         if (ch != ',' && ch != '&' && ch != '\r' && ch != '\n') clean += ch;
+    clean = QString::fromStdString(KeepCodePageText(clean.toStdString(), ProgramFileCodePage()));
     clean.truncate(static_cast<int>(kMaxBlockCommentLength));
     if (clean != text) {
         const int cursor = std::min<int>(box->cursorPosition(), static_cast<int>(clean.size()));
