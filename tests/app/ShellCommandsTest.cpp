@@ -197,6 +197,14 @@ TEST_F(ShellCommandsTest, TextBoxesRefuseCharactersTheProgramFileCannotHold) {
     Language().LanguageOffset = savedLanguage;
 }
 
+TEST_F(ShellCommandsTest, SimulationOfAnEmptyProgramSaysWhyOnce) {
+    main->Item("mnuSimulateWithPC")->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error Number: 50\r\nThere is no program to run.");
+    EXPECT_FALSE(Simulation().RunMode);
+    EXPECT_TRUE(main->Item("mnuFileNew")->isEnabled());
+}
+
 // The Find dialog the user sees (a closed one may wait for its deletion).
 frmFind* ShownFindDialog() {
     for (QWidget* top : QApplication::topLevelWidgets())
