@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <sys/stat.h>
@@ -203,6 +204,14 @@ TEST_F(ShellCommandsTest, SimulationOfAnEmptyProgramSaysWhyOnce) {
     EXPECT_EQ(messages.shown[0].text, "Error Number: 50\r\nThere is no program to run.");
     EXPECT_FALSE(Simulation().RunMode);
     EXPECT_TRUE(main->Item("mnuFileNew")->isEnabled());
+}
+
+TEST_F(ShellCommandsTest, ToolbarTipsShowTheCommandsWithoutAccessKeyMarks) {
+    w.editor->Pict_contact(0)->setFocus();
+    QTest::mouseClick(w.editor->Pict_contact(0), Qt::LeftButton);  // builds the element menu
+    const std::pair<const char*, const char*> tips[] = {
+        {"Cut", "Cut"}, {"Copy", "Copy"}, {"Paste", "Paste"}, {"Find", "Find"}};
+    for (auto [key, tip] : tips) EXPECT_EQ(main->Button(key)->toolTip().toStdString(), tip) << key;
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).
