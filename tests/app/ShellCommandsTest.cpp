@@ -35,6 +35,7 @@
 #include "editor/ui/FindDialog.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "platform/DesktopHelp.h"
 #include "print/ui/frmAllComments.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
@@ -212,6 +213,46 @@ TEST_F(ShellCommandsTest, ToolbarTipsShowTheCommandsWithoutAccessKeyMarks) {
     const std::pair<const char*, const char*> tips[] = {
         {"Cut", "Cut"}, {"Copy", "Copy"}, {"Paste", "Paste"}, {"Find", "Find"}};
     for (auto [key, tip] : tips) EXPECT_EQ(main->Button(key)->toolTip().toStdString(), tip) << key;
+}
+
+TEST_F(ShellCommandsTest, HelpAndUsbCableMessagesSpeakTheUsersLanguage) {
+    const std::string helpFile = JoinPath(folder, "missing.chm");
+    bool viewerStarts = true;
+    DesktopHelp help(helpFile, [&](const std::string&) { return viewerStarts; });
+    SetHelpService(&help);
+    struct Row {
+        int language;
+        const char* notInstalled;
+        const char* noViewer;
+        const char* usbCable;
+    } rows[] = {
+        {0, "The help file is not installed:", "No program is available to open the help file:",
+         "The USB cable needs no driver installation on this system"},
+        {900, "O arquivo de ajuda não está instalado:",
+         "Não há nenhum programa disponível para abrir o arquivo de ajuda:",
+         "O cabo USB não precisa de instalação de driver neste sistema"},
+        {1800, "Plik pomocy nie jest zainstalowany:", "Brak programu, który mógłby otworzyć plik pomocy:",
+         "Kabel USB nie wymaga instalowania sterownika w tym systemie"},
+    };
+    const int16_t savedLanguage = Language().LanguageOffset;
+    for (const Row& row : rows) {
+        Language().LanguageOffset = static_cast<int16_t>(row.language);
+        messages.shown.clear();
+        std::filesystem::remove(helpFile);
+        main->Item("mnuHelpContents")->trigger();
+        std::ofstream(helpFile) << "help";
+        viewerStarts = false;
+        main->Item("mnuHelpContents")->trigger();
+        main->Item("mnuOptionUSBDrv")->trigger();
+        ASSERT_EQ(messages.shown.size(), 3u) << row.language;
+        EXPECT_EQ(messages.shown[0].text, std::string(row.notInstalled) + "\r\n" + helpFile);
+        EXPECT_EQ(messages.shown[1].text, std::string(row.noViewer) + "\r\n" + helpFile);
+        EXPECT_EQ(messages.shown[2].text.rfind(row.usbCable, 0), 0u) << messages.shown[2].text;
+        EXPECT_NE(messages.shown[2].text.find("\"dialout\""), std::string::npos);
+        viewerStarts = true;
+    }
+    Language().LanguageOffset = savedLanguage;
+    SetHelpService(nullptr);
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).
