@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include "app/Application.h"
 #include "app/EditorWiring.h"
+#include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
@@ -253,6 +255,23 @@ TEST_F(ShellCommandsTest, HelpAndUsbCableMessagesSpeakTheUsersLanguage) {
     }
     Language().LanguageOffset = savedLanguage;
     SetHelpService(nullptr);
+}
+
+TEST_F(ShellCommandsTest, QtsOwnTextsFollowTheLanguage) {
+    const auto saved = Language();
+    const std::tuple<int, const char*, const char*, const char*> rows[] = {
+        {0, "&Yes", "&No", "Cancel"}, {900, "&Sim", "&Não", "Cancelar"}, {1800, "&Tak", "&Nie", "Anuluj"}};
+    for (auto [language, yes, no, cancel] : rows) {
+        Language().LanguageOffset = static_cast<int16_t>(language);
+        Language().LanguageDialogShown = 1;
+        InitLanguage(main.get());
+        QMessageBox box(QMessageBox::Question, "Taleron", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), yes) << language;
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), no) << language;
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), cancel) << language;
+    }
+    Language() = saved;
+    InstallQtTranslations();
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).
