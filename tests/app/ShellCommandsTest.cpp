@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +26,7 @@
 #include "app/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
+#include "app/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "blocks/ui/TimerForm.h"
@@ -272,6 +275,31 @@ TEST_F(ShellCommandsTest, QtsOwnTextsFollowTheLanguage) {
     }
     Language() = saved;
     InstallQtTranslations();
+}
+
+// The splash over a main window of any size: centred on the screen, its
+// version readable on the white title band.
+TEST_F(ShellCommandsTest, SplashIsCentredAndShowsItsVersion) {
+    main->showNormal();
+    main->setGeometry(66, 66, 433, 433);
+    opening_form splash(main.get());
+    splash.show();
+    const QRect screen = splash.screen()->availableGeometry();
+    EXPECT_LE((splash.frameGeometry().center() - screen.center()).manhattanLength(), 2)
+        << splash.frameGeometry().x() << "," << splash.frameGeometry().y();
+    EXPECT_EQ(splash.lblVersion->text(), "Version 4.1.20");
+    // The pixels the version text paints over the white band are dark.
+    const QRect band = splash.lblVersion->geometry() & splash.Label7->geometry();
+    const QImage with = splash.grab(band).toImage();
+    splash.lblVersion->setText("");
+    const QImage without = splash.grab(band).toImage();
+    splash.lblVersion->setText("Version 4.1.20");
+    int dark = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            dark += with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 30) << "the version text does not stand out";
+    if (const char* out = std::getenv("TALERON_SHOTS")) splash.grab().save(QString(out) + "/splash.png");
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).
