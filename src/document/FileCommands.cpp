@@ -32,7 +32,7 @@ public:
 };
 class NoMail final : public MailService {
 public:
-    MailOutcome Send(const MailMessage&) override { return MailOutcome::Failed; }
+    void Send(const MailMessage&, std::function<void(MailOutcome)> done) override { done(MailOutcome::Failed); }
 };
 
 NoFileDialogs gNoFileDialogs;
@@ -312,8 +312,9 @@ int16_t SendProgramByMail(const ProgramModel& doc) {
     const std::string attachment = JoinPath(DataFolder(), "Attachment.q53");
     if (!SaveProgramFile(doc, attachment)) return 0;  // the writer showed why
     MailMessage message{kMailSubject, kMailBody, attachment, doc.ProgramTitle};
-    if (Mail().Send(message) == MailOutcome::Failed)
-        ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    Mail().Send(message, [](MailOutcome outcome) {
+        if (outcome == MailOutcome::Failed) ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    });
     return 0;
 }
 

@@ -74,7 +74,10 @@ enum class MailOutcome {
 class MailService {
 public:
     virtual ~MailService() = default;
-    virtual MailOutcome Send(const MailMessage& message) = 0;
+    // Hands the message to the mail program. done runs once with the outcome:
+    // at once, or later from the event loop when the mail program reports
+    // back (it may take a while to find out that it cannot send).
+    virtual void Send(const MailMessage& message, std::function<void(MailOutcome)> done) = 0;
 };
 
 // The mail service in use; until one is installed, sending fails.
@@ -150,7 +153,8 @@ bool OpenFileFromCommandLine(const std::string& commandLine);
 void LoadStartupProgram(ProgramModel& doc = Program());
 
 // File > Send: writes the program to Attachment.q53 in the data folder and
-// hands it to the mail program under the program's title. Always 0.
+// hands it to the mail program under the program's title; when the mail
+// program reports a failure, now or later, the user is told. Always 0.
 int16_t SendProgramByMail(const ProgramModel& doc = Program());
 
 }  // namespace taleron

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QScreen>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 #include "platform/DesktopHelp.h"
+#include "platform/XdgMail.h"
 #include "print/ui/frmAllComments.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
@@ -300,6 +303,35 @@ TEST_F(ShellCommandsTest, SplashIsCentredAndShowsItsVersion) {
             dark += with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 96;
     EXPECT_GT(dark, 30) << "the version text does not stand out";
     if (const char* out = std::getenv("TALERON_SHOTS")) splash.grab().save(QString(out) + "/splash.png");
+}
+
+// File > Send with no mail program set up: xdg-email reports its failure
+// after a while; the program goes on meanwhile and then says so.
+TEST_F(ShellCommandsTest, SendSaysWhenTheMailProgramFailed) {
+    QTemporaryDir bin;
+    const std::string script = bin.filePath("xdg-email").toStdString();
+    std::ofstream(script) << "#!/bin/sh\nsleep 0.3\nexit 3\n";  // 3: no mail program found
+    ::chmod(script.c_str(), 0755);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.path().toStdString() + ":/usr/bin:/bin").c_str(), 1);
+    XdgMail mail;
+    SetMailService(&mail);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+
+    main->Item("mnuFileSend")->trigger();
+    EXPECT_TRUE(messages.shown.empty());  // the answer is still to come
+    QElapsedTimer waited;
+    waited.start();
+    while (messages.shown.empty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
+    EXPECT_GT(ticks, 5);  // the windows stayed alive while it waited
+    SetMailService(nullptr);
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 // The Find dialog the user sees (a closed one may wait for its deletion).

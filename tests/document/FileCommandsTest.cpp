@@ -57,16 +57,20 @@ private:
     }
 };
 
+// A mail program that answers at once, or later when told (later is set).
 class FakeMail : public MailService {
 public:
     FakeMail() { SetMailService(this); }
     ~FakeMail() override { SetMailService(nullptr); }
-    MailOutcome Send(const MailMessage& m) override {
+    void Send(const MailMessage& m, std::function<void(MailOutcome)> done) override {
         sent.push_back(m);
         attachmentBytes = ReadBytes(m.AttachmentPath);
-        return outcome;
+        if (later) pending = std::move(done);
+        else done(outcome);
     }
     MailOutcome outcome = MailOutcome::HandedOver;
+    bool later = false;
+    std::function<void(MailOutcome)> pending;
     std::vector<MailMessage> sent;
     std::string attachmentBytes;
 };
@@ -710,6 +714,15 @@ TEST_F(FileCommandsTest, SendByMail) {
     EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(messages.shown[0].title, "Taleron");
+
+    // A failure reported later is said when it comes.
+    messages.shown.clear();
+    mail.later = true;
+    EXPECT_EQ(SendProgramByMail(doc), 0);
+    EXPECT_TRUE(messages.shown.empty());
+    mail.pending(MailOutcome::Failed);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
 }
 
 }  // namespace
