@@ -47,6 +47,7 @@
 #include "print/ui/frmAllComments.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/ForgetWindows.h"
 #include "support/NoWriteOverride.h"
 
 namespace taleron {
@@ -74,11 +75,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
-        Form1Links() = EditorLinks{};
-        MouseLinks() = EditorMouseLinks{};
-        Hooks() = DocumentHooks{};
-        UndoHooks() = UndoRedoHooks{};
-        EndUndoManager();
+        testing::ForgetWindowHooks();
         ReleaseProgramFile(Program().ProgramPath);
         Program() = ProgramModel();
         Editor() = EditorState();
