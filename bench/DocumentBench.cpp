@@ -35,7 +35,7 @@ void BM_ProgramFileRoundTrip(benchmark::State& state) {
     std::string path = JoinPath(DataFolder(), "bench.q53");
     ProgramModel back;
     for (auto _ : state) {
-        SaveProgramFile(doc, path);
+        SaveProgramFile(doc, path, WriteMode::Scratch);
         LoadProgramFile(back, path);
         benchmark::DoNotOptimize(back.Ladder.LadderCells[0]);
     }

@@ -56,6 +56,17 @@ void RunChecksAndRepaint() {
 
 QAction* Item(const char* name) { return gMain ? gMain->Item(name) : nullptr; }
 
+// A menu caption as a tooltip shows it: without the marks of its access key
+// ("Cu&t" is "Cut", "&&" is "&").
+QString WithoutAccessKey(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 // The Cut, Copy and Paste buttons follow their items, tooltip included.
 void MirrorClipboardButtons() {
     if (!gMain) return;
@@ -63,9 +74,9 @@ void MirrorClipboardButtons() {
         QAction* a = gMain->Item(item);
         QToolButton* b = gMain->Button(key);
         b->setEnabled(a->isEnabled());
-        b->setToolTip(a->text());
+        b->setToolTip(WithoutAccessKey(a->text()));
     }
-    gMain->Button("Find")->setToolTip(gMain->Item("mnuEditFind")->text());
+    gMain->Button("Find")->setToolTip(WithoutAccessKey(gMain->Item("mnuEditFind")->text()));
 }
 
 // The line form of Cut, Copy and Paste: the item shows one of its line captions.

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVariant>
 #include <QWidget>
@@ -182,11 +185,33 @@ void ApplyLanguage(QWidget* window) {
     }
 }
 
+void InstallQtTranslations() {
+    // Qt's own texts (the buttons of message boxes, the file dialogs) follow
+    // the language, from the translations that come with Qt.
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const int offset = Language().LanguageOffset;
+    const char* name = offset == 900 ? "qtbase_pt_BR" : offset == 1800 ? "qtbase_pl" : nullptr;
+    if (!name || !QCoreApplication::instance()) return;
+    auto* translator = new QTranslator();
+    if (!translator->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
 void InitLanguage(QWidget* window) {
     if (Language().LanguageDialogShown == 0) {
         frmSelectLanguage dialog(window);
         dialog.exec();
     }
+    InstallQtTranslations();
     ApplyLanguage(window);
 }
 

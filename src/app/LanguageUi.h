@@ -34,8 +34,13 @@ double WidestTextTwips(QWidget* control, int textId);
 void ApplyLanguage(QWidget* window);
 
 // The main window's language step: shows the language dialog modally while no
-// language has been confirmed, then applies the language to the window.
+// language has been confirmed, then applies the language to the window and
+// to Qt's own texts (InstallQtTranslations).
 void InitLanguage(QWidget* window);
+
+// Loads Qt's own translation of the current language (Portuguese (BR),
+// Polish), or none for English, in place of the one loaded before.
+void InstallQtTranslations();
 
 // Start-up of the language in one call: reads Config.ini, then InitLanguage
 // on the main window.

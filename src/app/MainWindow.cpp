@@ -398,6 +398,8 @@ void frmMain::EnableEditingCommands(bool enabled) {
     items.value("mnuOptionDevSim")->setEnabled(enabled);
     items.value("mnuOptionUSBDrv")->setEnabled(enabled);
     if (!items.value("mnuEditPrintFooter")->isChecked() && EnableLineButtons) EnableLineButtons(enabled);
+    // A program file dropped on the editor is an Open: refused while Open is.
+    if (editorWindow) editorWindow->setAcceptDrops(enabled);
 }
 
 void frmMain::ArrangeMainWindows() {
@@ -573,12 +575,7 @@ void frmMain::mnuOptionDevSim_Click() {
 void frmMain::mnuOptionUSBDrv_Click() {
     // The kernel carries the driver of the cable's USB-to-serial bridge: nothing
     // is installed, the user is told what the cable needs.
-    ShowMessage(
-        "The USB cable needs no driver installation on this system: the kernel carries the "
-        "driver of its USB-to-serial bridge, and the cable appears as /dev/ttyUSB0 (or the next "
-        "free number) when it is plugged in.\n\nTo use it, your user must be allowed to open "
-        "serial devices (on most systems: membership of the group \"dialout\").",
-        MsgButtons::OK, MsgIcon::Information, kAppTitle);
+    ShowMessage(ResText(4342), MsgButtons::OK, MsgIcon::Information, kAppTitle);
     if (UsbDriverStored) UsbDriverStored();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/LanguageUi.h"
@@ -122,7 +123,10 @@ opening_form::opening_form(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     PlaceTwips(Label7, -105, 0, 6695, 855);
     lblVersion = VersionLabel(this);
     PlaceTwips(lblVersion, 3840, 480, 2685, 465);
-    lblVersion->setStyleSheet("color: white");
+    // The version is written over the title's white band: in black.
+    QPalette versionPal = lblVersion->palette();
+    versionPal.setColor(QPalette::WindowText, Qt::black);
+    lblVersion->setPalette(versionPal);
     Picture1 = PictureBox(this, 6570, 6375, 465 + 855);
     Picture1->installEventFilter(this);
     Picture1->setFocusPolicy(Qt::StrongFocus);
@@ -133,6 +137,11 @@ opening_form::opening_form(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     MeasureDpi(this);
     FitControlsToDpi(this);
     ApplyLanguage(this);
+    // The picture is stretched over the fitted picture box.
+    Picture1->setPixmap(DevicePicture(Picture1->size()));
+    // Centred on the screen, whatever the size and place of the main window.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName("SplashTimer");
@@ -189,6 +198,7 @@ about_form::about_form(QWidget* parent) : QDialog(parent) {
     FitControlsToScreen(this);
     MeasureDpi(this);
     FitControlsToDpi(this);
+    Picture1->setPixmap(DevicePicture(Picture1->size()));
 }
 
 }  // namespace taleron

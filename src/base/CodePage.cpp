@@ -85,26 +85,39 @@ char32_t NextUtf8(const std::string& s, std::size_t& i) {
     return b0;
 }
 
+// The byte of a character in the code page, or -1 when it has none.
+int ByteOf(char32_t c, CodePage cp) {
+    if (c < 0x80) return static_cast<int>(c);
+    const auto& high = HighTable(cp);
+    for (int k = 0; k < 128; ++k)
+        if (high[k] == c) return 0x80 + k;
+    return -1;
+}
+
 }  // namespace
 
 std::string EncodeCodePage(const std::string& utf8, CodePage cp) {
-    const auto& high = HighTable(cp);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = NextUtf8(utf8, i);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char byte = '?';
-        for (int k = 0; k < 128; ++k) {
-            if (high[k] == c) {
-                byte = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        out += byte;
+        const int byte = ByteOf(NextUtf8(utf8, i), cp);
+        out += static_cast<char>(byte < 0 ? '?' : byte);
+    }
+    return out;
+}
+
+bool CodePageHolds(const std::string& utf8, CodePage cp) {
+    for (std::size_t i = 0; i < utf8.size();)
+        if (ByteOf(NextUtf8(utf8, i), cp) < 0) return false;
+    return true;
+}
+
+std::string KeepCodePageText(const std::string& utf8, CodePage cp) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        if (ByteOf(NextUtf8(utf8, i), cp) >= 0) out.append(utf8, start, i - start);
     }
     return out;
 }

@@ -12,6 +12,10 @@ enum class CodePage { Windows1252, Windows1250 };
 
 // UTF-8 -> code page bytes. A character the code page cannot hold becomes "?".
 std::string EncodeCodePage(const std::string& utf8, CodePage cp);
+// True when the code page holds every character of the UTF-8 text.
+bool CodePageHolds(const std::string& utf8, CodePage cp);
+// The UTF-8 text without the characters the code page cannot hold.
+std::string KeepCodePageText(const std::string& utf8, CodePage cp);
 // Code page bytes -> UTF-8.
 std::string DecodeCodePage(const std::string& bytes, CodePage cp);
 

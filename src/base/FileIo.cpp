@@ -48,7 +48,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+FlushFunction& FileFlushFunction() {
+    static FlushFunction flush = &::fsync;
+    return flush;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error, WriteMode writeMode) {
     auto slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -95,6 +100,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         done += static_cast<std::size_t>(n);
     }
     if (::fchmod(fd, mode) != 0) return fail(errno);
+    const bool durable = writeMode == WriteMode::Durable;
+    // The new bytes reach the disk before the new name points at them.
+    if (durable && FileFlushFunction()(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmpl.c_str());
@@ -106,6 +114,18 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         ::unlink(tmpl.c_str());
         error = Describe("Cannot write", path, err);
         return false;
+    }
+    // Then the folder, which holds the new name. (A file system that cannot
+    // flush a folder says EINVAL; its rename needs no flush.)
+    if (durable) {
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int err = dir < 0 ? errno : 0;
+        if (dir >= 0 && FileFlushFunction()(dir) != 0) err = errno;
+        if (dir >= 0) ::close(dir);
+        if (err != 0 && err != EINVAL) {
+            error = Describe("Cannot write", path, err);
+            return false;
+        }
     }
     return true;
 }

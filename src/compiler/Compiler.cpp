@@ -641,9 +641,10 @@ bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net) {
 bool CompileProgram() { return CompileProgram(Program().Ladder.LadderCells, Network()); }
 
 bool CompileAndVerify(const LadderCellArray& cells, CompiledNetwork& net, const ProgramErrorList& errors) {
-    bool failed = !CompileProgram(cells, net);
-    if (errors.HasErrorRow()) failed = true;
-    if (!failed) return false;
+    const bool compiled = CompileProgram(cells, net);
+    // A failed compile has shown its own message; the request to verify the
+    // program follows only when the error list has something to show.
+    if (!errors.HasErrorRow()) return !compiled;
     ShowMessage(ResText(4257) + ResText(4258), MsgButtons::OK, MsgIcon::Information);
     return true;
 }

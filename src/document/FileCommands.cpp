@@ -4,6 +4,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -31,7 +32,7 @@ public:
 };
 class NoMail final : public MailService {
 public:
-    MailOutcome Send(const MailMessage&) override { return MailOutcome::Failed; }
+    void Send(const MailMessage&, std::function<void(MailOutcome)> done) override { done(MailOutcome::Failed); }
 };
 
 NoFileDialogs gNoFileDialogs;
@@ -69,6 +70,31 @@ void SelectFirstCellAndForgetHistory() {
 
 void EnableGrid(bool enabled) {
     if (FileHooks().SetGridEnabled) FileHooks().SetGridEnabled(enabled);
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The program's folder cannot be written (text id 4343 on Open, 4344 on Save),
+// followed by the folder.
+void ShowFolderNotWritable(int textId, const std::string& path) {
+    ShowMessage(ResText(textId) + "\r\n\r\n" + FolderOf(path), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
+// Open, once the file's lock is settled: the file becomes the program.
+void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
+    doc.ProgramPath = file;
+    doc.ProgramTitle = TitleOfPath(file);
+    doc.ProgramModified = false;
+    ClearProgram(doc);
+    if (!LoadProgramFile(doc, doc.ProgramPath)) {
+        // The program is untitled now; the lock of the unreadable file goes
+        // back, and its side files stay (they are not ours).
+        ResetProgram(doc);
+        DropHeldLock();
+    }
 }
 
 }  // namespace
@@ -168,16 +194,14 @@ void OpenProgram(ProgramModel& doc) {
     if (TryLockProgramFile(file)) {
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         AdoptPendingLock();
-        doc.ProgramPath = file;
-        doc.ProgramTitle = TitleOfPath(file);
-        doc.ProgramModified = false;
-        ClearProgram(doc);
-        if (!LoadProgramFile(doc, doc.ProgramPath)) {
-            // The program is untitled now; the lock of the unreadable file goes
-            // back, and its side files stay (they are not ours).
-            ResetProgram(doc);
-            DropHeldLock();
-        }
+        ReadOpenedFile(doc, file);
+    } else if (ProgramLocks().RefusedForWriteAccess) {
+        // A folder the user cannot write (shared examples, a read-only
+        // medium): the program opens read-only and is saved elsewhere.
+        ShowFolderNotWritable(4343, file);
+        if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
+        OpenReadOnly(file);
+        ReadOpenedFile(doc, file);
     } else {
         ShowMessage(kAlreadyOpened);
     }
@@ -203,7 +227,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
     }
 
     if (saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
-        targetPath.empty()) {
+        targetPath.empty() || IsReadOnlyProgram(doc.ProgramPath)) {
         auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
         if (!chosen || chosen->empty()) return kSaveCancelled;
         targetPath = *chosen;
@@ -218,7 +242,8 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         if (!SaveProgramFile(doc, targetPath)) return kSaveWriteFailed;
     } else {
         if (!TryLockProgramFile(targetPath)) {
-            ShowMessage(kCannotReplace);
+            if (ProgramLocks().RefusedForWriteAccess) ShowFolderNotWritable(4344, targetPath);
+            else ShowMessage(kCannotReplace);
             return kSaveLockRefused;
         }
         if (!SaveProgramFile(doc, targetPath)) {
@@ -253,6 +278,11 @@ bool OpenFileFromCommandLine(const std::string& commandLine) {
         return false;
     }
     if (!LockProgramFile(path)) {
+        if (ProgramLocks().RefusedForWriteAccess) {
+            ShowFolderNotWritable(4343, path);
+            OpenReadOnly(path);
+            return true;
+        }
         ShowMessage(kAlreadyOpened, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
@@ -282,8 +312,9 @@ int16_t SendProgramByMail(const ProgramModel& doc) {
     const std::string attachment = JoinPath(DataFolder(), "Attachment.q53");
     if (!SaveProgramFile(doc, attachment)) return 0;  // the writer showed why
     MailMessage message{kMailSubject, kMailBody, attachment, doc.ProgramTitle};
-    if (Mail().Send(message) == MailOutcome::Failed)
-        ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    Mail().Send(message, [](MailOutcome outcome) {
+        if (outcome == MailOutcome::Failed) ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+    });
     return 0;
 }
 

@@ -13,7 +13,9 @@
 //    the modified mark, the path and the title as they were and stops the
 //    command that asked for it;
 //  - the new file is locked before the old one is let go;
-//  - an Open that cannot read the file gives back the lock it took.
+//  - an Open that cannot read the file gives back the lock it took;
+//  - a program whose folder cannot be written opens read-only, without a
+//    lock, and its Save asks where to save it.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +74,10 @@ enum class MailOutcome {
 class MailService {
 public:
     virtual ~MailService() = default;
-    virtual MailOutcome Send(const MailMessage& message) = 0;
+    // Hands the message to the mail program. done runs once with the outcome:
+    // at once, or later from the event loop when the mail program reports
+    // back (it may take a while to find out that it cannot send).
+    virtual void Send(const MailMessage& message, std::function<void(MailOutcome)> done) = 0;
 };
 
 // The mail service in use; until one is installed, sending fails.
@@ -148,7 +153,8 @@ bool OpenFileFromCommandLine(const std::string& commandLine);
 void LoadStartupProgram(ProgramModel& doc = Program());
 
 // File > Send: writes the program to Attachment.q53 in the data folder and
-// hands it to the mail program under the program's title. Always 0.
+// hands it to the mail program under the program's title; when the mail
+// program reports a failure, now or later, the user is told. Always 0.
 int16_t SendProgramByMail(const ProgramModel& doc = Program());
 
 }  // namespace taleron

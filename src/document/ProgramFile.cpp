@@ -437,9 +437,9 @@ ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& byt
 
 std::string AutosaveFilePath() { return JoinPath(DataFolder(), "def.txt"); }
 
-bool SaveProgramFile(const ProgramModel& doc, const std::string& path) {
+bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode mode) {
     std::string error;
-    if (!WriteFileAtomically(path, ProgramFileText(doc, ProgramFileCodePage()), error)) {
+    if (!WriteFileAtomically(path, ProgramFileText(doc, ProgramFileCodePage()), error, mode)) {
         ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle);
         return false;
     }

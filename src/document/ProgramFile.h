@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/CodePage.h"
+#include "base/FileIo.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
@@ -30,9 +31,10 @@ ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& byt
                                        bool restoreTitleAndPath);
 
 // Writes doc to path in the current layout, through a temporary file renamed
-// over the target. A failure shows its description and returns false; the
-// previous file at path is then unchanged.
-bool SaveProgramFile(const ProgramModel& doc, const std::string& path);
+// over the target (flushed to the disk unless mode is Scratch). A failure
+// shows its description and returns false; the previous file at path is then
+// unchanged.
+bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode mode = WriteMode::Durable);
 
 // Reads the file at path into doc. A failure shows "Unable to open file."
 // followed by the path and returns false. The title and path are restored only

@@ -1,5 +1,6 @@
 #include "document/ProgramLock.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,15 +26,30 @@ std::string WithSideExtension(const std::string& path, const char* extension) {
     return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
 }
 
+// True when the lock file could not be opened because the program's folder
+// cannot be written: a read-only file system, or no lock file there and no
+// right to create one. (A lock file that is there but cannot be opened
+// belongs to someone else.)
+bool FolderNotWritable(int openErrno, const std::string& lockPath) {
+    if (openErrno == EROFS) return true;
+    if (openErrno != EACCES && openErrno != EPERM) return false;
+    struct stat st {};
+    return ::lstat(lockPath.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 // Opens and flocks the lock file of a program path. The lock file is never
 // followed through a symbolic link and never truncated. Its previous owner
 // may delete it between our open and our flock; then the descriptor locks a
 // file nobody else can find, so the open is repeated on the new file.
 int OpenAndLock(const std::string& programPath) {
     const std::string lockPath = LockFilePath(programPath);
+    ProgramLocks().RefusedForWriteAccess = false;
     for (int attempt = 0; attempt < 5; ++attempt) {
         int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            ProgramLocks().RefusedForWriteAccess = FolderNotWritable(errno, lockPath);
+            return -1;
+        }
         struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
@@ -69,7 +85,8 @@ ProgramLockState& ProgramLocks() {
 std::string LockFilePath(const std::string& programPath) { return programPath + ".temp"; }
 
 std::string GetLadFilePath(const std::string& programPath) {
-    if (programPath.empty()) return JoinPath(DataFolder(), "LAD.LAD");
+    // A program opened read-only has its device image in the data folder.
+    if (programPath.empty() || IsReadOnlyProgram(programPath)) return JoinPath(DataFolder(), "LAD.LAD");
     return WithSideExtension(programPath, ".LAD");
 }
 
@@ -80,6 +97,7 @@ std::string RetFilePath(const std::string& programPath) {
 bool TryLockProgramFile(const std::string& programPath) {
     auto& locks = ProgramLocks();
     DropPendingLock();
+    locks.RefusedForWriteAccess = false;
     if (programPath.empty()) return false;
     int fd = OpenAndLock(programPath);
     if (fd < 0) return false;
@@ -117,6 +135,16 @@ void DropPendingLock() {
 void DropHeldLock() {
     auto& locks = ProgramLocks();
     Unlock(locks.LockFileNo, locks.LockedPath);
+    locks.ReadOnlyPath.clear();
+}
+
+void OpenReadOnly(const std::string& programPath) {
+    DropHeldLock();
+    ProgramLocks().ReadOnlyPath = programPath;
+}
+
+bool IsReadOnlyProgram(const std::string& programPath) {
+    return !programPath.empty() && ProgramLocks().ReadOnlyPath == programPath;
 }
 
 bool HoldsProgramLock(const std::string& programPath) {

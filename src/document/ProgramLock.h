@@ -21,14 +21,20 @@ struct ProgramLockState {
     std::string LockedPath;       // program path the held lock belongs to
     int PendingLockFileNo = -1;   // descriptor taken by TryLockProgramFile
     std::string PendingPath;
+    // The last lock refused was refused because the program's folder cannot
+    // be written (not because another copy holds it).
+    bool RefusedForWriteAccess = false;
+    // The current program, opened read-only without a lock (its folder
+    // cannot be written); empty when there is none.
+    std::string ReadOnlyPath;
 };
 ProgramLockState& ProgramLocks();
 
 // The lock file of a program path: P + ".temp".
 std::string LockFilePath(const std::string& programPath);
 // The device image file: P with the extension of its file name replaced by
-// ".LAD" (appended when the name has none); for an empty P, LAD.LAD in the
-// data folder.
+// ".LAD" (appended when the name has none); for an empty P, or a program
+// opened read-only, LAD.LAD in the data folder.
 std::string GetLadFilePath(const std::string& programPath);
 // The ".ret" side file, named like the device image file.
 std::string RetFilePath(const std::string& programPath);
@@ -37,6 +43,7 @@ std::string RetFilePath(const std::string& programPath);
 // first). False, with nothing left open, when P is empty, the lock file cannot
 // be created or another process holds it. This process holding P already
 // counts as held by another: a second open of the current program is refused.
+// RefusedForWriteAccess tells whether a refusal came from the folder.
 bool TryLockProgramFile(const std::string& programPath);
 
 // Takes the lock of P straight into LockFileNo (start-up). Nothing happens for
@@ -57,8 +64,15 @@ void DropPendingLock();
 void ReleaseProgramFile(const std::string& programPath);
 
 // Drops the held lock without touching the program's side files (a file that
-// could not be read is not ours to clean up).
+// could not be read is not ours to clean up); a program opened read-only is
+// forgotten.
 void DropHeldLock();
+
+// Makes P the current program opened read-only: no lock is held for it (its
+// folder cannot be written), and a held lock of another program is dropped.
+void OpenReadOnly(const std::string& programPath);
+// True when P is the current program opened read-only.
+bool IsReadOnlyProgram(const std::string& programPath);
 
 // Deletes the device image file and the ".ret" file of P, when they are there.
 void DeleteSideFiles(const std::string& programPath);

@@ -1,5 +1,6 @@
 #include "document/ProgramModel.h"
 
+#include "base/CodePage.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -208,7 +209,7 @@ void ResetRunFlags(ProgramModel& doc) {
 std::string CommentBoxText(std::string_view text) {
     std::string kept;
     std::size_t characters = 0;
-    for (char ch : text) {
+    for (char ch : KeepCodePageText(std::string(text), ProgramFileCodePage())) {
         if (ch == ',' || ch == '&' || ch == '\r' || ch == '\n') continue;
         // A UTF-8 continuation byte belongs to the character before it.
         const bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;

@@ -153,7 +153,8 @@ struct ElementComments {
 };
 
 // Every comment box keeps at most 50 characters, and none of "," and "&"
-// (the program file ends a text item at a comma) nor line breaks.
+// (the program file ends a text item at a comma), nor line breaks, nor a
+// character the program file's code page cannot hold.
 inline constexpr std::size_t kMaxCommentLength = 50;
 // A text as a comment box keeps it, whether typed, pasted or dropped (UTF-8).
 std::string CommentBoxText(std::string_view text);

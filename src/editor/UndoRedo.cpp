@@ -1,10 +1,15 @@
 #include "editor/UndoRedo.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
@@ -35,6 +40,63 @@ void ForEachSnapshot(const std::string& folder, Fn fn) {
 
 std::unique_ptr<ClassUndoRedo> gManager;
 std::string gPrivateFolder;
+int gPrivateFolderLock = -1;  // held open, flocked, while this process runs
+
+constexpr const char* kHistoryPrefix = "history-";
+
+int OpenFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+// A new private history folder under the data folder, flocked for as long as
+// this process lives: the lock tells other copies that its owner still runs,
+// and it goes by itself when the process ends, however it ends.
+std::string MakePrivateFolder() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string tmpl = JoinPath(DataFolder(), std::string(kHistoryPrefix) + "XXXXXX");
+        if (!::mkdtemp(tmpl.data())) break;
+        int fd = OpenFolder(tmpl);
+        if (fd < 0) continue;  // another copy swept it away already
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);  // another copy is sweeping it away
+            continue;
+        }
+        // (A file system without flock leaves the folder unlocked; no copy
+        // can lock it then, so none removes it.)
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);  // swept away between our open and our lock
+            continue;
+        }
+        gPrivateFolderLock = fd;
+        return tmpl;
+    }
+    std::string fallback = JoinPath(DataFolder(), kHistoryPrefix + std::to_string(::getpid()));
+    ::mkdir(fallback.c_str(), 0700);
+    return fallback;
+}
+
+// Removes the history folders that copies of the program left when they
+// ended without removing them (a crash, a kill): a folder whose lock can be
+// taken has no running owner. A running copy's folder is locked and stays.
+void RemoveEndedHistories(const std::string& own) {
+    DIR* dir = ::opendir(DataFolder().c_str());
+    if (!dir) return;
+    std::vector<std::string> folders;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(kHistoryPrefix, 0) == 0) folders.push_back(JoinPath(DataFolder(), name));
+    }
+    ::closedir(dir);
+    for (const std::string& folder : folders) {
+        if (folder == own) continue;
+        int fd = OpenFolder(folder);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        ::close(fd);
+    }
+}
 
 void Call(const std::function<void()>& hook) {
     if (hook) hook();
@@ -75,7 +137,7 @@ bool ClassUndoRedo::Add(bool redo, int16_t charPointer, bool bLine) {
     ::mkdir(Folder(redo).c_str(), 0700);
     int16_t& index = redo ? redoIndex_ : undoIndex_;
     const int slot = (index + 1) % kSlots;
-    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot))) return false;
+    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot), WriteMode::Scratch)) return false;
     (redo ? redoSteps_ : undoSteps_)[slot] = {charPointer, bLine};
     index = static_cast<int16_t>(slot);
     return true;
@@ -97,24 +159,28 @@ bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
     charPointer = step.CharPointer;
     const std::string snapshot = SnapshotPath(redo, index);
     if (::access(snapshot.c_str(), F_OK) != 0) return false;
-    // The present document goes to the other ring first.
-    if (redo) {
-        inRedo_ = true;
-        AddUndoAction(charPointer, bLine);
-        inRedo_ = false;
-    } else {
-        AddRedoAction(charPointer, bLine);
-    }
     // The snapshot is read into a copy and taken only when it was read whole.
     auto scratch = std::make_unique<ProgramModel>(doc_);
-    if (!LoadProgramFile(*scratch, snapshot)) return false;
-    scratch->ProgramTitle = doc_.ProgramTitle;
-    scratch->ProgramPath = doc_.ProgramPath;
-    scratch->ProgramModified = doc_.ProgramModified;
-    doc_ = std::move(*scratch);
+    const bool read = LoadProgramFile(*scratch, snapshot);
+    if (read) {
+        // The present document goes to the other ring, then the copy replaces it.
+        if (redo) {
+            inRedo_ = true;
+            AddUndoAction(charPointer, bLine);
+            inRedo_ = false;
+        } else {
+            AddRedoAction(charPointer, bLine);
+        }
+        scratch->ProgramTitle = doc_.ProgramTitle;
+        scratch->ProgramPath = doc_.ProgramPath;
+        scratch->ProgramModified = doc_.ProgramModified;
+        doc_ = std::move(*scratch);
+    }
+    // A snapshot that cannot be read (the reader has said so) is dropped all
+    // the same, so the next step goes on to the one before it.
     ::unlink(snapshot.c_str());
     index = static_cast<int16_t>(index == 0 ? kSlots - 1 : index - 1);
-    return true;
+    return read;
 }
 
 bool ClassUndoRedo::PerformUndoAction(int16_t& charPointer, bool& bLine) { return Perform(false, charPointer, bLine); }
@@ -150,12 +216,12 @@ UndoRedoHooks& UndoHooks() {
 
 ClassUndoRedo& UndoManager() {
     if (!gManager) {
-        std::string tmpl = JoinPath(DataFolder(), "history-XXXXXX");
-        if (char* made = ::mkdtemp(tmpl.data())) gPrivateFolder = made;
-        else gPrivateFolder = JoinPath(DataFolder(), "history-" + std::to_string(::getpid()));
-        ::mkdir(gPrivateFolder.c_str(), 0700);
+        gPrivateFolder = MakePrivateFolder();
+        RemoveEndedHistories(gPrivateFolder);
         gManager = std::make_unique<ClassUndoRedo>(Program(), gPrivateFolder);
-        std::atexit(EndUndoManager);
+        static bool registered = false;
+        if (!registered) std::atexit(EndUndoManager);
+        registered = true;
     }
     return *gManager;
 }
@@ -164,6 +230,8 @@ void EndUndoManager() {
     if (!gManager) return;
     gManager.reset();
     ::rmdir(gPrivateFolder.c_str());
+    if (gPrivateFolderLock >= 0) ::close(gPrivateFolderLock);
+    gPrivateFolderLock = -1;
 }
 
 void RefreshUndoRedoCommands(bool enable) {

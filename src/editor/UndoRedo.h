@@ -28,8 +28,9 @@ public:
     // Writes the document as the next undo snapshot. False when the snapshot
     // could not be written; the step is then not counted.
     bool AddUndoAction(int16_t charPointer, bool bLine);
-    // Restores the newest undo snapshot. False when it could not be read; the
-    // document and the undo ring then stay as they were.
+    // Restores the newest undo snapshot. False when there is none, or when it
+    // could not be read: the document then stays as it is, the unreadable
+    // snapshot is dropped and the next undo goes on to the step before it.
     bool PerformUndoAction(int16_t& charPointer, bool& bLine);
     bool CanUndoMore() const;
     bool PerformRedoAction(int16_t& charPointer, bool& bLine);
@@ -78,7 +79,10 @@ struct UndoRedoHooks {
 UndoRedoHooks& UndoHooks();
 
 // The manager of the running program, created on first use in a private
-// folder of this process under the data folder (removed at exit).
+// folder of this process under the data folder (removed at exit). The folder
+// stays locked while the process runs; on creation, the folders of copies
+// that ended without removing theirs (a crash) are removed, and the folders
+// of copies still running are left alone.
 ClassUndoRedo& UndoManager();
 // Ends the manager of the running program and removes its folder.
 void EndUndoManager();

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "base/Messages.h"
+#include "base/StringTable.h"
 
 namespace taleron {
 
@@ -21,14 +22,11 @@ void DesktopHelp::ShowHelp(int contextId) {
     lastContext_ = contextId;
     QFileInfo info(QString::fromStdString(helpFile_));
     if (!info.isFile()) {
-        ShowMessage("The help file " + helpFile_ + " is not installed.", MsgButtons::OK, MsgIcon::Information,
-                    kAppTitle);
+        ShowMessage(ResText(4340) + "\r\n" + helpFile_, MsgButtons::OK, MsgIcon::Information, kAppTitle);
         return;
     }
-    if (!opener_(helpFile_)) {
-        ShowMessage("No viewer is available to open the help file " + helpFile_ + ".", MsgButtons::OK,
-                    MsgIcon::Information, kAppTitle);
-    }
+    if (!opener_(helpFile_))
+        ShowMessage(ResText(4341) + "\r\n" + helpFile_, MsgButtons::OK, MsgIcon::Information, kAppTitle);
 }
 
 }  // namespace taleron

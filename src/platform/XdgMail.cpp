@@ -27,16 +27,16 @@ QString MakePrivateFolder() {
 
 }  // namespace
 
-MailOutcome XdgMail::Send(const MailMessage& message) {
+void XdgMail::Send(const MailMessage& message, std::function<void(MailOutcome)> done) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (program.isEmpty()) return MailOutcome::Failed;
+    if (program.isEmpty()) return done(MailOutcome::Failed);
 
     // The mail program reads the attachment when the user sends, so the copy
     // stays after Send returns.
     lastFolder_ = MakePrivateFolder();
-    if (lastFolder_.isEmpty()) return MailOutcome::Failed;
+    if (lastFolder_.isEmpty()) return done(MailOutcome::Failed);
     const QString copy = lastFolder_ + QLatin1Char('/') + AttachmentFileName(message.AttachmentName);
-    if (!QFile::copy(QFile::decodeName(message.AttachmentPath.c_str()), copy)) return MailOutcome::Failed;
+    if (!QFile::copy(QFile::decodeName(message.AttachmentPath.c_str()), copy)) return done(MailOutcome::Failed);
 
     auto* process = new QProcess();
     process->setProgram(program);
@@ -44,20 +44,20 @@ MailOutcome XdgMail::Send(const MailMessage& message) {
                            QString::fromStdString(message.Subject), QStringLiteral("--body"),
                            QString::fromStdString(message.Body), QStringLiteral("--attach"), copy});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // One outcome, whichever comes: the end of xdg-email, or its failure to start.
+    auto finish = [process, done = std::move(done)](MailOutcome outcome) {
+        if (process->property("reported").toBool()) return;
+        process->setProperty("reported", true);
+        process->deleteLater();
+        done(outcome);
+    };
+    QObject::connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0 ? MailOutcome::HandedOver : MailOutcome::Failed);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) finish(MailOutcome::Failed);
+    });
     process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return MailOutcome::Failed;
-    }
-    if (!process->waitForFinished(waitMs_)) {
-        // Still running: a mail program opened in the foreground. It has the
-        // message; leave it running and tidy up when it ends.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return MailOutcome::HandedOver;
-    }
-    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    delete process;
-    return ok ? MailOutcome::HandedOver : MailOutcome::Failed;
 }
 
 }  // namespace taleron

@@ -1,5 +1,10 @@
 // Mail through the desktop's mail program: xdg-email composes a message with
 // the attachment and the user addresses and sends it in the mail program.
+//
+// xdg-email may take seconds to find that no mail program is set up, and with
+// some mail programs it returns only when their window closes; so its result
+// is awaited without stopping the program: the outcome arrives from the event
+// loop when xdg-email ends (0: handed over; anything else: failed).
 #pragma once
 
 #include <QString>
@@ -10,17 +15,12 @@ namespace taleron {
 
 class XdgMail final : public MailService {
 public:
-    // waitMs: how long to wait for xdg-email to report back. A mail program
-    // that is still running after that has the message and is left running.
-    explicit XdgMail(int waitMs = 5000) : waitMs_(waitMs) {}
-
-    MailOutcome Send(const MailMessage& message) override;
+    void Send(const MailMessage& message, std::function<void(MailOutcome)> done) override;
 
     // The folder of the copy attached by the last Send (empty before).
     QString LastAttachmentFolder() const { return lastFolder_; }
 
 private:
-    int waitMs_;
     QString lastFolder_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/CodePage.h"
+
 namespace taleron {
 namespace {
 

@@ -157,7 +157,7 @@ TEST_F(DrawingFixture, ElementMenuAndClipboard) {
     EXPECT_TRUE(main->Item("mnuEditProperties1")->isEnabled());
     main->Item("mnuEditProperties1")->trigger();
     EXPECT_EQ(Program().Cell(0, 0), 'I' + 26);
-    EXPECT_EQ(main->Button("Copy")->toolTip(), "&Copy");
+    EXPECT_EQ(main->Button("Copy")->toolTip(), "Copy");
 
     // Copy the contact and paste it into line 3.
     main->Item("mnuEditCopy")->trigger();

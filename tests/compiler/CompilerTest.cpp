@@ -365,11 +365,18 @@ TEST_F(CompilerTest, CompileAndVerifyGate) {
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
     EXPECT_EQ(messages.shown[0].title, "");
 
+    // A compile that failed has said why; with no error row in the list there
+    // is nothing more to verify, so no second message.
     messages.shown.clear();
     LadderGrid empty;
     EXPECT_TRUE(CompileAndVerify(empty.cells, net, ProgramErrorList{}));
-    ASSERT_EQ(messages.shown.size(), 2u);
+    ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text.rfind("Error Number: 50", 0), 0u);
+
+    // Errors in the list: the compile's message, then the list's.
+    messages.shown.clear();
+    EXPECT_TRUE(CompileAndVerify(empty.cells, net, errors));
+    ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Information);
 }
 

@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include "base/AppPaths.h"
+#include "base/FileIo.h"
 #include "base/Language.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
+#include "editor/UndoRedo.h"
 #include "support/FakeMessages.h"
+#include "support/NoWriteOverride.h"
 
 namespace taleron {
 namespace {
@@ -54,16 +57,20 @@ private:
     }
 };
 
+// A mail program that answers at once, or later when told (later is set).
 class FakeMail : public MailService {
 public:
     FakeMail() { SetMailService(this); }
     ~FakeMail() override { SetMailService(nullptr); }
-    MailOutcome Send(const MailMessage& m) override {
+    void Send(const MailMessage& m, std::function<void(MailOutcome)> done) override {
         sent.push_back(m);
         attachmentBytes = ReadBytes(m.AttachmentPath);
-        return outcome;
+        if (later) pending = std::move(done);
+        else done(outcome);
     }
     MailOutcome outcome = MailOutcome::HandedOver;
+    bool later = false;
+    std::function<void(MailOutcome)> pending;
     std::vector<MailMessage> sent;
     std::string attachmentBytes;
 };
@@ -307,6 +314,43 @@ TEST_F(FileCommandsTest, FailedWriteKeepsTheWorkAndStopsTheCommand) {
     EXPECT_TRUE(doc.ProgramModified);
 }
 
+// What the disk had been told to keep, flush by flush, during a save.
+struct FlushLog {
+    static inline std::vector<std::string> steps;
+    static inline std::string target;
+    static int Record(int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        steps.push_back(std::string(S_ISDIR(st.st_mode) ? "folder" : "file") + " while the target holds " +
+                        (ReadBytes(target).find("new") != std::string::npos ? "the new text" : "the old text"));
+        return ::fsync(fd);
+    }
+};
+
+TEST_F(FileCommandsTest, SaveFlushesTheFileBeforeItsRenameAndTheFolderAfter) {
+    const std::string path = WriteProgram("pump.q53");
+    OpenWithoutDialog(path);
+    doc.FooterInfo[0] = "new";
+    doc.ProgramModified = true;
+    FlushLog::steps.clear();
+    FlushLog::target = path;
+    FileFlushFunction() = &FlushLog::Record;
+    EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+    EXPECT_EQ(FlushLog::steps, (std::vector<std::string>{"file while the target holds the old text",
+                                                         "folder while the target holds the new text"}));
+
+    // An undo snapshot, written before every edit and thrown away at exit, is
+    // not flushed.
+    FlushLog::steps.clear();
+    {
+        ClassUndoRedo ring(doc, dir);
+        ring.AddUndoAction(0, false);
+        EXPECT_TRUE(ring.CanUndoMore());
+    }
+    EXPECT_TRUE(FlushLog::steps.empty());
+    FileFlushFunction() = &::fsync;
+}
+
 TEST_F(FileCommandsTest, TargetHeldByAnotherCopyIsRefused) {
     std::string theirs = WriteProgram("theirs.q53");
     LockHolder other(theirs);
@@ -467,6 +511,69 @@ TEST_F(FileCommandsTest, OpenFailures) {
     EXPECT_TRUE(TryLockProgramFile(broken));
 }
 
+// A program in a folder the user cannot write opens read-only: it can be
+// looked at, simulated and sent to the device, and it is saved elsewhere.
+TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
+    const std::string mine = WriteProgram("mine.q53", 75);
+    fs::create_directories(At("shared"));
+    const std::string shared = WriteProgram("shared/example.q53", 73);
+    const std::string bytes = ReadBytes(shared);
+    ::chmod(At("shared").c_str(), 0555);
+    const std::string openedReadOnly =
+        "The folder of this program cannot be written, so the program is opened read-only. "
+        "Save your changes with Save As in another folder.\r\n\r\n" + At("shared");
+    const std::string cannotWrite =
+        "This folder cannot be written. Save the program in another folder.\r\n\r\n" + At("shared");
+    {
+        testing::NoWriteOverride asAUser;
+        OpenWithoutDialog(mine);
+        messages.shown.clear();
+        dialogs.answers.push_back(shared);
+        OpenProgram(doc);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, openedReadOnly);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(doc.Cell(0, 0), 73);
+        EXPECT_EQ(doc.ProgramPath, shared);
+        EXPECT_EQ(titleBar, Bar("example.q53", shared));
+        EXPECT_FALSE(Exists(LockFilePath(mine)));  // the previous program is let go
+        EXPECT_FALSE(Exists(LockFilePath(shared)));
+        // The device image goes to the data folder, not beside the program.
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+
+        // Save asks where; the same folder is refused with the reason.
+        doc.Cell(1, 0) = 77;
+        doc.ProgramModified = true;
+        messages.shown.clear();
+        dialogs.answers.push_back(shared);
+        EXPECT_EQ(SaveProgram(false, doc), kSaveLockRefused);
+        EXPECT_EQ(dialogs.calls.back(), "save:" + shared);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, cannotWrite);
+        EXPECT_TRUE(doc.ProgramModified);
+        EXPECT_EQ(ReadBytes(shared), bytes);
+
+        dialogs.answers.push_back(At("copy.q53"));
+        EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+        EXPECT_EQ(doc.ProgramPath, At("copy.q53"));
+        EXPECT_TRUE(HoldsProgramLock(At("copy.q53")));
+        EXPECT_NE(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+        EXPECT_EQ(ReadBytes(shared), bytes);
+
+        // Named on the command line: the same, and the application goes on.
+        DropHeldLock();
+        messages.shown.clear();
+        EXPECT_TRUE(OpenFileFromCommandLine(shared));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, openedReadOnly);
+        LoadStartupProgram(doc);
+        EXPECT_EQ(doc.ProgramPath, shared);
+        EXPECT_EQ(doc.Cell(0, 0), 73);
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+    }
+    ::chmod(At("shared").c_str(), 0755);
+}
+
 TEST_F(FileCommandsTest, SaveQuestionOfOpenAndNew) {
     std::string file = WriteProgram("f.q53");
     doc.Cell(0, 0) = 90;
@@ -607,6 +714,15 @@ TEST_F(FileCommandsTest, SendByMail) {
     EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(messages.shown[0].title, "Taleron");
+
+    // A failure reported later is said when it comes.
+    messages.shown.clear();
+    mail.later = true;
+    EXPECT_EQ(SendProgramByMail(doc), 0);
+    EXPECT_TRUE(messages.shown.empty());
+    mail.pending(MailOutcome::Failed);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
 }
 
 }  // namespace

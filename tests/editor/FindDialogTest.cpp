@@ -35,6 +35,21 @@ TEST(FindDialogTest, FindsAndTurnsIntoFindNext) {
     if (const char* out = std::getenv("TALERON_SHOTS")) dialog.grab().save(QString(out) + "/find.png");
     dialog.close();
     EXPECT_EQ(closed, 1);
+
+    // Escape ends the series as the close box does; shown again, the dialog
+    // starts a new search.
+    for (int round = 0; round < 2; ++round) {
+        dialog.show();
+        EXPECT_EQ(dialog.btnFind->text(), "&Find");
+        EXPECT_EQ(dialog.cmbFind->currentIndex(), -1);
+        dialog.cmbFind->setCurrentText("I");
+        dialog.txtFindVal->setText("3");
+        dialog.btnFind->click();
+        ASSERT_EQ(dialog.btnFind->text(), "&Find Next");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(closed, 2 + round);
+    }
     doc = ProgramModel();
 }
 

@@ -1,6 +1,8 @@
 // Undo and redo over the snapshot rings.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +133,50 @@ TEST_F(UndoRedoTest, UnwritableSnapshotIsNotCountedAndUnreadableOneChangesNothin
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
+    for (bool redo : {false, true}) {
+        ClassUndoRedo ring(doc, base);
+        ring.ClearAllUndoRedoActions();
+        std::vector<std::string> states{Snapshot(doc)};
+        for (int n = 1; n <= 3; ++n) {
+            Edit(ring, n);
+            states.push_back(Snapshot(doc));
+        }
+        int16_t pos;
+        bool bLine;
+        if (redo) {  // two undos, then the newer redo snapshot is damaged
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            ASSERT_EQ(Snapshot(doc), states[1]);
+        }
+        const std::string damaged = ring.SnapshotPath(redo, redo ? ring.RedoIndex() : ring.UndoIndex());
+        ASSERT_EQ(::truncate(damaged.c_str(), 100), 0);
+        const std::string before = Snapshot(doc);
+        messages.shown.clear();
+
+        // The document stays, the reader says why once, and the other ring
+        // gets no copy of the present state.
+        EXPECT_FALSE(redo ? ring.PerformRedoAction(pos, bLine) : ring.PerformUndoAction(pos, bLine));
+        EXPECT_EQ(Snapshot(doc), before);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text.rfind("Unable to open file.", 0), 0u);
+        if (redo) {
+            EXPECT_TRUE(ring.CanUndoMore());  // the step undone last, nothing more
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[0]);
+            EXPECT_FALSE(ring.CanUndoMore());
+        } else {
+            EXPECT_FALSE(ring.CanRedoMore());
+            // The next Undo restores the step before the damaged one.
+            ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[1]);
+            ASSERT_TRUE(ring.PerformRedoAction(pos, bLine));
+            EXPECT_EQ(Snapshot(doc), states[3]);
+        }
+        EXPECT_EQ(messages.shown.size(), 1u);
+    }
+}
+
 TEST_F(UndoRedoTest, TwoRunningCopiesKeepSeparateHistories) {
     EndUndoManager();
     Program() = ProgramModel();
@@ -161,6 +207,77 @@ TEST_F(UndoRedoTest, TwoRunningCopiesKeepSeparateHistories) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EndUndoManager();
+}
+
+// Another running copy of the program: it makes its history with one step,
+// tells its history folder and waits; it ends when told or when killed.
+class RunningCopy {
+public:
+    RunningCopy() {
+        int up[2], down[2];
+        EXPECT_EQ(::pipe(up), 0);
+        EXPECT_EQ(::pipe(down), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            RecordUndoStep();
+            const std::string snapshot = UndoManager().SnapshotPath(false, UndoManager().UndoIndex());
+            const std::string folder = std::filesystem::path(snapshot).parent_path().parent_path().string();
+            (void)!::write(up[1], folder.c_str(), folder.size() + 1);
+            char c;
+            (void)!::read(down[0], &c, 1);
+            const bool ok = UndoManager().CanUndoMore();
+            EndUndoManager();
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        toChild_ = down[1];
+        char buf[4096] = {};
+        EXPECT_GT(::read(up[0], buf, sizeof buf - 1), 0);
+        ::close(up[0]);
+        folder = buf;
+    }
+    ~RunningCopy() { End(); }
+    // Lets the copy end normally; true when its history was intact.
+    bool End() {
+        if (pid_ <= 0) return false;
+        (void)!::write(toChild_, "x", 1);
+        return Wait();
+    }
+    void Crash() {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+    std::string folder;
+
+private:
+    bool Wait() {
+        ::close(toChild_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+};
+
+TEST_F(UndoRedoTest, HistoriesOfCopiesThatEndedAreRemovedOnlyThose) {
+    EndUndoManager();
+    Program() = ProgramModel();
+    RunningCopy crashed, running;
+    ASSERT_TRUE(std::filesystem::exists(crashed.folder));
+    crashed.Crash();  // its history stays behind
+    ASSERT_TRUE(std::filesystem::exists(JoinPath(crashed.folder, "Undo")));
+
+    // The next copy to start removes it, and leaves the running copy's alone.
+    RecordUndoStep();
+    EXPECT_FALSE(std::filesystem::exists(crashed.folder));
+    EXPECT_TRUE(std::filesystem::exists(JoinPath(running.folder, "Undo")));
+    EXPECT_TRUE(running.End());
+    EXPECT_FALSE(std::filesystem::exists(running.folder));  // removed at its normal end
+    EXPECT_TRUE(UndoManager().CanUndoMore());
     EndUndoManager();
 }
 

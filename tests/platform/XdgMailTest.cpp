@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -56,6 +59,21 @@ protected:
         return args;
     }
 
+    // Sends and waits for the outcome, as the event loop delivers it.
+    static MailOutcome SendAndWait(XdgMail& mail, const MailMessage& m) {
+        std::optional<MailOutcome> outcome;
+        QEventLoop loop;
+        mail.Send(m, [&](MailOutcome o) {
+            outcome = o;
+            loop.quit();
+        });
+        if (!outcome) {
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a stand-in that never ends
+            loop.exec();
+        }
+        return outcome.value_or(MailOutcome::Cancelled);
+    }
+
     QTemporaryDir bin;
     std::string log, attachment;
 
@@ -67,7 +85,7 @@ TEST_F(XdgMailTest, AttachesACopyNamedAfterTheProgram) {
     InstallFakeXdgEmail("exit 0");
     XdgMail mail;
     MailMessage m{"Your message subject", "    \r\n", attachment, "pump station.q53"};
-    ASSERT_EQ(mail.Send(m), MailOutcome::HandedOver);
+    ASSERT_EQ(SendAndWait(mail, m), MailOutcome::HandedOver);
 
     const std::string copy = mail.LastAttachmentFolder().toStdString() + "/pump station.q53";
     EXPECT_EQ(Arguments(), (std::vector<std::string>{"--utf8", "--subject", "Your message subject", "--body",
@@ -79,23 +97,24 @@ TEST_F(XdgMailTest, AttachesACopyNamedAfterTheProgram) {
 
     // A title that could point elsewhere is not used as a file name.
     m.AttachmentName = "../elsewhere.q53";
-    ASSERT_EQ(mail.Send(m), MailOutcome::HandedOver);
+    ASSERT_EQ(SendAndWait(mail, m), MailOutcome::HandedOver);
     EXPECT_EQ(Arguments().back(), mail.LastAttachmentFolder().toStdString() + "/Attachment.q53");
 }
 
-TEST_F(XdgMailTest, FailsWhenNoMailProgramAnswers) {
+TEST_F(XdgMailTest, TheOutcomeIsWhatXdgEmailReportsWhenItEnds) {
     XdgMail mail;
     MailMessage m{"s", "b", attachment, "p.q53"};
-    InstallFakeXdgEmail("exit 3");  // xdg-email: no mail program found
-    EXPECT_EQ(mail.Send(m), MailOutcome::Failed);
-
+    const std::pair<const char*, MailOutcome> rows[] = {
+        {"exit 3", MailOutcome::Failed},                 // no mail program found
+        {"sleep 0.2; exit 4", MailOutcome::Failed},      // found late that it cannot send
+        {"sleep 0.2; exit 0", MailOutcome::HandedOver},  // a mail program that stayed open a while
+    };
+    for (auto [then, outcome] : rows) {
+        InstallFakeXdgEmail(then);
+        EXPECT_EQ(SendAndWait(mail, m), outcome) << then;
+    }
     setenv("PATH", bin.filePath("empty").toLocal8Bit().constData(), 1);  // no xdg-email at all
-    EXPECT_EQ(mail.Send(m), MailOutcome::Failed);
-
-    // A mail program that stays open has the message.
-    InstallFakeXdgEmail("sleep 0.5");
-    XdgMail patient(50);
-    EXPECT_EQ(patient.Send(m), MailOutcome::HandedOver);
+    EXPECT_EQ(SendAndWait(mail, m), MailOutcome::Failed);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"

@@ -70,15 +70,20 @@ protected:
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
+            // While editing is disabled (a simulation, a transfer, the print
+            // footer) the editor takes no drop.
             auto* e = static_cast<QDropEvent*>(event);
-            if (e->mimeData()->hasUrls()) {
-                e->acceptProposedAction();
-                return true;
-            }
-            return false;
+            if (!e->mimeData()->hasUrls()) return false;
+            if (editor_.acceptDrops()) e->acceptProposedAction();
+            else e->ignore();
+            return true;
         }
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
+            if (!editor_.acceptDrops()) {
+                e->ignore();
+                return true;
+            }
             const auto urls = e->mimeData()->urls();
             if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
             e->acceptProposedAction();

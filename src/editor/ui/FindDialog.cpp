@@ -91,6 +91,7 @@ void frmFind::btnFind_Click() {
 
 void frmFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    closed = false;
     cmbFind->setFocus();
 }
 
@@ -101,9 +102,23 @@ bool frmFind::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void frmFind::done(int result) {
+    QDialog::done(result);
+    Closed();
+}
+
 void frmFind::closeEvent(QCloseEvent* event) {
-    if (onClose) onClose();
     QDialog::closeEvent(event);
+    if (event->isAccepted()) Closed();
+}
+
+void frmFind::Closed() {
+    if (closed) return;
+    closed = true;
+    if (onClose) onClose();
+    cmbFind->setCurrentIndex(-1);
+    txtFindVal->clear();
+    RestartSearch();
 }
 
 }  // namespace taleron

@@ -18,7 +18,9 @@ class frmFind : public QDialog {
     Q_OBJECT
 public:
     // selectedCellPos and goToCell come from the editor window; onClose runs
-    // when the dialog closes (the editor re-selects its highlighted cell).
+    // once whenever the dialog closes, by any means (the editor re-selects its
+    // highlighted cell). A closed dialog keeps no search: shown again, it
+    // starts as a new one.
     frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onClose);
 
     QGroupBox* Frame2 = nullptr;
@@ -32,6 +34,9 @@ public:
     void btnFind_Click();
     FindSeries& Series() { return series; }
 
+    // Escape and Cancel end the dialog here, as its close box does.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -39,8 +44,10 @@ protected:
 
 private:
     void RestartSearch();
+    void Closed();
     FindSeries series;
     std::function<void()> onClose;
+    bool closed = false;
 };
 
 }  // namespace taleron

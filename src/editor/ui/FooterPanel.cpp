@@ -11,6 +11,7 @@
 #include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/ProgramTextValidator.h"
 
 namespace taleron {
 
@@ -54,8 +55,10 @@ FooterPanel::FooterPanel(Form1& editor) : QWidget(&editor), editor_(editor) {
     // The labels reach under the boxes' left edges; the boxes stay on top so
     // their texts are not covered.
     for (QLineEdit* box : Text2) box->raise();
-    // The date box takes digits, blanks, "-", "." and "/" only, typed or pasted.
+    // The date box takes digits, blanks, "-", "." and "/" only, typed or pasted;
+    // the others what the program file can hold.
     Text2[4]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ./-]*"), Text2[4]));
+    for (int i : {0, 1, 2, 3, 5}) Text2[i]->setValidator(new ProgramTextValidator("\r\n", Text2[i]));
     Text2[5]->setEnabled(false);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

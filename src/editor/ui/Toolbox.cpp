@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -23,6 +22,7 @@
 #include "document/Shell.h"
 #include "editor/ElementData.h"
 #include "editor/Selector.h"
+#include "editor/ui/ProgramTextValidator.h"
 
 namespace taleron {
 namespace {
@@ -203,8 +203,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         Text1[k]->setMaxLength(50);
         Text1[k]->setFrame(false);
         Text1[k]->setStyleSheet("background: white; border-bottom: 1px solid #D0D0D0;");
-        // Comments never hold "," or "&", whether typed, pasted or dropped.
-        Text1[k]->setValidator(new QRegularExpressionValidator(QRegularExpression("[^,&\\r\\n]*"), Text1[k]));
+        // Comments never hold "," or "&", nor a character the program file
+        // cannot hold, whether typed, pasted or dropped.
+        Text1[k]->setValidator(new ProgramTextValidator(",&\r\n", Text1[k]));
         Text1[k]->setContextMenuPolicy(Qt::NoContextMenu);
         Text1[k]->installEventFilter(this);
         connect(Text1[k], &QLineEdit::textEdited, this, [] { Program().ProgramModified = true; });
