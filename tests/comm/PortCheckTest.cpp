@@ -1,6 +1,7 @@
 // The port gate of device operations and the serial port scan.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "comm/PortCheck.h"
@@ -9,16 +10,21 @@
 namespace taleron {
 namespace {
 
-// A serial port of which only some COM numbers exist.
+// A serial port of which only some COM numbers exist; some of them may be
+// refused to this user, and some may have device names.
 class SomePorts final : public SerialPort {
 public:
     std::set<int> present;
+    std::set<int> refused;
+    std::map<int, std::string> names;
     int opens = 0;
     bool open = false;
+    bool denied = false;
     bool Open(int portNo, const SerialLineSettings&, std::string& error) override {
         ++opens;
-        if (!present.count(portNo)) {
-            error = "The serial port does not exist.";
+        denied = refused.count(portNo) > 0;
+        if (!present.count(portNo) || denied) {
+            error = "The serial port cannot be opened.";
             return false;
         }
         open = true;
@@ -30,6 +36,8 @@ public:
     bool Write(const Frame&, std::string&) override { return true; }
     std::size_t BytesAvailable() const override { return 0; }
     Frame ReadAll() override { return {}; }
+    std::string DeviceName(int portNo) const override { return names.count(portNo) ? names.at(portNo) : ""; }
+    bool AccessDenied() const override { return denied; }
 };
 
 class FakeBridges final : public UsbBridgeFinder {
@@ -42,7 +50,9 @@ TEST(PortCheckTest, SerialPortsAndTheGate) {
     testing::FakeMessages messages;
     SomePorts port;
     port.present = {1, 34, 200};
-    EXPECT_EQ(ScanSerialPorts(port, {}), (std::vector<int>{1, 34, 200}));
+    const SerialPortScan scan = ScanSerialPorts(port, {});
+    EXPECT_EQ(scan.usable, (std::vector<SerialPortScan::Port>{{1, ""}, {34, ""}, {200, ""}}));
+    EXPECT_TRUE(scan.denied.empty());
     EXPECT_FALSE(port.IsOpen());
 
     CommSettings comm;
@@ -60,6 +70,20 @@ TEST(PortCheckTest, SerialPortsAndTheGate) {
     EXPECT_FALSE(CheckCommPort(comm, port, [&] { ++dialogs; }));
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(CheckCommPort(comm, port, [&] { comm.CommPortNo = 1; }));
+}
+
+TEST(PortCheckTest, ScanNamesDevicesOnceAndKeepsTheRefusedApart) {
+    SomePorts port;
+    port.present = {1, 2, 3, 4, 5, 6};
+    port.refused = {2};
+    port.names = {{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}, {3, "/dev/ttyS2"}};
+    for (int n = 4; n <= 255; ++n) port.names[n] = "/dev/pts/5";  // every further number: one device
+    const SerialPortScan scan = ScanSerialPorts(port, {});
+    EXPECT_EQ(scan.usable, (std::vector<SerialPortScan::Port>{{1, "/dev/ttyS0"}, {3, "/dev/ttyS2"}, {4, "/dev/pts/5"}}));
+    EXPECT_EQ(scan.denied, (std::vector<SerialPortScan::Port>{{2, "/dev/ttyS1"}}));
+    EXPECT_EQ(port.opens, 4);
+    EXPECT_EQ(SerialPortListText(33, "/dev/ttyUSB0"), "COM 33 - /dev/ttyUSB0");
+    EXPECT_EQ(SerialPortListText(200, ""), "COM 200");
 }
 
 TEST(PortCheckTest, UsbCable) {

@@ -18,6 +18,7 @@
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
 #include "comm/ModbusLink.h"
+#include "comm/ConnectionProbe.h"
 #include "comm/PortCheck.h"
 #include "document/ProgramModel.h"
 
@@ -27,6 +28,19 @@ namespace {
 constexpr const char* kModbusIdRange = "Modbus ID should be within 1 to 247";
 
 void Inform(const std::string& text, MsgIcon icon) { ShowMessage(text, MsgButtons::OK, icon, kAppTitle); }
+
+// OK takes an ID of the usual range, the device's factory identity (the
+// program's own default, which the connection probe tries too) and the ID
+// the dialog opened with.
+bool OkTakesModbusId(int id, int openedWith) {
+    return (id >= 1 && id <= 247) || id == kFallbackId1 || (id == openedWith && id >= 1 && id <= 255);
+}
+
+std::string DeviceList(const std::vector<SerialPortScan::Port>& ports) {
+    std::string list;
+    for (const auto& p : ports) list += (list.empty() ? "" : ", ") + (p.device.empty() ? SerialPortListText(p.number, "") : p.device);
+    return list;
+}
 
 }  // namespace
 
@@ -120,7 +134,9 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     CmbBaud->setCurrentIndex(comm.BaudIndex < 4 ? comm.BaudIndex : 0);
     cmbParity->setCurrentIndex(comm.ParityIndex < 3 ? comm.ParityIndex : 0);
     cmbStop->setCurrentIndex(comm.StopBitIndex < 2 ? comm.StopBitIndex : 0);
-    for (int n : ScanSerialPorts(port_, comm.Applied)) cmbCommPort->addItem(QString::number(n));
+    scan_ = ScanSerialPorts(port_, comm.Applied);
+    for (const auto& p : scan_.usable)
+        cmbCommPort->addItem(QString::fromStdString(SerialPortListText(p.number, p.device)), p.number);
     cmbCommPort->setCurrentIndex(-1);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
@@ -135,6 +151,7 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     auto& comm = Comm();
     txtModbusID->setText(QString::number(comm.ModbusId));
+    openedModbusId_ = comm.ModbusId;
     if (comm.CommPortNo < 0) {
         optUSB->setChecked(true);
         optUSB->setFocus();
@@ -148,29 +165,35 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     cmbCommPort->setVisible(true);
     if (cmbCommPort->count() > 0 && cmbCommPort->currentIndex() < 0) cmbCommPort->setCurrentIndex(0);
     optUART->setFocus();
+    // Ports this user may not open are not listed; say why when that leaves
+    // no port, or hides the configured one.
     if (cmbCommPort->count() == 0) {
         cmbCommPort->setEnabled(false);
         Command1->setEnabled(false);
-        Inform(ResText(4223), MsgIcon::Exclamation);
+        Inform(scan_.denied.empty() ? ResText(4223) : SerialAccessDeniedText(DeviceList(scan_.denied)),
+               MsgIcon::Exclamation);
         return;
     }
     // The configured port, or the last one found.
+    const int configured = comm.CommPortNo & 0x7FFF;
     for (int i = 0; i < cmbCommPort->count(); ++i) {
         cmbCommPort->setCurrentIndex(i);
-        if (cmbCommPort->itemText(i).toInt() == (comm.CommPortNo & 0x7FFF)) break;
+        if (cmbCommPort->itemData(i).toInt() == configured) break;
     }
+    for (const auto& p : scan_.denied)
+        if (p.number == configured) Inform(SerialAccessDeniedText(DeviceList({p})), MsgIcon::Exclamation);
 }
 
 void ser_setting_form::Command1_Click() {
     const int id = txtModbusID->text().toInt();
-    if (id < 1 || id > 247) {
+    if (!OkTakesModbusId(id, openedModbusId_)) {
         Inform(kModbusIdRange, MsgIcon::Information);
         txtModbusID->setFocus();
         return;
     }
     auto& comm = Comm();
     comm.CommPortNo = optUSB->isChecked() ? int16_t(-32768)
-                      : cmbCommPort->currentIndex() >= 0 ? static_cast<int16_t>(cmbCommPort->currentText().toInt())
+                      : cmbCommPort->currentIndex() >= 0 ? static_cast<int16_t>(cmbCommPort->currentData().toInt())
                                                          : int16_t(0);
     comm.ModbusId = static_cast<uint8_t>(id);
     comm.BaudIndex = static_cast<uint8_t>(CmbBaud->currentIndex());
@@ -200,7 +223,7 @@ bool ser_setting_form::PortFromDialog() {
         Inform(ResText(cmbCommPort->count() > 0 ? 4289 : 4223), MsgIcon::Exclamation);
         return false;
     }
-    comm.CommPortNo = static_cast<int16_t>(cmbCommPort->currentText().toInt());
+    comm.CommPortNo = static_cast<int16_t>(cmbCommPort->currentData().toInt());
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "comm/PortCheck.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -62,6 +64,8 @@ private:
     void ShowLinkValues();
 
     SerialPort& port_;
+    SerialPortScan scan_;     // the ports found when the dialog loaded
+    int openedModbusId_ = 0;  // the Modbus ID the dialog showed when it opened
     bool exchanging_ = false;
 };
 
