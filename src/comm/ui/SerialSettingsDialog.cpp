@@ -71,7 +71,7 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     optUART->setChecked(true);
     cmbCommPort = new QComboBox(Frame);
     cmbCommPort->setObjectName("cmbCommPort");
-    PlaceTwips(cmbCommPort, 600, 1260, 1500, 315);
+    PlaceTwips(cmbCommPort, 600, 1260, 3600, 315);  // wide enough for "COM 33 - /dev/ttyUSB0"
 
     Label5 = new QLabel("Communication Parameters ", Frame);
     QFont bold = Label5->font();
