@@ -1,44 +1,14 @@
 // The port gate of device operations and the serial port scan.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-
 #include "comm/PortCheck.h"
+#include "comm/SomePorts.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
 namespace {
 
-// A serial port of which only some COM numbers exist; some of them may be
-// refused to this user, and some may have device names.
-class SomePorts final : public SerialPort {
-public:
-    std::set<int> present;
-    std::set<int> refused;
-    std::map<int, std::string> names;
-    int opens = 0;
-    bool open = false;
-    bool denied = false;
-    bool Open(int portNo, const SerialLineSettings&, std::string& error) override {
-        ++opens;
-        denied = refused.count(portNo) > 0;
-        if (!present.count(portNo) || denied) {
-            error = "The serial port cannot be opened.";
-            return false;
-        }
-        open = true;
-        return true;
-    }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    void ClearBuffers() override {}
-    bool Write(const Frame&, std::string&) override { return true; }
-    std::size_t BytesAvailable() const override { return 0; }
-    Frame ReadAll() override { return {}; }
-    std::string DeviceName(int portNo) const override { return names.count(portNo) ? names.at(portNo) : ""; }
-    bool AccessDenied() const override { return denied; }
-};
+using testing::SomePorts;
 
 class FakeBridges final : public UsbBridgeFinder {
 public:

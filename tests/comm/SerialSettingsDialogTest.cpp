@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
 #include "comm/PortCheck.h"
+#include "comm/SomePorts.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "document/ProgramModel.h"
 #include "peers/PtyPair.h"
@@ -29,29 +29,7 @@ namespace {
 using testing::FakeMessages;
 using testing::PtyPair;
 using testing::SerialPortOverride;
-
-// Serial ports of which only some COM numbers exist, named as the system
-// names them.
-class SomePorts final : public SerialPort {
-public:
-    std::set<int> present;
-    bool open = false;
-    bool Open(int portNo, const SerialLineSettings&, std::string& error) override {
-        if (!present.count(portNo)) {
-            error = "The serial port does not exist.";
-            return false;
-        }
-        open = true;
-        return true;
-    }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    void ClearBuffers() override {}
-    bool Write(const Frame&, std::string&) override { return true; }
-    std::size_t BytesAvailable() const override { return 0; }
-    Frame ReadAll() override { return {}; }
-    std::string DeviceName(int portNo) const override { return SerialDevicePath(portNo); }
-};
+using testing::SomePorts;
 
 std::string ConfigIniFile() {
     std::ifstream in(ConfigIniPath(), std::ios::binary);
@@ -82,6 +60,7 @@ protected:
         Comm().StopBitText = "1";
         Program().ModelIndex = 1;
         ports.present = {1, 34, 66, 200};
+        for (int n : ports.present) ports.names[n] = SerialDevicePath(n);  // as the system names them
     }
     ~PortSettingsDialog() override {
         Comm() = savedComm;

@@ -46,6 +46,21 @@ void Grab(QWidget& w, const char* name) {
     if (!dir.isEmpty()) w.grab().save(QDir(dir).filePath(name));
 }
 
+// A device link of its own over a port and a clock: COM 1 at 9600 baud to
+// the given Modbus ID.
+struct TestLink {
+    TestLink(SerialPort& port, LinkClock& clock, uint8_t modbusId) : link(port, clock, settings, state, abort) {
+        settings.CommPortNo = 1;
+        settings.ModbusId = modbusId;
+        settings.BaudText = "9600";
+        ApplyCommSettings(settings);
+    }
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link;
+};
+
 TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
@@ -62,14 +77,8 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     FakeMessages messages;
     QtSerialPort port;
     QtLinkClock clock;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
+    TestLink own(port, clock, 1);
+    ModbusLink& link = own.link;
 
     ProgramModel& doc = Program();
     NewProgram(doc);
@@ -168,14 +177,9 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
 TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
     FakeMessages messages;
     testing::FakeSerialLine line;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 5;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(line, line, settings, state, abort);
+    TestLink own(line, line, 5);
+    ModbusLink& link = own.link;
+    LinkState& state = own.state;
     const TransferServices savedHooks = TransferHooks();
     TransferHooks() = TransferServices{};
     int errorDialogs = 0;
