@@ -12,7 +12,7 @@
 namespace taleron {
 namespace {
 
-constexpr int kLookingForDeviceTextId = 4380;
+constexpr int kLookingForDeviceTextId = 4312;
 
 void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 

@@ -18,7 +18,7 @@ UsbBridgeFinder* gFinder = &gNoBridges;
 std::vector<UsbBridge> gLastBridges;
 
 constexpr const char* kCableNotConnected = "The USB cable is not connected. Please connect it and try again.";
-constexpr int kSerialAccessDeniedTextId = 4381;
+constexpr int kSerialAccessDeniedTextId = 4313;
 
 }  // namespace
 
