@@ -134,9 +134,14 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     CmbBaud->setCurrentIndex(comm.BaudIndex < 4 ? comm.BaudIndex : 0);
     cmbParity->setCurrentIndex(comm.ParityIndex < 3 ? comm.ParityIndex : 0);
     cmbStop->setCurrentIndex(comm.StopBitIndex < 2 ? comm.StopBitIndex : 0);
-    scan_ = ScanSerialPorts(port_, comm.Applied);
-    for (const auto& p : scan_.usable)
+    const SerialPortScan scan = ScanSerialPorts(port_, comm.Applied);
+    for (const auto& p : scan.usable)
         cmbCommPort->addItem(QString::fromStdString(SerialPortListText(p.number, p.device)), p.number);
+    // Ports this user may not open are not listed: say why when that leaves
+    // no port (naming them all), or hides the configured one.
+    for (const auto& p : scan.denied)
+        if (p.number == (comm.CommPortNo & 0x7FFF)) accessNote_ = SerialAccessDeniedText(DeviceList({p}));
+    if (scan.usable.empty() && !scan.denied.empty()) accessNote_ = SerialAccessDeniedText(DeviceList(scan.denied));
     cmbCommPort->setCurrentIndex(-1);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
@@ -165,23 +170,18 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     cmbCommPort->setVisible(true);
     if (cmbCommPort->count() > 0 && cmbCommPort->currentIndex() < 0) cmbCommPort->setCurrentIndex(0);
     optUART->setFocus();
-    // Ports this user may not open are not listed; say why when that leaves
-    // no port, or hides the configured one.
     if (cmbCommPort->count() == 0) {
         cmbCommPort->setEnabled(false);
         Command1->setEnabled(false);
-        Inform(scan_.denied.empty() ? ResText(4223) : SerialAccessDeniedText(DeviceList(scan_.denied)),
-               MsgIcon::Exclamation);
+        Inform(accessNote_.empty() ? ResText(4223) : accessNote_, MsgIcon::Exclamation);
         return;
     }
     // The configured port, or the last one found.
-    const int configured = comm.CommPortNo & 0x7FFF;
     for (int i = 0; i < cmbCommPort->count(); ++i) {
         cmbCommPort->setCurrentIndex(i);
-        if (cmbCommPort->itemData(i).toInt() == configured) break;
+        if (cmbCommPort->itemData(i).toInt() == (comm.CommPortNo & 0x7FFF)) break;
     }
-    for (const auto& p : scan_.denied)
-        if (p.number == configured) Inform(SerialAccessDeniedText(DeviceList({p})), MsgIcon::Exclamation);
+    if (!accessNote_.empty()) Inform(accessNote_, MsgIcon::Exclamation);
 }
 
 void ser_setting_form::Command1_Click() {

@@ -5,8 +5,7 @@
 
 #include <QDialog>
 #include <functional>
-
-#include "comm/PortCheck.h"
+#include <string>
 
 class QComboBox;
 class QGroupBox;
@@ -59,13 +58,16 @@ protected:
     void reject() override;
 
 private:
+    // Said when the dialog shows: why a port is not listed (this user may
+    // not open it). Empty when every port found is listed.
+    std::string accessNote_;
+    int openedModbusId_ = 0;  // the Modbus ID the dialog showed when it opened
+
     void SetDialogEnabled(bool enabled);
     bool PortFromDialog();
     void ShowLinkValues();
 
     SerialPort& port_;
-    SerialPortScan scan_;     // the ports found when the dialog loaded
-    int openedModbusId_ = 0;  // the Modbus ID the dialog showed when it opened
     bool exchanging_ = false;
 };
 
