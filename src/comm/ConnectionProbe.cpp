@@ -13,6 +13,7 @@ namespace taleron {
 namespace {
 
 constexpr int kLookingForDeviceTextId = 4312;
+ProbeWatcher* gWatcher = nullptr;  // the newest watcher
 
 void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
@@ -25,10 +26,6 @@ void Save(const ProbeServices& s) {
 ProbeServices& ConnectionProbeServices() {
     static ProbeServices services{[] { WriteConfigIni(); }, nullptr};
     return services;
-}
-
-namespace {
-ProbeWatcher* gWatcher = nullptr;
 }
 
 ProbeWatcher::ProbeWatcher(std::function<void(uint8_t identity)> trying)

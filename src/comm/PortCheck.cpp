@@ -99,7 +99,9 @@ std::string SerialPortListText(int number, const std::string& device) {
     return text;
 }
 
-std::string SerialAccessDeniedText(const std::string& device) { return ResText(kSerialAccessDeniedTextId) + " " + device; }
+std::string SerialAccessDeniedText(const std::string& device) {
+    return ResText(kSerialAccessDeniedTextId) + " " + device;
+}
 
 int ComNumberOfDeviceName(const std::string& name) {
     struct Kind {

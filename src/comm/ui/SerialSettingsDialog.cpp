@@ -17,8 +17,8 @@
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
-#include "comm/ModbusLink.h"
 #include "comm/ConnectionProbe.h"
+#include "comm/ModbusLink.h"
 #include "comm/PortCheck.h"
 #include "document/ProgramModel.h"
 
@@ -36,9 +36,13 @@ bool OkTakesModbusId(int id, int openedWith) {
     return (id >= 1 && id <= 247) || id == kFallbackId1 || (id == openedWith && id >= 1 && id <= 255);
 }
 
+// The devices of some ports, for a message ("/dev/ttyS0, /dev/ttyUSB0").
 std::string DeviceList(const std::vector<SerialPortScan::Port>& ports) {
     std::string list;
-    for (const auto& p : ports) list += (list.empty() ? "" : ", ") + (p.device.empty() ? SerialPortListText(p.number, "") : p.device);
+    for (const auto& p : ports) {
+        if (!list.empty()) list += ", ";
+        list += p.device.empty() ? SerialPortListText(p.number, "") : p.device;
+    }
     return list;
 }
 
