@@ -1,14 +1,19 @@
 #include "comm/ConnectionProbe.h"
 
 #include <exception>
+#include <utility>
 
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "comm/ConfigIni.h"
 #include "comm/DeviceFiles.h"
 #include "comm/ModbusFunctions.h"
 
 namespace taleron {
 namespace {
+
+constexpr int kLookingForDeviceTextId = 4312;
+ProbeWatcher* gWatcher = nullptr;  // the newest watcher
 
 void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
@@ -23,8 +28,20 @@ ProbeServices& ConnectionProbeServices() {
     return services;
 }
 
+ProbeWatcher::ProbeWatcher(std::function<void(uint8_t identity)> trying)
+    : trying_(std::move(trying)), previous_(gWatcher) {
+    gWatcher = this;
+}
+
+ProbeWatcher::~ProbeWatcher() { gWatcher = previous_; }
+
+std::string LookingForDeviceText(int identity) {
+    return ResText(kLookingForDeviceTextId) + " " + std::to_string(identity) + "...";
+}
+
 std::string PingDevice(ModbusLink& link, uint8_t file, uint8_t identity) {
     try {
+        if (gWatcher && gWatcher->trying_) gWatcher->trying_(identity);
         Frame request{identity, kFnReadFile, 0, file, 0, 0, 0, 0}, reply;
         if (link.ModbusTransaction(request, reply, kFrameGapBase, false) && file == kPingFile) return "Success";
     } catch (const std::exception& e) {

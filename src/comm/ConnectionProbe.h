@@ -52,6 +52,26 @@ enum class ProbeOutcome {
 ProbeOutcome ProbeDeviceConnection(ModbusLink& link, const ProbeServices& services);
 ProbeOutcome ProbeDeviceConnection();
 
+// While one exists, told of every identity that a ping of the probe or of the
+// Modbus ID scan is about to try, so that a window can say what the link is
+// doing through the waits. The newest one is told; the one before it again
+// once the newest is gone.
+class ProbeWatcher {
+public:
+    explicit ProbeWatcher(std::function<void(uint8_t identity)> trying);
+    ~ProbeWatcher();
+    ProbeWatcher(const ProbeWatcher&) = delete;
+    ProbeWatcher& operator=(const ProbeWatcher&) = delete;
+
+private:
+    friend std::string PingDevice(ModbusLink& link, uint8_t file, uint8_t identity);
+    std::function<void(uint8_t identity)> trying_;
+    ProbeWatcher* previous_;
+};
+
+// "Looking for the device at Modbus ID 254..." in the current language.
+std::string LookingForDeviceText(int identity);
+
 // The communication-error dialog as its logic sees it.
 class CommErrorView {
 public:

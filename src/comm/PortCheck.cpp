@@ -1,5 +1,7 @@
 #include "comm/PortCheck.h"
 
+#include <set>
+
 #include "base/Messages.h"
 #include "base/StringTable.h"
 
@@ -16,6 +18,7 @@ UsbBridgeFinder* gFinder = &gNoBridges;
 std::vector<UsbBridge> gLastBridges;
 
 constexpr const char* kCableNotConnected = "The USB cable is not connected. Please connect it and try again.";
+constexpr int kSerialAccessDeniedTextId = 4313;
 
 }  // namespace
 
@@ -73,16 +76,31 @@ bool CheckCommPort(CommSettings& comm, SerialPort& port, const std::function<voi
     return true;
 }
 
-std::vector<int> ScanSerialPorts(SerialPort& port, const SerialLineSettings& line) {
-    std::vector<int> found;
+SerialPortScan ScanSerialPorts(SerialPort& port, const SerialLineSettings& line) {
+    SerialPortScan scan;
+    std::set<std::string> devices;
     for (int n = 1; n <= 255; ++n) {
+        const std::string device = port.DeviceName(n);
+        if (!device.empty() && !devices.insert(device).second) continue;
         std::string error;
         if (port.Open(n, line, error)) {
-            found.push_back(n);
+            scan.usable.push_back({n, device});
             port.Close();
+        } else if (port.AccessDenied()) {
+            scan.denied.push_back({n, device});
         }
     }
-    return found;
+    return scan;
+}
+
+std::string SerialPortListText(int number, const std::string& device) {
+    std::string text = "COM " + std::to_string(number);
+    if (!device.empty()) text += " - " + device;
+    return text;
+}
+
+std::string SerialAccessDeniedText(const std::string& device) {
+    return ResText(kSerialAccessDeniedTextId) + " " + device;
 }
 
 int ComNumberOfDeviceName(const std::string& name) {

@@ -40,8 +40,28 @@ void FindUsbBridgePort(CommSettings& comm);
 // port settings dialog) runs first. Every failure shows its own message.
 bool CheckCommPort(CommSettings& comm, SerialPort& port, const std::function<void()>& showSettings);
 
-// The COM numbers 1..255 whose serial port can be opened.
-std::vector<int> ScanSerialPorts(SerialPort& port, const SerialLineSettings& line);
+// The serial ports found among the COM numbers 1..255: those that can be
+// opened, and those that exist but this user may not open. A device behind
+// several numbers counts once, under its first number.
+struct SerialPortScan {
+    struct Port {
+        int number;
+        std::string device;  // empty when the port layer does not know it
+        bool operator==(const Port&) const = default;
+    };
+    std::vector<Port> usable;
+    std::vector<Port> denied;
+};
+SerialPortScan ScanSerialPorts(SerialPort& port, const SerialLineSettings& line);
+
+// How the port list shows a port: "COM 33 - /dev/ttyUSB0", or "COM 33" when
+// its device is not known.
+std::string SerialPortListText(int number, const std::string& device);
+
+// The message for a serial device that exists but this user may not open:
+// the cause (the user must be allowed to use serial devices, the group
+// "dialout") and the device(s).
+std::string SerialAccessDeniedText(const std::string& device);
 
 // The COM number of a serial device name (ttyS0 -> 1, ttyUSB0 -> 33, ttyACM0 -> 65), or -1.
 int ComNumberOfDeviceName(const std::string& name);

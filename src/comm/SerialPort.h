@@ -37,6 +37,13 @@ public:
     // Takes every byte received so far.
     virtual Frame ReadAll() = 0;
 
+    // The system's name of the device behind COM number portNo (for example
+    // "/dev/ttyUSB0"), shown beside the number; empty when not known.
+    virtual std::string DeviceName(int /*portNo*/) const { return std::string(); }
+    // True when the last Open failed because this user may not use the device
+    // (it exists, but the system refused access to it).
+    virtual bool AccessDenied() const { return false; }
+
     // Called on the user-interface thread, inside LinkClock::WaitForEvents,
     // whenever new bytes have arrived on the open port.
     std::function<void()> DataArrived;

@@ -34,9 +34,14 @@ bool PortUsable(const TransferContext& t) {
     return CheckCommPort(t.link.Settings(), t.link.Port(), nullptr);
 }
 
+// The connection probe; meanwhile the status line names the identity the link
+// is looking for the device at (also through a scan the user starts).
 ProbeOutcome Probe(const TransferContext& t) {
-    if (t.services.ProbeDevice) return t.services.ProbeDevice();
-    return ProbeDeviceConnection(t.link, ConnectionProbeServices());
+    const ProbeWatcher status([&t](uint8_t identity) { t.view.SetStatusText(LookingForDeviceText(identity)); });
+    const ProbeOutcome outcome =
+        t.services.ProbeDevice ? t.services.ProbeDevice() : ProbeDeviceConnection(t.link, ConnectionProbeServices());
+    t.view.SetStatusText("");
+    return outcome;
 }
 
 // Opens the port for the model check and closes it again. False (after the

@@ -4,11 +4,15 @@
 #include <QLocale>
 #include <QThread>
 #include <QTime>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "comm/DeviceFiles.h"
 #include "comm/ModbusLink.h"
+#include "comm/PortCheck.h"
 
 namespace taleron {
 
@@ -26,7 +30,24 @@ QtSerialPort::QtSerialPort() {
     });
 }
 
+namespace {
+
+// After a failed open: did the system refuse this user access to the device?
+// The serial port's own error does not tell a missing permission from a
+// device locked by another program, so the device is asked once more.
+bool AccessRefused(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES;
+}
+
+}  // namespace
+
 bool QtSerialPort::Open(int portNo, const SerialLineSettings& line, std::string& error) {
+    denied_ = false;
     if (port_.isOpen()) port_.close();
     const std::string path = SerialDevicePath(portNo);
     if (path.empty()) {
@@ -51,11 +72,16 @@ bool QtSerialPort::Open(int portNo, const SerialLineSettings& line, std::string&
     port_.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        error = path + ": " + port_.errorString().toStdString();
+        denied_ = AccessRefused(path);
+        error = denied_ ? SerialAccessDeniedText(path) : path + ": " + port_.errorString().toStdString();
         return false;
     }
     return true;
 }
+
+std::string QtSerialPort::DeviceName(int portNo) const { return SerialDevicePath(portNo); }
+
+bool QtSerialPort::AccessDenied() const { return denied_; }
 
 void QtSerialPort::Close() {
     if (port_.isOpen()) port_.close();

@@ -5,7 +5,8 @@
 // /dev/ttyUSB0..31, 65..96 /dev/ttyACM0..31. The environment variable
 // TALERON_SERIAL_PORT names a device path that replaces the mapped one. Only
 // character devices are opened, so a port setting can never send frames into
-// an ordinary file.
+// an ordinary file. A device this user may not open (not in the group
+// "dialout") is reported as such, with its path.
 #pragma once
 
 #include <QElapsedTimer>
@@ -33,9 +34,12 @@ public:
     bool Write(const Frame& bytes, std::string& error) override;
     std::size_t BytesAvailable() const override;
     Frame ReadAll() override;
+    std::string DeviceName(int portNo) const override;
+    bool AccessDenied() const override;
 
 private:
     QSerialPort port_;
+    bool denied_ = false;
 };
 
 class QtLinkClock : public LinkClock {

@@ -1,36 +1,14 @@
 // The port gate of device operations and the serial port scan.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "comm/PortCheck.h"
+#include "comm/SomePorts.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
 namespace {
 
-// A serial port of which only some COM numbers exist.
-class SomePorts final : public SerialPort {
-public:
-    std::set<int> present;
-    int opens = 0;
-    bool open = false;
-    bool Open(int portNo, const SerialLineSettings&, std::string& error) override {
-        ++opens;
-        if (!present.count(portNo)) {
-            error = "The serial port does not exist.";
-            return false;
-        }
-        open = true;
-        return true;
-    }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    void ClearBuffers() override {}
-    bool Write(const Frame&, std::string&) override { return true; }
-    std::size_t BytesAvailable() const override { return 0; }
-    Frame ReadAll() override { return {}; }
-};
+using testing::SomePorts;
 
 class FakeBridges final : public UsbBridgeFinder {
 public:
@@ -42,7 +20,9 @@ TEST(PortCheckTest, SerialPortsAndTheGate) {
     testing::FakeMessages messages;
     SomePorts port;
     port.present = {1, 34, 200};
-    EXPECT_EQ(ScanSerialPorts(port, {}), (std::vector<int>{1, 34, 200}));
+    const SerialPortScan scan = ScanSerialPorts(port, {});
+    EXPECT_EQ(scan.usable, (std::vector<SerialPortScan::Port>{{1, ""}, {34, ""}, {200, ""}}));
+    EXPECT_TRUE(scan.denied.empty());
     EXPECT_FALSE(port.IsOpen());
 
     CommSettings comm;
@@ -60,6 +40,20 @@ TEST(PortCheckTest, SerialPortsAndTheGate) {
     EXPECT_FALSE(CheckCommPort(comm, port, [&] { ++dialogs; }));
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(CheckCommPort(comm, port, [&] { comm.CommPortNo = 1; }));
+}
+
+TEST(PortCheckTest, ScanNamesDevicesOnceAndKeepsTheRefusedApart) {
+    SomePorts port;
+    port.present = {1, 2, 3, 4, 5, 6};
+    port.refused = {2};
+    port.names = {{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}, {3, "/dev/ttyS2"}};
+    for (int n = 4; n <= 255; ++n) port.names[n] = "/dev/pts/5";  // every further number: one device
+    const SerialPortScan scan = ScanSerialPorts(port, {});
+    EXPECT_EQ(scan.usable, (std::vector<SerialPortScan::Port>{{1, "/dev/ttyS0"}, {3, "/dev/ttyS2"}, {4, "/dev/pts/5"}}));
+    EXPECT_EQ(scan.denied, (std::vector<SerialPortScan::Port>{{2, "/dev/ttyS1"}}));
+    EXPECT_EQ(port.opens, 4);
+    EXPECT_EQ(SerialPortListText(33, "/dev/ttyUSB0"), "COM 33 - /dev/ttyUSB0");
+    EXPECT_EQ(SerialPortListText(200, ""), "COM 200");
 }
 
 TEST(PortCheckTest, UsbCable) {

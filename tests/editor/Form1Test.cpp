@@ -441,3 +441,80 @@ TEST_F(EditorFixture, BlinkTimerReenablesTheGrid) {
 
 }  // namespace
 }  // namespace taleron
+
+namespace taleron {
+namespace {
+
+// Pixels of the ladder line colour (blue on screen) among the letters of the
+// comment caption at the bottom of a cell, as the window shows the cell.
+int LinePixelsUnderCaptionText(CellSurface* cell) {
+    const QImage shot = cell->grab().toImage();
+    QPoint corner(-1, -1);
+    for (int y = 0; y < shot.height() && corner.x() < 0; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (cell->hitPart({x, y}) == CellSurface::Part::Caption) {
+                corner = {x, y};
+                break;
+            }
+    if (corner.x() < 0) return -1;
+    // The letters: the dark pixels of the caption's line (the symbols are
+    // bright blue), and a pixel around them.
+    const QFontMetrics fm(cell->font());
+    const QRect line = QRect(corner, QSize(fm.horizontalAdvance(cell->caption()), fm.height())) & shot.rect();
+    QRect letters;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.value() < 120) letters |= QRect(x, y, 1, 1);
+        }
+    if (letters.isEmpty()) return -1;
+    letters = letters.adjusted(-1, -1, 1, 1) & shot.rect();
+    int count = 0;
+    for (int y = letters.top(); y <= letters.bottom(); ++y)
+        for (int x = letters.left(); x <= letters.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) ++count;
+        }
+    return count;
+}
+
+TEST_F(EditorFixture, CommentsStayReadableUnderThePlcAndElectricalSymbols) {
+    // Comments long enough to run under the symbols, on a 1024-pixel-high
+    // screen, where the symbols are a third larger than at the design size.
+    Program().Comments.BaseInputComments[0] = "Start conveyor motor";
+    Program().Comments.BaseInputComments[1] = "Emergency stop button";
+    Program().Comments.BaseOutputComments[0] = "Conveyor motor contactor";
+    Editor().ScreenFactor = 768.0 / 1024.0;
+    for (SymbolStyle style : {SymbolStyle::Plc, SymbolStyle::Electrical}) {
+        Editor().ViewMode = style;
+        form->RefreshLadderView(0);
+        QApplication::processEvents();
+        for (CellSurface* cell : {form->Pict_contact(0), form->Pict_contact(1), form->Pict_coil(0)}) {
+            ASSERT_FALSE(cell->caption().isEmpty());
+            EXPECT_EQ(LinePixelsUnderCaptionText(cell), 0) << cell->caption().toStdString();
+            // The symbol itself is still there above the comment.
+            const QImage symbol = cell->image();
+            int line = 0;
+            for (int x = 0; x < symbol.width(); ++x)
+                for (int y = 0; y < symbol.height() / 2; ++y) line += symbol.pixel(x, y) == qRgb(0, 0, 255);
+            EXPECT_GT(line, 20) << cell->caption().toStdString();
+        }
+    }
+    const char* dir = std::getenv("TALERON_SHOT_DIR");
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        form->ShowHeaderTexts();
+        for (SymbolStyle style : {SymbolStyle::Plc, SymbolStyle::Electrical}) {
+            Editor().ViewMode = style;
+            form->RefreshLadderView(0);
+            QApplication::processEvents();
+            if (dir)
+                form->grab().save(QDir(dir).filePath(
+                    QString("editor-comments-%1-%2.png").arg(style == SymbolStyle::Plc ? "plc" : "electrical").arg(offset)));
+        }
+    }
+    Language().LanguageOffset = 0;
+}
+
+}  // namespace
+}  // namespace taleron

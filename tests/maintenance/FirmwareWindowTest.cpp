@@ -282,6 +282,22 @@ TEST_F(FirmwareWindowTest, HelpPaneAndLook) {
         shot.save(QString::fromLocal8Bit(dir) + "/frmUpdateFirmware.png");
     window.Check1->click();
     EXPECT_EQ(window.height(), closed);
+
+    // The Help toggle carries a help picture (the blue help tile of the main
+    // toolbar), not a red cross that reads as Cancel.
+    const QImage help = window.Check1->icon().pixmap(window.Check1->iconSize()).toImage();
+    int opaque = 0, reddish = 0, bluish = 0;
+    for (int y = 0; y < help.height(); ++y)
+        for (int x = 0; x < help.width(); ++x) {
+            const QColor c = help.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            ++opaque;
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 60) ++reddish;
+            if (c.blue() > c.red() + 40) ++bluish;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(reddish, 0);
+    EXPECT_GT(bluish, opaque / 2);
 }
 
 }  // namespace

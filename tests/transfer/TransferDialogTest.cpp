@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Language.h"
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
 #include "app/MainWindow.h"
@@ -28,6 +29,7 @@
 #include "peers/SimulatedDevice.h"
 #include "platform/QtSerialPort.h"
 #include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
 
 namespace taleron {
 namespace {
@@ -43,6 +45,21 @@ void Grab(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("TALERON_SCREENSHOT_DIR");
     if (!dir.isEmpty()) w.grab().save(QDir(dir).filePath(name));
 }
+
+// A device link of its own over a port and a clock: COM 1 at 9600 baud to
+// the given Modbus ID.
+struct TestLink {
+    TestLink(SerialPort& port, LinkClock& clock, uint8_t modbusId) : link(port, clock, settings, state, abort) {
+        settings.CommPortNo = 1;
+        settings.ModbusId = modbusId;
+        settings.BaudText = "9600";
+        ApplyCommSettings(settings);
+    }
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    ModbusLink link;
+};
 
 TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     PtyPair pty;
@@ -60,14 +77,8 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     FakeMessages messages;
     QtSerialPort port;
     QtLinkClock clock;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
+    TestLink own(port, clock, 1);
+    ModbusLink& link = own.link;
 
     ProgramModel& doc = Program();
     NewProgram(doc);
@@ -159,6 +170,53 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     EXPECT_EQ(TransferDialog().prgBar, nullptr);
     EXPECT_FALSE(port.IsOpen());
     NewProgram(doc);
+}
+
+// No device on the line: while the probe waits, the Status box names the
+// identity each request goes to; the dialog's Cancel ends the download.
+TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
+    FakeMessages messages;
+    testing::FakeSerialLine line;
+    TestLink own(line, line, 5);
+    ModbusLink& link = own.link;
+    LinkState& state = own.state;
+    const TransferServices savedHooks = TransferHooks();
+    TransferHooks() = TransferServices{};
+    int errorDialogs = 0;
+    link.ShowCommErrorDialog = [&] {  // the user cancels
+        ++errorDialogs;
+        state.ProbeMode = false;
+        state.ProbeAttempt = kProbeClosed;
+        state.CancelRequested = true;
+    };
+
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        transfer_form dialog(nullptr, link);
+        dialog.show();
+        std::vector<std::pair<int, std::string>> seen;  // request address, Status box
+        line.Device = [&](const Frame& request) {
+            seen.emplace_back(request[0], dialog.Label1->text().toStdString());
+            if (request[0] == 254 && seen.size() == 4) Grab(dialog, QString("transfer-probe-%1.png").arg(offset).toLatin1().constData());
+            return std::vector<testing::Chunk>{};  // silence
+        };
+        messages.answers = {MsgResult::Yes};  // leave run mode
+        dialog.pc_to_zov->click();
+
+        const int expected[] = {5, 5, 5, 254, 254, 254, 1, 1, 1};
+        ASSERT_EQ(seen.size(), std::size(expected)) << offset;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, expected[i]) << i;
+            EXPECT_EQ(seen[i].second, LookingForDeviceText(expected[i])) << i;
+        }
+        EXPECT_NE(LookingForDeviceText(254).find("254"), std::string::npos);
+        EXPECT_TRUE(dialog.Label1->text().isEmpty());  // cancelled: nothing is being done
+        EXPECT_TRUE(dialog.pc_to_zov->isEnabled());
+    }
+    EXPECT_EQ(errorDialogs, 3);
+    EXPECT_EQ(messages.shown.size(), 3u);  // only the run-mode questions
+    Language().LanguageOffset = 0;
+    TransferHooks() = savedHooks;
 }
 
 TEST(PasswordDialog, FourDigitsOrCancelled) {

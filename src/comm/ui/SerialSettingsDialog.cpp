@@ -18,6 +18,7 @@
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
+#include "comm/ConnectionProbe.h"
 #include "comm/ModbusLink.h"
 #include "comm/PortCheck.h"
 #include "document/ProgramModel.h"
@@ -28,6 +29,23 @@ namespace {
 constexpr const char* kModbusIdRange = "Modbus ID should be within 1 to 247";
 
 void Inform(const std::string& text, MsgIcon icon) { ShowMessage(text, MsgButtons::OK, icon, kAppTitle); }
+
+// OK takes an ID of the usual range, the device's factory identity (the
+// program's own default, which the connection probe tries too) and the ID
+// the dialog opened with.
+bool OkTakesModbusId(int id, int openedWith) {
+    return (id >= 1 && id <= 247) || id == kFallbackId1 || (id == openedWith && id >= 1 && id <= 255);
+}
+
+// The devices of some ports, for a message ("/dev/ttyS0, /dev/ttyUSB0").
+std::string DeviceList(const std::vector<SerialPortScan::Port>& ports) {
+    std::string list;
+    for (const auto& p : ports) {
+        if (!list.empty()) list += ", ";
+        list += p.device.empty() ? SerialPortListText(p.number, "") : p.device;
+    }
+    return list;
+}
 
 }  // namespace
 
@@ -67,7 +85,7 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     PlaceTwips(optUART, 240, 900, radioWidth, 285);
     cmbCommPort = new QComboBox(Frame);
     cmbCommPort->setObjectName("cmbCommPort");
-    PlaceTwips(cmbCommPort, 600, 1260, 1500, 315);
+    PlaceTwips(cmbCommPort, 600, 1260, 3600, 315);  // wide enough for "COM 33 - /dev/ttyUSB0"
 
     Label5 = new QLabel("Communication Parameters ", Frame);
     QFont bold = Label5->font();
@@ -130,7 +148,14 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     CmbBaud->setCurrentIndex(comm.BaudIndex < 4 ? comm.BaudIndex : 0);
     cmbParity->setCurrentIndex(comm.ParityIndex < 3 ? comm.ParityIndex : 0);
     cmbStop->setCurrentIndex(comm.StopBitIndex < 2 ? comm.StopBitIndex : 0);
-    for (int n : ScanSerialPorts(port_, comm.Applied)) cmbCommPort->addItem(QString::number(n));
+    const SerialPortScan scan = ScanSerialPorts(port_, comm.Applied);
+    for (const auto& p : scan.usable)
+        cmbCommPort->addItem(QString::fromStdString(SerialPortListText(p.number, p.device)), p.number);
+    // Ports this user may not open are not listed: say why when that leaves
+    // no port (naming them all), or hides the configured one.
+    for (const auto& p : scan.denied)
+        if (p.number == (comm.CommPortNo & 0x7FFF)) accessNote_ = SerialAccessDeniedText(DeviceList({p}));
+    if (scan.usable.empty() && !scan.denied.empty()) accessNote_ = SerialAccessDeniedText(DeviceList(scan.denied));
     cmbCommPort->setCurrentIndex(-1);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
@@ -145,6 +170,7 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     auto& comm = Comm();
     txtModbusID->setText(QString::number(comm.ModbusId));
+    openedModbusId_ = comm.ModbusId;
     if (comm.CommPortNo < 0) {
         optUSB->setChecked(true);
         optUSB->setFocus();
@@ -161,26 +187,27 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     if (cmbCommPort->count() == 0) {
         cmbCommPort->setEnabled(false);
         Command1->setEnabled(false);
-        Inform(ResText(4223), MsgIcon::Exclamation);
+        Inform(accessNote_.empty() ? ResText(4223) : accessNote_, MsgIcon::Exclamation);
         return;
     }
     // The configured port, or the last one found.
     for (int i = 0; i < cmbCommPort->count(); ++i) {
         cmbCommPort->setCurrentIndex(i);
-        if (cmbCommPort->itemText(i).toInt() == (comm.CommPortNo & 0x7FFF)) break;
+        if (cmbCommPort->itemData(i).toInt() == (comm.CommPortNo & 0x7FFF)) break;
     }
+    if (!accessNote_.empty()) Inform(accessNote_, MsgIcon::Exclamation);
 }
 
 void ser_setting_form::Command1_Click() {
     const int id = txtModbusID->text().toInt();
-    if (id < 1 || id > 247) {
+    if (!OkTakesModbusId(id, openedModbusId_)) {
         Inform(kModbusIdRange, MsgIcon::Information);
         txtModbusID->setFocus();
         return;
     }
     auto& comm = Comm();
     comm.CommPortNo = optUSB->isChecked() ? int16_t(-32768)
-                      : cmbCommPort->currentIndex() >= 0 ? static_cast<int16_t>(cmbCommPort->currentText().toInt())
+                      : cmbCommPort->currentIndex() >= 0 ? static_cast<int16_t>(cmbCommPort->currentData().toInt())
                                                          : int16_t(0);
     comm.ModbusId = static_cast<uint8_t>(id);
     comm.BaudIndex = static_cast<uint8_t>(CmbBaud->currentIndex());
@@ -210,7 +237,7 @@ bool ser_setting_form::PortFromDialog() {
         Inform(ResText(cmbCommPort->count() > 0 ? 4289 : 4223), MsgIcon::Exclamation);
         return false;
     }
-    comm.CommPortNo = static_cast<int16_t>(cmbCommPort->currentText().toInt());
+    comm.CommPortNo = static_cast<int16_t>(cmbCommPort->currentData().toInt());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QGroupBox;
@@ -57,6 +58,11 @@ protected:
     void reject() override;
 
 private:
+    // Said when the dialog shows: why a port is not listed (this user may
+    // not open it). Empty when every port found is listed.
+    std::string accessNote_;
+    int openedModbusId_ = 0;  // the Modbus ID the dialog showed when it opened
+
     void SetDialogEnabled(bool enabled);
     bool PortFromDialog();
     void ShowLinkValues();

@@ -129,6 +129,14 @@ void CellSurface::paintEvent(QPaintEvent*) {
         p.drawText(labelRect_, (labelCentred_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop, labelText_);
     }
     if (!caption_.isEmpty()) {
+        // The PLC and electrical symbols reach down into the caption's line:
+        // the comment's letters stand on the cell's back colour (with a pixel
+        // to spare around them), so no symbol line runs through them, and the
+        // symbol stays whole wherever there is no text.
+        const QFontMetricsF fm(font());
+        QRectF letters = fm.tightBoundingRect(caption_);
+        letters.translate(captionRect_.left(), captionRect_.top() + fm.ascent());
+        p.fillRect(letters.adjusted(-1, -1, 1, 1).intersected(captionRect_).toAlignedRect(), ColorOf(back_));
         p.setFont(font());
         p.setPen(Qt::black);
         p.drawText(captionRect_, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);

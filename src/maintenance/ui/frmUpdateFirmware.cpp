@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "platform/BusyPointer.h"
+#include "app/DrawnIcons.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -169,7 +170,9 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialPort& port, LinkCloc
     PlaceTwips(StopButton, 5313, 2280, 1695, 435);
     Check1 = MakeButton(this, "Check1", "&Help", 241);
     Check1->setCheckable(true);
-    Check1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // The help tile of the main toolbar: the style's own help picture is a red
+    // cross in some icon themes, which reads as Cancel.
+    Check1->setIcon(TileIcon("?", QColor(0x30, 0x50, 0x80)));
     PlaceTwips(Check1, 5400, 2760, 1605, 435);
 
     RichTextBox1 = new QTextBrowser(this);
