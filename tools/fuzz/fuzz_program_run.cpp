@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         minute = (7 * 60 + 250 * scans) % 1440;
         weekday = 1 + scans % 7;
     };
-    s.Io.EvaluateTimers = [&] { EvaluateTimers(doc, net, sim, 0.7 * scans); };
+    s.Io.Seconds = [&] { return 0.7 * scans; };
     s.Io.EvaluateSoftTextDisplay = [&] {
         const int before = messages.shown;
         if (DeviceScreenStep(doc, net, sim, display, screen)) return true;
