@@ -222,14 +222,16 @@ bool WriteDeviceFile(ModbusLink& link, uint8_t file, const Frame& data, int16_t 
 
 // ---- commands, date and time ----------------------------------------------------
 
+// A command's answer is taken only when it answers function 101, so a stale
+// reply to an earlier read cannot pass for it.
 bool LinkCheckFrame(ModbusLink& link) {
     Frame request = CommandFrame(link, kFileLinkCheck, {}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 bool ModeCommandFrame(ModbusLink& link, uint8_t mode) {
     Frame request = CommandFrame(link, kFileRunMode, {mode}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 SystemDateFormats& DateFormats() {
@@ -288,7 +290,7 @@ bool WriteDeviceDateTime(ModbusLink& link, const DeviceDateTime& value, uint8_t 
         c = static_cast<uint8_t>(value.Second);
     }
     Frame request = CommandFrame(link, file, {a, b, c}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 bool SendLinkCheck() { return LinkCheckFrame(DeviceLink()); }

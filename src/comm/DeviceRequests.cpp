@@ -31,10 +31,6 @@ bool Run(ModbusLink& link, Frame& request, Frame& reply, const ReplyCheck& check
     return link.ModbusTransaction(request, reply, kFrameGapBase, false, check);
 }
 
-// A reply must answer the request's function.
-ReplyFault SameFunction(const Frame& reply, const Frame& request) {
-    return reply[1] == request[1] ? ReplyFault::None : ReplyFault::WrongReply;
-}
 
 // True when byte `index` of the reply is a data byte (not past the CRC).
 bool HasDataByte(const Frame& reply, std::size_t index) { return reply.size() >= index + 1 + kCrcBytes; }
@@ -86,7 +82,7 @@ DeviceIdentityState& DeviceIdentity() {
 
 int16_t ReportSlaveId(ModbusLink& link, Frame& reply) {
     Frame request = ReportSlaveIdFrame(link.ModbusId());
-    if (!Run(link, request, reply, SameFunction) || reply.size() < 3) return 0;
+    if (!Run(link, request, reply, ReplyOfSameFunction) || reply.size() < 3) return 0;
     return reply[2];
 }
 
@@ -143,7 +139,7 @@ uint8_t ProbeFirmwareSupport(ModbusLink& link) {
     // "not supported". Any other failed exchange is no answer.
     const bool answered = Run(link, request, reply, [](const Frame& r, const Frame& q) {
         if (r.size() < 9) return ReplyFault::BadLength;
-        return SameFunction(r, q);
+        return ReplyOfSameFunction(r, q);
     });
     if (!answered) return reply.size() >= 2 && reply[1] == kReadFileException ? kFirmwareUnsupported : kFirmwareNoAnswer;
     return reply[6] == kFirmwareCheckByte ? kFirmwareSupported : kFirmwareUnsupported;

@@ -123,6 +123,11 @@ uint8_t CheckReply(const Frame& reply, const Frame& request) {
     return kLinkOk;
 }
 
+ReplyFault ReplyOfSameFunction(const Frame& reply, const Frame& request) {
+    return reply.size() >= 2 && request.size() >= 2 && reply[1] == request[1] ? ReplyFault::None
+                                                                               : ReplyFault::WrongReply;
+}
+
 // ---- the link ---------------------------------------------------------------
 
 ModbusLink::ModbusLink(SerialPort& port, LinkClock& clock, CommSettings& settings, LinkState& state,

@@ -70,6 +70,9 @@ struct LinkState {
 // ends the transaction at once, without a message.
 using ReplyCheck = std::function<ReplyFault(const Frame& reply, const Frame& request)>;
 
+// The plainest check: the reply answers the request's function.
+ReplyFault ReplyOfSameFunction(const Frame& reply, const Frame& request);
+
 LinkState& Link();
 
 // The two 256-entry tables of the table-driven CRC-16/MODBUS; the firmware

@@ -279,6 +279,17 @@ TEST_F(DeviceFilesTest, CommandFrames) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(line.written[i], expected[i]) << i;
     EXPECT_EQ(device.runMode, kModeRun);
 
+    // A stale reply to a block read is not taken for a command's answer.
+    int calls = 0;
+    line.Device = [&](const Frame& req) {
+        const Frame r = ++calls == 1 ? WithCrc({1, 100, 3, 2, 17, 0}) : *device.Handle(req);
+        return std::vector<Chunk>{{5, r}};
+    };
+    line.written.clear();
+    EXPECT_TRUE(ModeCommandFrame(link, kModeStop));
+    EXPECT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(device.runMode, kModeStop);
+
     // A command the device does not answer: false.
     line.Device = nullptr;
     EXPECT_FALSE(ModeCommandFrame(link, kModeStop));

@@ -236,9 +236,8 @@ TEST_F(LineFaultsTest, IdentificationTheTransferCannotUse) {
 // record on both sides or says it failed; it never reports success over
 // other bytes.
 TEST_F(LineFaultsTest, RandomFaultsNeverEndInFalseSuccess) {
-    hooks.ProbeDevice = [] { return ProbeOutcome::GoOn; };
     int downloads = 0, uploads = 0, succeeded = 0, failed = 0, faultsMet = 0;
-    for (unsigned run = 0; run < 48; ++run) {
+    for (unsigned run = 0; run < 100; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         FaultyLine& f = NewLine();
         f.Randomly(0.04, 1000 + run);
@@ -277,8 +276,8 @@ TEST_F(LineFaultsTest, RandomFaultsNeverEndInFalseSuccess) {
     EXPECT_GE(downloads, 20);
     EXPECT_GE(uploads, 20);
     // The line really was faulty, and most transfers still got through.
-    EXPECT_GE(faultsMet, 40);
-    EXPECT_GE(succeeded, 30);
+    EXPECT_GE(faultsMet, 80);
+    EXPECT_GE(succeeded, 60);
     std::cout << "soak: " << succeeded << " transfers succeeded, " << failed << " failed honestly, " << faultsMet
               << " line faults met\n";
 }
