@@ -18,10 +18,9 @@
 // of the port for every request and the event loop's latency).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "comm/DeviceFiles.h"
 #include "comm/DeviceRecord.h"
@@ -70,14 +69,12 @@ BENCHMARK(BM_ProgramFileWriteToDevice)->Unit(benchmark::kMicrosecond);
 
 // ---- a clean download against the floor ------------------------------------------
 
-QCoreApplication& App() {
-    if (QCoreApplication* app = QCoreApplication::instance()) return *app;
+// The serial port needs an event loop; the editor's benchmarks, which run
+// first, may already have made the application object.
+void NeedApplication() {
     static int argc = 1;
-    static char name[] = "taleron_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    static char* argv[] = {const_cast<char*>("taleron_bench"), nullptr};
+    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
 }
 
 class QuietView : public TransferView {
@@ -170,7 +167,7 @@ void BM_CleanDownloadAgainstWireFloor_VirtualTime(benchmark::State& state) {
 BENCHMARK(BM_CleanDownloadAgainstWireFloor_VirtualTime)->Unit(benchmark::kMillisecond);
 
 void BM_CleanDownloadAgainstWireFloor_PseudoTerminal(benchmark::State& state) {
-    App();
+    NeedApplication();
     for (auto _ : state) {
         testing::PtyPair pty;
         if (!pty.Ok()) {

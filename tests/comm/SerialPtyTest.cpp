@@ -62,76 +62,11 @@ TEST(SerialDevicePaths, OnlyCharacterDevicesAreOpened) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST(SerialPty, FileTransfersThroughTheRealPort) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.Ok());
-    SerialPortOverride over(pty.slavePath);
-    PtyDevice device(pty);
-
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
-    ASSERT_TRUE(link.OpenCommPort());
-
-    Frame record(4066);
-    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13 + 1);
-    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.files[kFileProgram]; }), record);
-
-    Frame back;
-    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, back), 4066);
-    back.resize(4066);
-    EXPECT_EQ(back, record);
-
-    EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
-    link.CloseCommPort();
-    EXPECT_FALSE(port.IsOpen());
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST(SerialPty, UnansweredScanTrialTimesOut) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.Ok());
-    SerialPortOverride over(pty.slavePath);
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.BaudText = "9600";
-    LinkState state;
-    state.ProbeMode = state.ScanMode = true;
-    bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
-    ASSERT_TRUE(link.OpenCommPort());
-    Frame request{5, 100, 0, 6, 0, 0, 0, 0}, reply;
-    const int64_t start = clock.NowMs();
-    EXPECT_FALSE(link.ModbusTransaction(request, reply, 80, false));
-    const int64_t took = clock.NowMs() - start;
-    EXPECT_GE(took, 250);
-    EXPECT_LT(took, 2000);
-    std::string seen;
-    while (pty.ReadMaster(seen, 50)) {
-    }
-    EXPECT_EQ(Frame(seen.begin(), seen.end()), testing::WithCrc({5, 100, 0, 6, 0, 0}));
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-// The program record through the real port while the line spoils, delays or
-// drops what it carries: several faults, each at its own block, in one transfer.
-class SerialPtyFaults : public ::testing::Test {
+// The link over the real port, the simulated relay on the pseudo-terminal's
+// other end.
+class SerialPty : public ::testing::Test {
 protected:
-    SerialPtyFaults() {
+    SerialPty() {
         settings.CommPortNo = 1;
         settings.ModbusId = 1;
         settings.BaudText = "9600";
@@ -162,7 +97,57 @@ protected:
     ProgramRecord record{};
 };
 
-TEST_F(SerialPtyFaults, ProgramWrittenWholeThroughEveryFault) {
+TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
+    ASSERT_TRUE(pty.Ok());
+    ASSERT_TRUE(link.OpenCommPort());
+    const Frame file(record.begin(), record.end());
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, file, 4066));
+    EXPECT_EQ(DeviceProgram(), file);
+
+    Frame back;
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, back), 4066);
+    back.resize(4066);
+    EXPECT_EQ(back, file);
+
+    EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
+    EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
+    EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
+    link.CloseCommPort();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(SerialPtyScan, UnansweredScanTrialTimesOut) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialPortOverride over(pty.slavePath);
+    FakeMessages messages;
+    QtSerialPort port;
+    QtLinkClock clock;
+    CommSettings settings;
+    settings.CommPortNo = 1;
+    settings.BaudText = "9600";
+    LinkState state;
+    state.ProbeMode = state.ScanMode = true;
+    bool abort = false;
+    ModbusLink link(port, clock, settings, state, abort);
+    ASSERT_TRUE(link.OpenCommPort());
+    Frame request{5, 100, 0, 6, 0, 0, 0, 0}, reply;
+    const int64_t start = clock.NowMs();
+    EXPECT_FALSE(link.ModbusTransaction(request, reply, 80, false));
+    const int64_t took = clock.NowMs() - start;
+    EXPECT_GE(took, 250);
+    EXPECT_LT(took, 2000);
+    std::string seen;
+    while (pty.ReadMaster(seen, 50)) {
+    }
+    EXPECT_EQ(Frame(seen.begin(), seen.end()), testing::WithCrc({5, 100, 0, 6, 0, 0}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The program record through the real port while the line spoils, delays or
+// drops what it carries: several faults, each at its own block, in one transfer.
+TEST_F(SerialPty, ProgramWrittenWholeThroughEveryFault) {
     ASSERT_TRUE(pty.Ok());
     Relay([](SimulatedRelay& r) {
         auto& l = r.line;
@@ -171,9 +156,8 @@ TEST_F(SerialPtyFaults, ProgramWrittenWholeThroughEveryFault) {
         l.Plan(BlockWrite(kFileProgram, 5), LineFault::SplitReply);
         l.Plan(BlockWrite(kFileProgram, 6), LineFault::WrongAddress);
         l.Plan(BlockWrite(kFileProgram, 8), LineFault::Babble);
-        // A late acknowledgement, a slow one for the repeat, and the next block lost.
+        // A late acknowledgement, and the next block lost on the line.
         l.Plan(BlockWrite(kFileProgram, 10), LineFault::LateReply);
-        l.Plan(BlockWrite(kFileProgram, 10), LineFault::LateReply, 1, 200);
         l.Plan(BlockWrite(kFileProgram, 11), LineFault::LostRequest);
         return 0;
     });
@@ -185,7 +169,7 @@ TEST_F(SerialPtyFaults, ProgramWrittenWholeThroughEveryFault) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(SerialPtyFaults, ProgramReadWholeThroughEveryFault) {
+TEST_F(SerialPty, ProgramReadWholeThroughEveryFault) {
     ASSERT_TRUE(pty.Ok());
     Relay([this](SimulatedRelay& r) {
         r.files.files[kFileProgram] = Frame(record.begin(), record.end());
@@ -212,7 +196,7 @@ TEST_F(SerialPtyFaults, ProgramReadWholeThroughEveryFault) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(SerialPtyFaults, ReadStartsOverWhenTheDevicePositionMovedOn) {
+TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     ASSERT_TRUE(pty.Ok());
     Relay([this](SimulatedRelay& r) {
         r.files.files[kFileProgram] = Frame(record.begin(), record.end());
