@@ -56,9 +56,9 @@ ReplyCheck BlockReplyCheck(uint8_t sub, uint8_t file, uint8_t block) {
 // An acknowledgement echoes the block write's flag (2 on a repeat), file,
 // block number and count.
 ReplyFault AckCheck(const Frame& reply, const Frame& request) {
-    if (reply.size() < 8 || reply[1] != kFnWriteFile || !std::equal(request.begin() + 2, request.begin() + 6, reply.begin() + 2))
-        return ReplyFault::WrongAck;
-    return ReplyFault::None;
+    const bool echoes = reply.size() >= 8 && reply[1] == kFnWriteFile &&
+                        std::equal(request.begin() + 2, request.begin() + 6, reply.begin() + 2);
+    return echoes ? ReplyFault::None : ReplyFault::WrongAck;
 }
 
 // The bar back to its start, for a read that starts over.

@@ -31,7 +31,6 @@ bool Run(ModbusLink& link, Frame& request, Frame& reply, const ReplyCheck& check
     return link.ModbusTransaction(request, reply, kFrameGapBase, false, check);
 }
 
-
 // True when byte `index` of the reply is a data byte (not past the CRC).
 bool HasDataByte(const Frame& reply, std::size_t index) { return reply.size() >= index + 1 + kCrcBytes; }
 

@@ -1,7 +1,7 @@
 #include "comm/ModbusLink.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -277,7 +277,9 @@ uint8_t ModbusLink::WaitForReply(Frame& reply) {
 }
 
 uint8_t ModbusLink::AwaitLineSilence(int quietMs) {
-    const int64_t giveUp = clock_->NowMs() + kReplyTimeoutMs;
+    // A line that keeps talking is given as long as a reply would be.
+    const int64_t giveUp =
+        clock_->NowMs() + (state_->ProbeMode && state_->ScanMode ? kScanReplyTimeoutMs : kReplyTimeoutMs);
     for (;;) {
         if (port_->BytesAvailable() > 0) {
             port_->ReadAll();

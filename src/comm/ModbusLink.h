@@ -124,8 +124,8 @@ public:
     uint8_t WaitForReply(Frame& reply);
     uint8_t TakeRxFrame(Frame& reply);
     // Discards what arrives until the line has been quiet for quietMs.
-    // kLinkOk, kLinkAborted, or kLinkNeverSilent when it kept talking for the
-    // whole reply timeout.
+    // kLinkOk, kLinkAborted, or kLinkNeverSilent when it kept talking for as
+    // long as the reply timeout.
     uint8_t AwaitLineSilence(int quietMs);
     void SetFrameGapTimer(int base);
     void StartReplyTimer(int ms);
