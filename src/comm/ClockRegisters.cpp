@@ -95,10 +95,10 @@ uint8_t ReadLinkSettings(ModbusLink& link, CommSettings& settings) {
     // the broadcast address no device answers; nothing is taken then. The
     // device's default ID 254 is one the probe uses too.
     const bool idFits = (v[0] >= 1 && v[0] <= 247) || v[0] == 254;
-    const int refused = !idFits ? 4354 : v[2] > 2 ? 4355 : v[3] > 1 ? 4356 : 0;
+    const int refused = !idFits ? 4384 : v[2] > 2 ? 4385 : v[3] > 1 ? 4386 : 0;
     if (refused) {
         const uint16_t value = !idFits ? v[0] : v[2] > 2 ? v[2] : v[3];
-        ShowMessage(ResText(refused) + std::to_string(value) + "\r\n\r\n" + ResText(4357), MsgButtons::OK,
+        ShowMessage(ResText(refused) + std::to_string(value) + "\r\n\r\n" + ResText(4387), MsgButtons::OK,
                     MsgIcon::Exclamation);
         return 0;
     }

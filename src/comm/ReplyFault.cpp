@@ -27,18 +27,18 @@ void NoteReplyFault(LinkState& state, ReplyFault fault, int value) {
 std::string ReplyFaultText(const LinkState& state) {
     switch (state.Fault) {
     case ReplyFault::None: return std::string();
-    case ReplyFault::Overflow: return ResText(4340);
-    case ReplyFault::NeverSilent: return ResText(4341);
+    case ReplyFault::Overflow: return ResText(4370);
+    case ReplyFault::NeverSilent: return ResText(4371);
     case ReplyFault::WrongBlock:
-    case ReplyFault::ReadPositionLost: return ResText(4342);
-    case ReplyFault::WrongAck: return ResText(4343);
-    case ReplyFault::WrongReply: return ResText(4344);
-    case ReplyFault::BadLength: return ResText(4345);
-    case ReplyFault::ShortIdentification: return ResText(4346);
-    case ReplyFault::UnknownModel: return ResText(4347) + ByteText(state.FaultValue);
-    case ReplyFault::ProgramLength: return ResText(4348) + std::to_string(state.FaultValue);
-    case ReplyFault::SettingsLength: return ResText(4349) + std::to_string(state.FaultValue);
-    case ReplyFault::TooManyBlocks: return ResText(4350);
+    case ReplyFault::ReadPositionLost: return ResText(4372);
+    case ReplyFault::WrongAck: return ResText(4373);
+    case ReplyFault::WrongReply: return ResText(4374);
+    case ReplyFault::BadLength: return ResText(4375);
+    case ReplyFault::ShortIdentification: return ResText(4376);
+    case ReplyFault::UnknownModel: return ResText(4377) + ByteText(state.FaultValue);
+    case ReplyFault::ProgramLength: return ResText(4378) + std::to_string(state.FaultValue);
+    case ReplyFault::SettingsLength: return ResText(4379) + std::to_string(state.FaultValue);
+    case ReplyFault::TooManyBlocks: return ResText(4380);
     }
     return std::string();
 }

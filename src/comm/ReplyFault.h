@@ -34,9 +34,9 @@ void NoteReplyFault(LinkState& state, ReplyFault fault, int value = 0);
 std::string ReplyFaultText(const LinkState& state);
 
 // What became of the device, for the message of a failed operation.
-inline constexpr int kNothingChangedText = 4351;
-inline constexpr int kStoppedUnchangedText = 4352;
-inline constexpr int kStoppedIncompleteText = 4353;
+inline constexpr int kNothingChangedText = 4381;
+inline constexpr int kStoppedUnchangedText = 4382;
+inline constexpr int kStoppedIncompleteText = 4383;
 
 // text, then, when a fault is noted, what the device answered wrongly and the
 // text of deviceStateId.

@@ -145,7 +145,7 @@ TEST_F(ClockRegistersTest, LinkSettingsAlwaysAtSlaveOne) {
     // A value out of range is named with its value; nothing is taken then.
     auto refused = [](int textId, int value) {
         EXPECT_FALSE(ResText(textId).empty());
-        return ResText(textId) + std::to_string(value) + "\r\n\r\n" + ResText(4357);
+        return ResText(textId) + std::to_string(value) + "\r\n\r\n" + ResText(4387);
     };
     const Case cases[] = {
         {{5, 1, 0, 0}, 255, 5, 1, 0, 0, ""},
@@ -154,12 +154,12 @@ TEST_F(ClockRegistersTest, LinkSettingsAlwaysAtSlaveOne) {
         // The device's own default ID, which the probe also adopts.
         {{254, 0, 0, 0}, 255, 254, 0, 0, 0, ""},
         {{5, 4, 0, 0}, 0, 254, 0, 1, 1, kInvalidBaudText},
-        {{0, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4354, 0)},
-        {{248, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4354, 248)},
-        {{300, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4354, 300)},
-        {{5, 0, 3, 0}, 0, 254, 0, 1, 1, refused(4355, 3)},
-        {{5, 0, 0, 2}, 0, 254, 0, 1, 1, refused(4356, 2)},
-        {{5, 0, 0, 256}, 0, 254, 0, 1, 1, refused(4356, 256)},
+        {{0, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 0)},
+        {{248, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 248)},
+        {{300, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 300)},
+        {{5, 0, 3, 0}, 0, 254, 0, 1, 1, refused(4385, 3)},
+        {{5, 0, 0, 2}, 0, 254, 0, 1, 1, refused(4386, 2)},
+        {{5, 0, 0, 256}, 0, 254, 0, 1, 1, refused(4386, 256)},
     };
     for (const Case& c : cases) {
         SetRegisters(1000, c.regs);

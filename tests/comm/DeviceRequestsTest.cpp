@@ -142,8 +142,8 @@ TEST_F(DeviceRequestsTest, FamilyCheckAndBadSlaveIdReplies) {
     const CommSettings saved = Comm();
     Comm() = settings;
     EXPECT_FALSE(CheckDeviceModelFamily());
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4346) + "\r\n\r\n" + ResText(4351)});
-    EXPECT_FALSE(ResText(4346).empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4376) + "\r\n\r\n" + ResText(4381)});
+    EXPECT_FALSE(ResText(4376).empty());
     Comm() = saved;
     InstallDeviceLink(nullptr, nullptr);
 }

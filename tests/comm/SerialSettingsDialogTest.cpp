@@ -100,7 +100,7 @@ TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
         uint16_t id, parity, stop;
         int textId;
         const char* value;
-    } cases[] = {{5, 3, 0, 4355, "3"}, {0, 0, 0, 4354, "0"}, {5, 0, 2, 4356, "2"}};
+    } cases[] = {{5, 3, 0, 4385, "3"}, {0, 0, 0, 4384, "0"}, {5, 0, 2, 4386, "2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ser_setting_form dialog(nullptr, line);
@@ -110,7 +110,7 @@ TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
         dialog.btnReadPara->click();
         ASSERT_EQ(messages.shown.size(), 1u);
         ASSERT_FALSE(ResText(c.textId).empty());
-        EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.value + "\r\n\r\n" + ResText(4357));
+        EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.value + "\r\n\r\n" + ResText(4387));
         // Nothing taken: the dialog and the settings as they were.
         EXPECT_EQ(dialog.txtModbusID->text(), "17");
         EXPECT_EQ(dialog.cmbParity->currentText(), "ODD");

@@ -160,7 +160,7 @@ TEST_F(LineFaultsTest, ProgramReadOfAnotherLengthFails) {
         EXPECT_FALSE(Upload());
         EXPECT_TRUE(EmptyDocument());
         EXPECT_EQ(view.status, ResText(4307));
-        EXPECT_TRUE(LastMessageSays({ResText(4307), ResText(4348), c.received, ResText(4352)}));
+        EXPECT_TRUE(LastMessageSays({ResText(4307), ResText(4378), c.received, ResText(4382)}));
         EXPECT_FALSE(Shown(kReadDone));
     }
     device.announcedBlocks.reset();
@@ -174,7 +174,7 @@ TEST_F(LineFaultsTest, ShortSettingsBlockEndsTheDownloadBeforeAnyWrite) {
     EXPECT_FALSE(Download());
     EXPECT_EQ(WritesOf(kFileProgram) + WritesOf(kFileSettings), 0);
     EXPECT_EQ(device.runMode, kModeRun);
-    EXPECT_TRUE(LastMessageSays({ResText(4349), "7", ResText(4351)}));
+    EXPECT_TRUE(LastMessageSays({ResText(4379), "7", ResText(4381)}));
 
     // Short only at the read that the download writes back: the device is stopped, its program untouched.
     FaultyLine& f = NewLine();
@@ -191,7 +191,7 @@ TEST_F(LineFaultsTest, ShortSettingsBlockEndsTheDownloadBeforeAnyWrite) {
     EXPECT_EQ(WritesOf(kFileProgram) + WritesOf(kFileSettings), 0);
     EXPECT_EQ(device.files[kFileSettings], kSettings);
     EXPECT_EQ(device.runMode, kModeStop);
-    EXPECT_TRUE(LastMessageSays({ResText(4299), ResText(4349), "5", ResText(4352)}));
+    EXPECT_TRUE(LastMessageSays({ResText(4299), ResText(4379), "5", ResText(4382)}));
     EXPECT_FALSE(Shown(RunQuestion()));
 }
 
@@ -203,8 +203,8 @@ TEST_F(LineFaultsTest, IdentificationTheTransferCannotUse) {
         char model;
         std::vector<std::string> says;
     } cases[] = {
-        {"40-byte reply", 38, 35, '1', {ResText(4346), ResText(4352)}},
-        {"unknown model", 51, 48, '7', {ResText(4347), "7", ResText(4352)}},
+        {"40-byte reply", 38, 35, '1', {ResText(4376), ResText(4382)}},
+        {"unknown model", 51, 48, '7', {ResText(4377), "7", ResText(4382)}},
     };
     for (const Case& c : cases) {
         for (bool upload : {false, true}) {
