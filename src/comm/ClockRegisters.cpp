@@ -1,6 +1,7 @@
 #include "comm/ClockRegisters.h"
 
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "comm/ModbusFunctions.h"
 
 namespace taleron {
@@ -90,10 +91,15 @@ uint8_t ReadLinkSettings(ModbusLink& link, CommSettings& settings) {
         ShowMessage(kInvalidBaudText, MsgButtons::OK, MsgIcon::Exclamation);
         return 0;
     }
-    // A value that does not fit its byte-wide setting would be cut to
-    // another one; nothing is stored then.
-    if (v[0] > 255 || v[2] > 255 || v[3] > 255) {
-        ShowTrapped(kLinkValueTooLargeText, false);
+    // The port settings' lists have no entry for other values, and ID 0 is
+    // the broadcast address no device answers; nothing is taken then. The
+    // device's default ID 254 is one the probe uses too.
+    const bool idFits = (v[0] >= 1 && v[0] <= 247) || v[0] == 254;
+    const int refused = !idFits ? 4384 : v[2] > 2 ? 4385 : v[3] > 1 ? 4386 : 0;
+    if (refused) {
+        const uint16_t value = !idFits ? v[0] : v[2] > 2 ? v[2] : v[3];
+        ShowMessage(ResText(refused) + std::to_string(value) + "\r\n\r\n" + ResText(4387), MsgButtons::OK,
+                    MsgIcon::Exclamation);
         return 0;
     }
     settings.ModbusId = static_cast<uint8_t>(v[0]);

@@ -56,7 +56,9 @@ bool ReadDstRegisters(ModbusLink& link, ClockReplySink& sink);
 
 // Reads registers 1000..1003 of slave 1 into ModbusId, BaudIndex, ParityIndex
 // and StopBitIndex (memory only; the texts and Config.ini are the caller's).
-// A baud index above 3, or a value that does not fit its byte, stores nothing.
+// A baud index above 3, a Modbus ID outside 1..247 (254, the device's
+// default, is taken), a parity index above 2 or a stop-bit index above 1 is
+// refused with a message naming it, and nothing is stored.
 // kLinkSettingsDone on success, else 0.
 uint8_t ReadLinkSettings(ModbusLink& link, CommSettings& settings);
 // Writes the four indexes to registers 1000..1003 of slave 1.
@@ -72,6 +74,5 @@ inline constexpr const char* kInvalidBaudText =
     "Invalid Baud Rate.\r\n\r\nPlease configure Baud Rate between 9600-1200 and try again.";
 inline constexpr const char* kShortRegisterReplyText = "The device's reply does not hold the registers asked for.";
 inline constexpr const char* kBadRegisterRequestText = "The register values do not match their count.";
-inline constexpr const char* kLinkValueTooLargeText = "The device's link settings hold a value out of range.";
 
 }  // namespace taleron

@@ -10,13 +10,61 @@ namespace taleron {
 namespace {
 
 constexpr const char* kOutOfRange = "Subscript out of range";
+// A read whose device position was lost starts over from the first block, as
+// many times in all as a transaction makes attempts.
+constexpr int kReadPasses = 3;
+// Address, function, flag, file, block, count and the two CRC bytes of a block frame.
+constexpr std::size_t kBlockFrameOverhead = 8;
 
 void ShowWarning(const std::string& text) {
     ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
 }
 
-bool Run(ModbusLink& link, Frame& request, Frame& reply, bool markRetriedBlocks = false) {
-    return link.ModbusTransaction(request, reply, 80, markRetriedBlocks);
+bool Run(ModbusLink& link, Frame& request, Frame& reply, bool markRetriedBlocks = false,
+         const ReplyCheck& check = nullptr) {
+    return link.ModbusTransaction(request, reply, 80, markRetriedBlocks, check);
+}
+
+// The information reply of `file`: 100, 0, the file, the block count (byte 4).
+ReplyCheck InfoReplyCheck(uint8_t file) {
+    return [file](const Frame& reply, const Frame&) {
+        if (reply.size() < 7) return ReplyFault::BadLength;
+        if (reply[1] != kFnReadFile || reply[2] != kReadInfo || reply[3] != file) return ReplyFault::WrongReply;
+        return ReplyFault::None;
+    };
+}
+
+// A block reply must carry the block asked for: the first one with flag 4
+// (3 when it is the only one), a next one with flag 1 (3 when it is the last),
+// the file, the block number and exactly its byte count of data. Another
+// block number on a next-block request means the device has moved on past
+// the block wanted, and asking again cannot bring it back.
+ReplyCheck BlockReplyCheck(uint8_t sub, uint8_t file, uint8_t block) {
+    return [=](const Frame& reply, const Frame&) {
+        if (reply.size() < kBlockFrameOverhead) return ReplyFault::BadLength;
+        if (reply[1] != kFnReadFile) return ReplyFault::WrongReply;
+        const uint8_t n = reply[5];
+        if (n > kFileBlockSize || reply.size() != kBlockFrameOverhead + n) return ReplyFault::BadLength;
+        const uint8_t flag = reply[2];
+        const bool flagFits = flag == kBlockLast || flag == (sub == kReadFirstBlock ? kBlockFirst : kBlockNext);
+        if (!flagFits || reply[3] != file) return ReplyFault::WrongBlock;
+        if (reply[4] != block) return sub == kReadNextBlock ? ReplyFault::ReadPositionLost : ReplyFault::WrongBlock;
+        return ReplyFault::None;
+    };
+}
+
+// An acknowledgement echoes the block write's flag (2 on a repeat), file,
+// block number and count.
+ReplyFault AckCheck(const Frame& reply, const Frame& request) {
+    const bool echoes = reply.size() >= 8 && reply[1] == kFnWriteFile &&
+                        std::equal(request.begin() + 2, request.begin() + 6, reply.begin() + 2);
+    return echoes ? ReplyFault::None : ReplyFault::WrongAck;
+}
+
+// The bar back to its start, for a read that starts over.
+void RewindTransferProgress() {
+    TransferDialogState& t = TransferDialog();
+    if (t.TransferDialogOpen == -1 && t.prgBar) t.prgBar->SetValue(t.prgBar->Minimum());
 }
 
 // The 8-byte request of function 100: sub-function, file, two zero bytes.
@@ -74,56 +122,57 @@ void StepTransferProgress(int16_t step) {
 
 uint8_t ReadFileInfo(ModbusLink& link, uint8_t file, Frame& request, Frame& reply) {
     FillReadRequest(link, request, kReadInfo, file);
-    if (!Run(link, request, reply)) return 0;
-    // Byte 4 must be data, not part of the CRC.
-    if (reply.size() < 7) {
-        ShowWarning(kOutOfRange);
-        return 0;
-    }
+    if (!Run(link, request, reply, false, InfoReplyCheck(file))) return 0;
     return reply[4];
 }
 
-uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, Frame& request, Frame& reply) {
+uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, uint8_t block, Frame& request, Frame& reply) {
     FillReadRequest(link, request, sub, file);
-    if (!Run(link, request, reply)) return 0;
-    if (reply.size() < 8) {
-        ShowWarning(kOutOfRange);
-        return 0;
-    }
+    if (!Run(link, request, reply, false, BlockReplyCheck(sub, file, block))) return 0;
     return reply[5];
 }
+
+namespace {
+
+// One pass over the blocks from the first: the bytes read, or 0.
+int16_t ReadBlocks(ModbusLink& link, uint8_t file, int nBlocks, Frame& data, Frame& request, Frame& reply) {
+    std::size_t p = 0;
+    int k = 0;
+    uint8_t n = ReadFileBlock(link, kReadFirstBlock, file, 1, request, reply);
+    for (;;) {
+        StepTransferProgress(n);
+        if (n == 0 || p + n > data.size()) return 0;
+        std::copy(reply.begin() + 6, reply.begin() + 6 + n, data.begin() + static_cast<std::ptrdiff_t>(p));
+        p += n;
+        if (k + 1 == nBlocks || reply[2] == kBlockLast) return static_cast<int16_t>(p);
+        if (link.AbortFlag()) return 0;
+        ++k;
+        n = ReadFileBlock(link, kReadNextBlock, file, static_cast<uint8_t>(k + 1), request, reply);
+    }
+}
+
+}  // namespace
 
 int16_t ReadDeviceFile(ModbusLink& link, uint8_t file, Frame& data) {
     Frame request(8, 0), reply;
     const int nBlocks = ReadFileInfo(link, file, request, reply);
     if (nBlocks == 0) return 0;
     if (nBlocks > kMaxFileBlocks) {
-        ShowWarning("Overflow");
+        NoteReplyFault(link.State(), ReplyFault::TooManyBlocks, nBlocks);
         return 0;
     }
     SetTransferProgressRange(0, static_cast<int16_t>(nBlocks * kFileBlockSize));
     data.assign(static_cast<std::size_t>(nBlocks) * kFileBlockSize, 0);
-    std::size_t p = 0;
-    int k = 0;
-    uint8_t n = ReadFileBlock(link, kReadFirstBlock, file, request, reply);
-    for (;;) {
-        StepTransferProgress(n);
-        if (n == 0) return 0;
-        // A block must hold its own byte count and fit the announced length.
-        if (reply.size() < 8u + n || p + n > data.size()) {
-            ShowWarning(kOutOfRange);
-            return 0;
+    for (int pass = 0; pass < kReadPasses; ++pass) {
+        if (pass > 0) {
+            if (link.AbortFlag()) return 0;
+            RewindTransferProgress();
         }
-        std::copy(reply.begin() + 6, reply.begin() + 6 + n, data.begin() + static_cast<std::ptrdiff_t>(p));
-        p += n;
-        if (k + 1 == nBlocks || reply[2] == kBlockLast) return static_cast<int16_t>(p);
-        if (link.AbortFlag()) return 0;
-        ++k;
-        n = ReadFileBlock(link, kReadNextBlock, file, request, reply);
-        // The second block's reply seen again: the device went back, stop.
-        if (k >= 2 && reply.size() > 4 && reply[2] == kBlockNext && reply[3] == kFileProgram && reply[4] == 2)
-            return 0;
+        const int16_t p = ReadBlocks(link, file, nBlocks, data, request, reply);
+        if (p > 0) return p;
+        if (link.State().Fault != ReplyFault::ReadPositionLost) return 0;
     }
+    return 0;
 }
 
 // ---- writing a device file -----------------------------------------------------
@@ -142,7 +191,7 @@ bool WriteFileBlock(ModbusLink& link, uint8_t file, const Frame& data, uint8_t n
     frame[4] = blockNumber;
     frame[5] = n;
     std::copy(data.begin() + offset, data.begin() + offset + n, frame.begin() + 6);
-    return Run(link, frame, reply, true);
+    return Run(link, frame, reply, true, AckCheck);
 }
 
 bool WriteDeviceFile(ModbusLink& link, uint8_t file, const Frame& data, int16_t length) {
@@ -173,14 +222,16 @@ bool WriteDeviceFile(ModbusLink& link, uint8_t file, const Frame& data, int16_t 
 
 // ---- commands, date and time ----------------------------------------------------
 
+// A command's answer is taken only when it answers function 101, so a stale
+// reply to an earlier read cannot pass for it.
 bool LinkCheckFrame(ModbusLink& link) {
     Frame request = CommandFrame(link, kFileLinkCheck, {}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 bool ModeCommandFrame(ModbusLink& link, uint8_t mode) {
     Frame request = CommandFrame(link, kFileRunMode, {mode}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 SystemDateFormats& DateFormats() {
@@ -239,7 +290,7 @@ bool WriteDeviceDateTime(ModbusLink& link, const DeviceDateTime& value, uint8_t 
         c = static_cast<uint8_t>(value.Second);
     }
     Frame request = CommandFrame(link, file, {a, b, c}), reply;
-    return Run(link, request, reply);
+    return Run(link, request, reply, false, ReplyOfSameFunction);
 }
 
 bool SendLinkCheck() { return LinkCheckFrame(DeviceLink()); }

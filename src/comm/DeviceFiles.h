@@ -75,21 +75,26 @@ void StepTransferProgress(int16_t step);
 
 // Reads a whole device file: data gets the length blocks x 240 and is filled
 // from index 0. The result is the number of bytes read; 0 when the file is
-// empty, a request failed, the read was aborted or the device sent more than
-// it announced (that last one with a message). Callers trim data to it.
+// empty, a request failed, the read was aborted or the device announced more
+// blocks than a file may hold (noted in the link's state). Every block reply
+// must be the block asked for; when the device's read position is lost (it
+// answered a next-block request with another block), the read starts over
+// from the first block, three passes in all. Callers trim data to the result.
 int16_t ReadDeviceFile(ModbusLink& link, uint8_t file, Frame& data);
 // The information request in the caller's 8-byte request buffer: the file's
 // block count, or 0 when the transaction failed.
 uint8_t ReadFileInfo(ModbusLink& link, uint8_t file, Frame& request, Frame& reply);
-// The first-block (sub 4) or next-block (sub 1) request: the block's data
-// byte count, or 0 when the transaction failed.
-uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, Frame& request, Frame& reply);
+// The first-block (sub 4) or next-block (sub 1) request for block number
+// `block` (from 1): the block's data byte count, or 0 when the transaction
+// failed or the reply was not that block.
+uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, uint8_t block, Frame& request, Frame& reply);
 
 // Writes bytes 0..length-1 of data as a device file, in 240-byte blocks
 // flagged first, next and last; true when every block was accepted.
 bool WriteDeviceFile(ModbusLink& link, uint8_t file, const Frame& data, int16_t length);
 // One block-write frame from data(offset .. offset+n-1), repeated attempts
-// marked as such.
+// marked as such; only an acknowledgement that echoes the frame's flag, file,
+// block number and count is taken.
 bool WriteFileBlock(ModbusLink& link, uint8_t file, const Frame& data, uint8_t n, int16_t offset,
                     uint8_t flag, uint8_t blockNumber);
 

@@ -117,6 +117,7 @@ bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc) {
         Warn(message);
         return false;
     }
+    if (!read) ShowReplyFault(link.State(), kNothingChangedText);
     return read;
 }
 
@@ -133,6 +134,9 @@ bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool r
                 if (ReadDeviceSettingsBlock(link, block)) {
                     SwapSettingsPassword(block, swap);
                     result = true;
+                } else {
+                    // A settings block the read could not take has no message yet.
+                    ShowReplyFault(link.State(), kNothingChangedText);
                 }
             } else {
                 SwapSettingsPassword(block, swap);

@@ -1,5 +1,7 @@
 #include "comm/DeviceRequests.h"
 
+#include <algorithm>
+
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -25,8 +27,8 @@ constexpr std::size_t kCrcBytes = 2;
 void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 void ShowPlain(const std::string& text) { ShowMessage(text); }
 
-bool Run(ModbusLink& link, Frame& request, Frame& reply) {
-    return link.ModbusTransaction(request, reply, kFrameGapBase, false);
+bool Run(ModbusLink& link, Frame& request, Frame& reply, const ReplyCheck& check = nullptr) {
+    return link.ModbusTransaction(request, reply, kFrameGapBase, false, check);
 }
 
 // True when byte `index` of the reply is a data byte (not past the CRC).
@@ -43,22 +45,26 @@ std::string DeviceText(const Frame& reply, std::size_t from) {
 }
 
 // Steps 1 to 5 of both model checks: the device's model 0..3, or -1 (the
-// link or the reply's check has reported the failure, or the code is unknown).
+// link has reported the failure, or a reply too short for the model or an
+// unknown model code is noted in the link's state for the caller to report).
 int DeviceModelCode(ModbusLink& link, DeviceIdentityState& id) {
     id.DeviceVersionText.clear();
     Frame reply;
     const int16_t n = ReportSlaveId(link, reply);
     if (n <= 0) return -1;
     // The version text and the model code must lie within the bytes the
-    // device counted and the bytes it actually sent.
-    if (static_cast<std::size_t>(n) <= kSlaveIdModel || reply.size() <= kSlaveIdModel) {
-        ShowWarning(kOutOfRange);
+    // device counted and be data, not the CRC.
+    if (static_cast<std::size_t>(n) <= kSlaveIdModel || reply.size() < kSlaveIdModel + 1 + kCrcBytes) {
+        NoteReplyFault(link.State(), ReplyFault::ShortIdentification, n);
         return -1;
     }
-    reply.resize(static_cast<std::size_t>(n));
+    reply.resize(std::min(reply.size(), static_cast<std::size_t>(n)));
     id.DeviceVersionText = DeviceText(reply, kSlaveIdVersion);
     const uint8_t code = reply[kSlaveIdModel];
-    if (code < '0' || code > '3') return -1;
+    if (code < '0' || code > '3') {
+        NoteReplyFault(link.State(), ReplyFault::UnknownModel, code);
+        return -1;
+    }
     return code - '0';
 }
 
@@ -75,7 +81,7 @@ DeviceIdentityState& DeviceIdentity() {
 
 int16_t ReportSlaveId(ModbusLink& link, Frame& reply) {
     Frame request = ReportSlaveIdFrame(link.ModbusId());
-    if (!Run(link, request, reply) || reply.size() < 3) return 0;
+    if (!Run(link, request, reply, ReplyOfSameFunction) || reply.size() < 3) return 0;
     return reply[2];
 }
 
@@ -127,15 +133,14 @@ std::string ReadFirmwareVersion(ModbusLink& link, DeviceIdentityState& id) {
 
 uint8_t ProbeFirmwareSupport(ModbusLink& link) {
     Frame request{link.ModbusId(), kFnReadFile, 0, kFileFirmwareSupport, 0, 1, kFirmwareCheckByte, 0, 0}, reply;
-    // The transaction's own result does not matter: an exception reply is
-    // itself the answer "not supported".
-    Run(link, request, reply);
-    if (reply.empty()) return kFirmwareNoAnswer;
-    if (reply.size() >= 2 && reply[1] == kReadFileException) return kFirmwareUnsupported;
-    if (reply.size() < 7) {
-        ShowPlain(kOutOfRange);
-        return kFirmwareNoAnswer;
-    }
+    // The answer is read only from a valid reply to this query (byte 6 data,
+    // not CRC); an exception reply, refused by the link, is itself the answer
+    // "not supported". Any other failed exchange is no answer.
+    const bool answered = Run(link, request, reply, [](const Frame& r, const Frame& q) {
+        if (r.size() < 9) return ReplyFault::BadLength;
+        return ReplyOfSameFunction(r, q);
+    });
+    if (!answered) return reply.size() >= 2 && reply[1] == kReadFileException ? kFirmwareUnsupported : kFirmwareNoAnswer;
     return reply[6] == kFirmwareCheckByte ? kFirmwareSupported : kFirmwareUnsupported;
 }
 
@@ -251,8 +256,18 @@ bool WriteDeviceOutputs(ModbusLink& link, const ProgramModel& doc, const Simulat
     return WriteMultipleCoils(link, 0, 16, bytes);
 }
 
-bool CheckDeviceModel() { return CheckDeviceModel(DeviceLink(), Program(), DeviceIdentity()); }
-bool CheckDeviceModelFamily() { return CheckDeviceModelFamily(DeviceLink(), Program(), DeviceIdentity()); }
+// Callers of these two have no message of their own for a reply the model
+// check could not use.
+bool CheckDeviceModel() {
+    const bool ok = CheckDeviceModel(DeviceLink(), Program(), DeviceIdentity());
+    if (!ok) ShowReplyFault(DeviceLink().State(), kNothingChangedText);
+    return ok;
+}
+bool CheckDeviceModelFamily() {
+    const bool ok = CheckDeviceModelFamily(DeviceLink(), Program(), DeviceIdentity());
+    if (!ok) ShowReplyFault(DeviceLink().State(), kNothingChangedText);
+    return ok;
+}
 uint8_t ReadFirmwareFeatureLevel() { return ReadFirmwareFeatureLevel(DeviceLink()); }
 std::string ReadFirmwareVersion() { return ReadFirmwareVersion(DeviceLink(), DeviceIdentity()); }
 uint8_t ProbeFirmwareSupport() { return ProbeFirmwareSupport(DeviceLink()); }

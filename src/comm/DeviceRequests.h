@@ -59,7 +59,10 @@ int16_t ReportSlaveId(ModbusLink& link, Frame& reply);
 // Asks the device its model and version. The version goes into
 // DeviceVersionText; with AdoptDeviceModel set the device's model becomes the
 // program's (and the toolbox follows); otherwise a different model shows
-// string 4296. True when the models agree.
+// string 4296. True when the models agree. A reply too short for the model,
+// or a model code other than "0".."3", gives false without a message and is
+// noted in the link's state for the caller to report (the program-wide forms
+// at the end show it themselves).
 bool CheckDeviceModel(ModbusLink& link, ProgramModel& doc, DeviceIdentityState& id);
 // The same, but only the family (display or LED) has to agree; never adopts.
 bool CheckDeviceModelFamily(ModbusLink& link, const ProgramModel& doc, DeviceIdentityState& id);
@@ -70,7 +73,9 @@ uint8_t ReadFirmwareFeatureLevel(ModbusLink& link);
 // Opens, closes. The 9-character version text of the identification reply
 // (and DeviceInfoBytes), empty on failure.
 std::string ReadFirmwareVersion(ModbusLink& link, DeviceIdentityState& id);
-// The firmware support query.
+// The firmware support query: kFirmwareSupported when a valid reply echoes
+// the check byte, kFirmwareUnsupported for another byte or the exception
+// reply, kFirmwareNoAnswer when no valid answer came.
 uint8_t ProbeFirmwareSupport(ModbusLink& link);
 // Opens, closes. True when the device reports an error.
 bool ReadDeviceErrorStatus(ModbusLink& link);

@@ -10,18 +10,20 @@ namespace {
 // The progress range of a program write: the record plus one block.
 constexpr int16_t kProgramWriteRange = kProgramRecordSize + kFileBlockSize;
 
-// Reads a device file and copies what arrived over the front of `out`;
-// positions past the delivered bytes keep their values. The scratch buffer is
-// wiped afterwards, since it may hold the device password.
+// Reads a device file into `out`, which takes it only when it came to exactly
+// the record's length; any other length is noted as lengthFault and leaves
+// `out` as it was. The scratch buffer is wiped afterwards, since it may hold
+// the device password.
 template <std::size_t N>
-bool ReadInto(ModbusLink& link, uint8_t file, std::array<uint8_t, N>& out) {
+bool ReadInto(ModbusLink& link, uint8_t file, std::array<uint8_t, N>& out, ReplyFault lengthFault) {
     Frame bytes;
     const int16_t n = ReadDeviceFile(link, file, bytes);
     bool ok = false;
-    if (n > 0 && static_cast<std::size_t>(n) <= bytes.size()) {
-        const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(n), N);
-        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take), out.begin());
+    if (n > 0 && static_cast<std::size_t>(n) == N && bytes.size() >= N) {
+        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(N), out.begin());
         ok = true;
+    } else if (n > 0) {
+        NoteReplyFault(link.State(), lengthFault, n);
     }
     std::fill(bytes.begin(), bytes.end(), uint8_t{0});
     return ok;
@@ -66,7 +68,7 @@ void ForgetSettingsPassword(DeviceSettingsBlock& block) {
 
 bool ReadDeviceSettingsBlock(ModbusLink& link, DeviceSettingsBlock& block) {
     SettingsBytes bytes = PackSettingsBlock(block);
-    const bool ok = ReadInto(link, kFileSettings, bytes);
+    const bool ok = ReadInto(link, kFileSettings, bytes, ReplyFault::SettingsLength);
     if (ok) block = UnpackSettingsBlock(bytes);
     bytes.fill(0);
     WipeLinkFrames(link);
@@ -75,7 +77,7 @@ bool ReadDeviceSettingsBlock(ModbusLink& link, DeviceSettingsBlock& block) {
 
 bool ReadDeviceProgram(ModbusLink& link, ProgramRecord& record) {
     ProgramRecord staged = record;
-    if (!ReadInto(link, kFileProgram, staged)) return false;
+    if (!ReadInto(link, kFileProgram, staged, ReplyFault::ProgramLength)) return false;
     record = staged;
     return true;
 }

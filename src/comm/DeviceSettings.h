@@ -54,10 +54,9 @@ void SwapSettingsPassword(DeviceSettingsBlock& block, bool swap);
 void ForgetSettingsPassword(DeviceSettingsBlock& block);
 
 // Reads device file 4 (resp. 2) into the record. False when the read failed
-// or was aborted (the link has shown its message); the record is then left
-// as it was. When the device delivers fewer bytes than the record holds, the
-// bytes past them keep the record's previous values; bytes beyond the
-// record's size are ignored.
+// or was aborted (the link has shown its message), or when the file did not
+// come to exactly the record's 8 (resp. 4066) bytes (noted in the link's
+// state); the record is then left as it was.
 bool ReadDeviceSettingsBlock(ModbusLink& link, DeviceSettingsBlock& block);
 bool ReadDeviceProgram(ModbusLink& link, ProgramRecord& record);
 

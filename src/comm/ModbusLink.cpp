@@ -1,5 +1,6 @@
 #include "comm/ModbusLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,10 @@ constexpr int kMaxFrame = 256;
 constexpr int kReplyTimeoutMs = 3000;
 constexpr int kScanReplyTimeoutMs = 250;
 constexpr int kRetryPauseMs = 50;
+// After a failed attempt the line must stay quiet this much longer than a
+// frame end before the request goes out again: long enough for the rest of a
+// reply split by a pause, or of a babbling device, to be over.
+constexpr int kRetryQuietMs = 250;
 constexpr int kReceiveThreshold = 5;
 
 void ShowWarning(const std::string& text) {
@@ -118,6 +123,11 @@ uint8_t CheckReply(const Frame& reply, const Frame& request) {
     return kLinkOk;
 }
 
+ReplyFault ReplyOfSameFunction(const Frame& reply, const Frame& request) {
+    return reply.size() >= 2 && request.size() >= 2 && reply[1] == request[1] ? ReplyFault::None
+                                                                               : ReplyFault::WrongReply;
+}
+
 // ---- the link ---------------------------------------------------------------
 
 ModbusLink::ModbusLink(SerialPort& port, LinkClock& clock, CommSettings& settings, LinkState& state,
@@ -132,11 +142,13 @@ void ModbusLink::Rebind(SerialPort& port, LinkClock& clock) {
     port_->DataArrived = nullptr;
     port_ = &port;
     clock_ = &clock;
+    lastRxAt_ = kLongAgo;  // a time of the clock before is none of this one's
     Attach();
 }
 
 void ModbusLink::Attach() {
     port_->DataArrived = [this] {
+        lastRxAt_ = clock_->NowMs();
         // The receive notification: raised only once enough bytes are buffered.
         if (receiveThreshold_ > 0 && port_->BytesAvailable() >= static_cast<std::size_t>(receiveThreshold_))
             Comm1_OnComm();
@@ -193,6 +205,8 @@ void ModbusLink::Comm1_OnComm() {
     StopReplyTimer();
     gapTimerOn_ = true;
     gapDue_ = clock_->NowMs() + gapInterval_;
+    // More than a frame can hold: no need to wait for the end of it.
+    if (port_->BytesAvailable() > static_cast<std::size_t>(kMaxFrame)) MBTimer_Timer();
 }
 
 void ModbusLink::MBTimer_Timer() {
@@ -228,6 +242,7 @@ uint8_t ModbusLink::SendRequest(const Frame& request) {
         // a quick device may already be answering once it is written.
         port_->ReadAll();
         port_->ClearBuffers();
+        gapTimerOn_ = false;
         std::string error;
         if (!port_->Write(state_->TxFrame, error)) {
             ShowWarning(error.empty() ? "The request could not be sent." : error);
@@ -241,10 +256,8 @@ uint8_t ModbusLink::SendRequest(const Frame& request) {
 
 uint8_t ModbusLink::TakeRxFrame(Frame& reply) {
     const Frame& rx = state_->RxFrame;
-    if (rx.size() > static_cast<std::size_t>(kMaxFrame)) {
-        ShowWarning("Overflow");
-        return kLinkFailed;
-    }
+    // Too long for a frame: a damaged reply, failed like any other.
+    if (rx.size() > static_cast<std::size_t>(kMaxFrame)) return kLinkOverflow;
     if (rx.size() <= 1) return kLinkNoData;
     reply = rx;
     return kLinkOk;
@@ -263,14 +276,38 @@ uint8_t ModbusLink::WaitForReply(Frame& reply) {
     }
 }
 
-bool ModbusLink::ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
+uint8_t ModbusLink::AwaitLineSilence(int quietMs) {
+    // A line that keeps talking is given as long as a reply would be.
+    const int64_t giveUp =
+        clock_->NowMs() + (state_->ProbeMode && state_->ScanMode ? kScanReplyTimeoutMs : kReplyTimeoutMs);
+    for (;;) {
+        if (port_->BytesAvailable() > 0) {
+            port_->ReadAll();
+            lastRxAt_ = clock_->NowMs();
+        }
+        const int64_t now = clock_->NowMs();
+        const int64_t quietAt = lastRxAt_ + quietMs;
+        if (now >= quietAt) {
+            // Quiet long enough: let in what has arrived meanwhile, without waiting.
+            clock_->WaitForEvents(now);
+            if (port_->BytesAvailable() == 0) return kLinkOk;
+            continue;
+        }
+        if (now >= giveUp) return kLinkNeverSilent;
+        clock_->WaitForEvents(std::min(quietAt, giveUp));
+        if (*abort_) return kLinkAborted;
+    }
+}
+
+bool ModbusLink::ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks,
+                                   const ReplyCheck& check) {
     // One transaction at a time: a handler that runs inside the wait's event
     // pump cannot start a second one over the same port and timers.
     if (busy_) return false;
     busy_ = true;
     bool result = false;
     try {
-        result = RunTransaction(request, reply, gapBase, markRetriedBlocks);
+        result = RunTransaction(request, reply, gapBase, markRetriedBlocks, check);
     } catch (...) {
         result = false;
     }
@@ -278,32 +315,58 @@ bool ModbusLink::ModbusTransaction(Frame& request, Frame& reply, int gapBase, bo
     return result;
 }
 
-bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
+bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks,
+                                const ReplyCheck& check) {
     LinkState& st = *state_;
     int attempt = 0;
     *abort_ = false;
     st.InvalidReply = false;
+    NoteReplyFault(st, ReplyFault::None);
     SetFrameGapTimer(gapBase);
     if (!port_->IsOpen()) return false;
     if (request.size() < 3) return false;
 
     for (;;) {
-        AppendFrameCrc(request);
-        if (SendRequest(request) == kLinkOk) {
+        // Something came back, but not the answer asked for: damaged, too
+        // long, from another slave, refused by the request's own check, or a
+        // line that never fell silent.
+        bool invalid = false;
+        bool sent = false;
+        const uint8_t quiet = AwaitLineSilence(attempt == 0 ? gapInterval_ : gapInterval_ + kRetryQuietMs);
+        if (quiet == kLinkAborted && !st.ProbeMode) return false;
+        if (quiet == kLinkNeverSilent) {
+            NoteReplyFault(st, ReplyFault::NeverSilent);
+            invalid = true;
+        } else if (quiet == kLinkOk) {
+            AppendFrameCrc(request);
+            sent = SendRequest(request) == kLinkOk;
+        }
+        if (sent) {
             const uint8_t s = WaitForReply(reply);
             if (s == kLinkAborted && !st.ProbeMode) {
                 if (CloseCommErrorDialog) CloseCommErrorDialog();
                 return false;
             }
+            if (s == kLinkOverflow) {
+                NoteReplyFault(st, ReplyFault::Overflow);
+                invalid = true;
+            }
             if (s == kLinkOk) {
-                const uint8_t c = CheckReply(reply, request);
-                if (c == kLinkOk) return true;
-                if (!st.ProbeMode) {
-                    if (attempt == 2) {
-                        ShowMessage(kInvalidReplyText, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
-                        st.InvalidReply = true;
-                        return false;
+                uint8_t c = CheckReply(reply, request);
+                if (c == kLinkOk && check && !st.ProbeMode) {
+                    const ReplyFault fault = check(reply, request);
+                    if (fault != ReplyFault::None) {
+                        NoteReplyFault(st, fault);
+                        if (fault == ReplyFault::ReadPositionLost) return false;
+                        c = kLinkNotAsked;
                     }
+                }
+                if (c == kLinkOk) {
+                    NoteReplyFault(st, ReplyFault::None);
+                    return true;
+                }
+                if (!st.ProbeMode) {
+                    invalid = true;
                 } else if (reply.size() >= 2 && reply[0] == request[0] && reply[1] == request[1]) {
                     st.DeviceAnswered = true;
                 } else {
@@ -312,8 +375,14 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
                     return false;
                 }
             }
-            if (!st.ProbeMode && !st.ScanMode) clock_->Sleep(kRetryPauseMs);
         }
+        if (invalid && !st.ProbeMode && attempt == 2) {
+            ShowMessage(kInvalidReplyText, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+            st.InvalidReply = true;
+            return false;
+        }
+        // A send that failed is not paused after.
+        if ((sent || invalid) && !st.ProbeMode && !st.ScanMode) clock_->Sleep(kRetryPauseMs);
         attempt += st.ProbeMode && st.ScanMode ? 3 : 1;
         if (attempt > 2) break;
         if (*abort_ && !st.ProbeMode) return false;
@@ -367,8 +436,8 @@ void InstallDeviceLink(SerialPort* port, LinkClock* clock) {
 
 bool OpenCommPort() { return DeviceLink().OpenCommPort(); }
 void CloseCommPort() { DeviceLink().CloseCommPort(); }
-bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks) {
-    return DeviceLink().ModbusTransaction(request, reply, gapBase, markRetriedBlocks);
+bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks, const ReplyCheck& check) {
+    return DeviceLink().ModbusTransaction(request, reply, gapBase, markRetriedBlocks, check);
 }
 
 }  // namespace taleron

@@ -8,13 +8,20 @@
 // The reply timer, the frame-end timer and the receive notification are kept
 // inside the link and run between the event pumps of the wait, as the window
 // timers did; they talk to the wait only through LinkState.
+//
+// Before every attempt the link throws away what is left on the line and
+// waits until the line has been quiet, so the tail of a damaged or late reply
+// cannot merge with the next answer. A request may bring its own check of the
+// reply; a reply it refuses counts as a failed attempt like a damaged one.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "comm/CommSettings.h"
+#include "comm/ReplyFault.h"
 #include "comm/SerialPort.h"
 
 namespace taleron {
@@ -30,6 +37,9 @@ enum LinkStatus : uint8_t {
     kLinkShortReply = 7,   // fewer than 4 bytes
     kLinkNoData = 8,       // the received frame holds one byte only
     kLinkTimeout = 9,
+    kLinkOverflow = 10,    // a frame longer than 256 bytes
+    kLinkNotAsked = 11,    // the request's own check refused the reply
+    kLinkNeverSilent = 12, // the line did not fall silent before the request
 };
 
 // Flags and buffers of the link, the connection probe and the Modbus ID scan.
@@ -48,7 +58,20 @@ struct LinkState {
     bool RetryRequested = false;
     bool CancelRequested = false;
     bool InvalidReply = false;
+    // What the device last answered wrongly: cleared by every transaction on
+    // entry and on success, noted by a refused reply and by the routines that
+    // find a device file other than its record.
+    ReplyFault Fault = ReplyFault::None;
+    int FaultValue = 0;
 };
+
+// A request's own check of a reply that passed the link's checks: None takes
+// it; any other fault makes the attempt a failed one, and ReadPositionLost
+// ends the transaction at once, without a message.
+using ReplyCheck = std::function<ReplyFault(const Frame& reply, const Frame& request)>;
+
+// The plainest check: the reply answers the request's function.
+ReplyFault ReplyOfSameFunction(const Frame& reply, const Frame& request);
 
 LinkState& Link();
 
@@ -91,13 +114,19 @@ public:
     // three attempts; reply gets the received frame, CRC included. gapBase is
     // the frame-end silence at 9600 baud in milliseconds. With
     // markRetriedBlocks a request whose byte 2 is 1 goes out with 2 on every
-    // repeated attempt. The port must be open; it stays open.
-    bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks);
+    // repeated attempt. check, when given, must accept the reply too. The port
+    // must be open; it stays open.
+    bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks,
+                           const ReplyCheck& check = nullptr);
 
     // The steps of a transaction.
     uint8_t SendRequest(const Frame& request);
     uint8_t WaitForReply(Frame& reply);
     uint8_t TakeRxFrame(Frame& reply);
+    // Discards what arrives until the line has been quiet for quietMs.
+    // kLinkOk, kLinkAborted, or kLinkNeverSilent when it kept talking for as
+    // long as the reply timeout.
+    uint8_t AwaitLineSilence(int quietMs);
     void SetFrameGapTimer(int base);
     void StartReplyTimer(int ms);
     void StopReplyTimer();
@@ -121,7 +150,7 @@ public:
     std::function<void()> CloseCommErrorDialog;
 
 private:
-    bool RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks);
+    bool RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks, const ReplyCheck& check);
     void PumpEvents();
     void Attach();
 
@@ -138,6 +167,8 @@ private:
     int gapInterval_ = 120;
     int64_t gapDue_ = 0;
     int receiveThreshold_ = 0;
+    static constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
+    int64_t lastRxAt_ = kLongAgo;  // when bytes last arrived
     bool newBytesTaken_ = false;
     bool busy_ = false;
 };
@@ -149,6 +180,7 @@ void InstallDeviceLink(SerialPort* port, LinkClock* clock);
 
 bool OpenCommPort();
 void CloseCommPort();
-bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks);
+bool ModbusTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks,
+                       const ReplyCheck& check = nullptr);
 
 }  // namespace taleron

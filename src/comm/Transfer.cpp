@@ -123,6 +123,8 @@ bool DownloadSteps(TransferContext& t) {
     t.view.SetBarValue(0);
     if (!StopDevice(t.link, t.gates)) return end();
     if (!ModelCheckPasses(t)) {
+        // A reply the model check could not use has no message of its own yet.
+        ShowReplyFault(t.link.State(), kStoppedUnchangedText);
         t.view.SetBusyPointer(false);
         return end();
     }
@@ -143,6 +145,7 @@ bool DownloadSteps(TransferContext& t) {
     WriteDeviceImageFile(imagePath, t.doc, imageError);
 
     bool success = false;
+    bool programTouched = false;  // a block of the program may have reached the device
     DeviceSettingsBlock block;
     if (ReadDeviceSettingsBlock(t.link, block)) {
         SwapSettingsPassword(block, swap);
@@ -155,6 +158,7 @@ bool DownloadSteps(TransferContext& t) {
         if (support == kFirmwareSupported) {
             t.view.SetBarValue(0);
             t.view.ShowBar(true);
+            programTouched = true;
             if (WriteDeviceProgram(t.link, record)) {
                 block.ExtModuleBits = static_cast<uint8_t>((t.doc.ExtModulePresent[0] ? kModuleBitA : 0) |
                                                            (t.doc.ExtModulePresent[1] ? kModuleBitB : 0) |
@@ -179,11 +183,14 @@ bool DownloadSteps(TransferContext& t) {
         t.view.ShowBar(false);
         return true;
     }
+    // What the device answered wrongly, if it did, and what became of it.
     const std::string text = ResText(4299);
+    const std::string message =
+        WithReplyFault(text, t.link.State(), programTouched ? kStoppedIncompleteText : kStoppedUnchangedText);
     t.view.SetStatusText(text);
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);
-    Critical(text);
+    Critical(message);
     t.view.EnableTransferButtons(true);
     t.view.ShowBar(false);
     return false;
@@ -208,7 +215,10 @@ bool UploadSteps(TransferContext& t) {
         t.identity.AdoptDeviceModel = 0;
         t.link.CloseCommPort();
         t.view.SetBusyPointer(false);
-        if (!ok) return end();
+        if (!ok) {
+            ShowReplyFault(t.link.State(), kStoppedUnchangedText);
+            return end();
+        }
         modelChecked = true;
     }
     t.identity.AdoptDeviceModel = 0;
@@ -247,13 +257,18 @@ bool UploadSteps(TransferContext& t) {
         Call(Hooks().ApplyModelToSelector);
     }
 
+    // The program and the settings block are both read before the document
+    // takes anything: a record that did not come whole, or settings that
+    // could not be read, leave the empty program and end in the read failure.
     ProgramRecord record{};
-    if (!ReadDeviceProgram(t.link, record)) {
+    DeviceSettingsBlock block;
+    if (!ReadDeviceProgram(t.link, record) || !ReadDeviceSettingsBlock(t.link, block)) {
+        ForgetSettingsPassword(block);
         const std::string text = ResText(4307);
         t.view.SetStatusText(text);
         t.link.CloseCommPort();
         t.view.SetBusyPointer(false);
-        Critical(text);
+        Critical(WithReplyFault(text, t.link.State(), kStoppedUnchangedText));
         t.view.ShowBar(false);
         t.view.EnableTransferButtons(true);
         Call(t.services.SelectFirstContactCell);
@@ -263,14 +278,11 @@ bool UploadSteps(TransferContext& t) {
     DeviceRecordToProgram(record, t.doc, swap);
     Call(t.services.RefillSelectorRows);
 
-    DeviceSettingsBlock block;
-    if (ReadDeviceSettingsBlock(t.link, block)) {
-        SwapSettingsPassword(block, swap);
-        t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
-        t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
-        t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
-        Call(t.services.SetSelectorModuleBase);
-    }
+    SwapSettingsPassword(block, swap);
+    t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
+    t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
+    t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
+    Call(t.services.SetSelectorModuleBase);
     ForgetSettingsPassword(block);
     // The checks always run on what was read, so the compile gate never judges
     // the uploaded program by the empty program's error list.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "base/StringTable.h"
 #include "comm/ClockRegisters.h"
 #include "peers/PtyDevice.h"
 #include "platform/QtSerialPort.h"
@@ -139,13 +140,26 @@ TEST_F(ClockRegistersTest, LinkSettingsAlwaysAtSlaveOne) {
         std::vector<uint16_t> regs;
         uint8_t result;
         uint8_t id, baud, parity, stop;
-        const char* message;
+        std::string message;
+    };
+    // A value out of range is named with its value; nothing is taken then.
+    auto refused = [](int textId, int value) {
+        EXPECT_FALSE(ResText(textId).empty());
+        return ResText(textId) + std::to_string(value) + "\r\n\r\n" + ResText(4387);
     };
     const Case cases[] = {
-        {{5, 1, 0, 0}, 255, 5, 1, 0, 0, nullptr},
-        {{7, 3, 2, 1}, 255, 7, 3, 2, 1, nullptr},
+        {{5, 1, 0, 0}, 255, 5, 1, 0, 0, ""},
+        {{7, 3, 2, 1}, 255, 7, 3, 2, 1, ""},
+        {{247, 2, 1, 0}, 255, 247, 2, 1, 0, ""},
+        // The device's own default ID, which the probe also adopts.
+        {{254, 0, 0, 0}, 255, 254, 0, 0, 0, ""},
         {{5, 4, 0, 0}, 0, 254, 0, 1, 1, kInvalidBaudText},
-        {{300, 0, 0, 0}, 0, 254, 0, 1, 1, kLinkValueTooLargeText},
+        {{0, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 0)},
+        {{248, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 248)},
+        {{300, 0, 0, 0}, 0, 254, 0, 1, 1, refused(4384, 300)},
+        {{5, 0, 3, 0}, 0, 254, 0, 1, 1, refused(4385, 3)},
+        {{5, 0, 0, 2}, 0, 254, 0, 1, 1, refused(4386, 2)},
+        {{5, 0, 0, 256}, 0, 254, 0, 1, 1, refused(4386, 256)},
     };
     for (const Case& c : cases) {
         SetRegisters(1000, c.regs);
@@ -159,9 +173,10 @@ TEST_F(ClockRegistersTest, LinkSettingsAlwaysAtSlaveOne) {
         EXPECT_EQ(settings.BaudIndex, c.baud);
         EXPECT_EQ(settings.ParityIndex, c.parity);
         EXPECT_EQ(settings.StopBitIndex, c.stop);
-        if (c.message) {
+        if (!c.message.empty()) {
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].text, c.message);
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
         } else {
             EXPECT_TRUE(messages.shown.empty());
         }

@@ -6,6 +6,7 @@
 #include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
 #include "sim/SimulationState.h"
+#include "peers/LineFaults.h"
 #include "peers/SimulatedDevice.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
@@ -161,20 +162,29 @@ TEST_F(DeviceFilesTest, ReadStopsEarly) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Replies that are not what was asked for are failed attempts; after the
+// third the link reports the invalid reply, and the fault is noted for the
+// operation's own message. An announced block count beyond any device file
+// ends the read before a block is asked for.
 TEST_F(DeviceFilesTest, ReadRefusesRepliesThatDoNotFit) {
     Frame oversized{1, 100, 4, 2, 1, 248};
     oversized.resize(6 + 248, 9);
+    const Frame oneBlock = WithCrc({1, 100, 0, 2, 1, 0});
     struct Case {
         const char* name;
         Frame info, block;
-        const char* message;
+        ReplyFault fault;
     } cases[] = {
-        {"too many blocks", WithCrc({1, 100, 0, 2, 137, 0}), {}, "Overflow"},
-        {"block shorter than its count", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc({1, 100, 3, 2, 1, 200, 1, 2, 3}),
-         "Subscript out of range"},
-        {"more than announced", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc(oversized), "Subscript out of range"},
-        {"info reply too short", WithCrc({1, 100, 0}), {}, "Subscript out of range"},
-        {"block reply too short", WithCrc({1, 100, 0, 2, 1, 0}), WithCrc({1, 100, 3}), "Subscript out of range"},
+        {"too many blocks", WithCrc({1, 100, 0, 2, 137, 0}), {}, ReplyFault::TooManyBlocks},
+        {"info reply too short", WithCrc({1, 100, 0}), {}, ReplyFault::BadLength},
+        {"info of another file", WithCrc({1, 100, 0, 4, 1, 0}), {}, ReplyFault::WrongReply},
+        {"block shorter than its count", oneBlock, WithCrc({1, 100, 3, 2, 1, 200, 1, 2, 3}), ReplyFault::BadLength},
+        {"more than a block holds", oneBlock, WithCrc(oversized), ReplyFault::BadLength},
+        {"block reply too short", oneBlock, WithCrc({1, 100, 3}), ReplyFault::BadLength},
+        {"block of another file", oneBlock, WithCrc({1, 100, 3, 4, 1, 1, 7}), ReplyFault::WrongBlock},
+        {"first block numbered 2", oneBlock, WithCrc({1, 100, 3, 2, 2, 1, 7}), ReplyFault::WrongBlock},
+        {"first block flagged next", oneBlock, WithCrc({1, 100, 1, 2, 1, 1, 7}), ReplyFault::WrongBlock},
+        {"a write acknowledgement", oneBlock, WithCrc({1, 101, 3, 2, 1, 1}), ReplyFault::WrongReply},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,10 +193,66 @@ TEST_F(DeviceFilesTest, ReadRefusesRepliesThatDoNotFit) {
         line.Device = [&c](const Frame& req) { return std::vector<Chunk>{{5, req[2] == 0 ? c.info : c.block}}; };
         Frame data;
         EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, c.message);
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(state.Fault, c.fault);
+        if (c.fault == ReplyFault::TooManyBlocks) {
+            EXPECT_EQ(line.written.size(), 1u);
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, kInvalidReplyText);
+        }
     }
+}
+
+// A device whose read position moved on (it answered a next-block request
+// whose reply was spoiled on the line) is read again from the first block.
+TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
+    ShowBar();
+    device.files[kFileProgram] = Pattern(4066);
+    testing::FaultyLine faulty(device);
+    line.Device = [&](const Frame& req) { return faulty.Respond(req); };
+    faulty.Plan(testing::NextBlockRead(kFileProgram), testing::LineFault::BadCrc, 3);
+    Frame data;
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 4066);
+    data.resize(4066);
+    EXPECT_EQ(data, device.files[kFileProgram]);
+    int firstBlockRequests = 0;
+    for (const Frame& f : line.written) firstBlockRequests += f[2] == kReadFirstBlock;
+    EXPECT_EQ(firstBlockRequests, 2);
+    EXPECT_EQ(bar.value, 4066);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A position lost on every pass: three passes, then the read fails quietly.
+    testing::FaultyLine always(device);
+    line.Device = [&](const Frame& req) { return always.Respond(req); };
+    for (int pass = 0; pass < 3; ++pass)
+        always.Plan(testing::NextBlockRead(kFileProgram), testing::LineFault::BadCrc, 2 * pass);
+    line.written.clear();
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
+    EXPECT_EQ(state.Fault, ReplyFault::ReadPositionLost);
+    firstBlockRequests = 0;
+    for (const Frame& f : line.written) firstBlockRequests += f[2] == kReadFirstBlock;
+    EXPECT_EQ(firstBlockRequests, 3);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A write is taken as done only on an acknowledgement that echoes the block
+// sent: another block's, a stale one, or one of another flag is a failed attempt.
+TEST_F(DeviceFilesTest, WriteTakesOnlyTheEchoOfItsBlock) {
+    const Frame record = Pattern(600);
+    int calls = 0;
+    line.Device = [&](const Frame& req) {
+        Frame ack = *device.Handle(req);
+        // The first answer to block 2 is the acknowledgement of block 1.
+        if (++calls == 2) ack = WithCrc({1, 101, 4, 2, 1, 240});
+        return std::vector<Chunk>{{5, ack}};
+    };
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 600));
+    ASSERT_EQ(line.written.size(), 4u);
+    EXPECT_EQ(line.written[2][4], 2);  // block 2 sent again, marked as a repeat
+    EXPECT_EQ(line.written[2][2], kBlockNextAgain);
+    EXPECT_EQ(device.files[kFileProgram], record);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(DeviceFilesTest, CommandFrames) {
@@ -212,6 +278,17 @@ TEST_F(DeviceFilesTest, CommandFrames) {
     ASSERT_EQ(line.written.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(line.written[i], expected[i]) << i;
     EXPECT_EQ(device.runMode, kModeRun);
+
+    // A stale reply to a block read is not taken for a command's answer.
+    int calls = 0;
+    line.Device = [&](const Frame& req) {
+        const Frame r = ++calls == 1 ? WithCrc({1, 100, 3, 2, 17, 0}) : *device.Handle(req);
+        return std::vector<Chunk>{{5, r}};
+    };
+    line.written.clear();
+    EXPECT_TRUE(ModeCommandFrame(link, kModeStop));
+    EXPECT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(device.runMode, kModeStop);
 
     // A command the device does not answer: false.
     line.Device = nullptr;

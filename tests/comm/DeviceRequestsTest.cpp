@@ -113,7 +113,8 @@ TEST_F(DeviceRequestsTest, FamilyCheckAndBadSlaveIdReplies) {
     EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4296)});
     EXPECT_EQ(doc.ModelIndex, 1);
 
-    // An unknown model code: false, no message, the version text kept.
+    // An unknown model code: false, the version text kept, and the code
+    // noted for the caller's message.
     messages.shown.clear();
     device.model = '7';
     ident.AdoptDeviceModel = 1;
@@ -121,14 +122,30 @@ TEST_F(DeviceRequestsTest, FamilyCheckAndBadSlaveIdReplies) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ident.DeviceVersionText, "05.01.002");
     EXPECT_EQ(ident.AdoptDeviceModel, 1);
+    EXPECT_EQ(state.Fault, ReplyFault::UnknownModel);
+    EXPECT_EQ(state.FaultValue, '7');
 
-    // A count that does not reach the model byte is refused, not read past.
+    // A count or a frame that does not reach the model byte is refused, not read past.
     device.model = '1';
-    device.slaveIdCount = 40;
-    EXPECT_FALSE(CheckDeviceModel(link, doc, ident));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_TRUE(ident.DeviceVersionText.empty());
+    const std::pair<uint8_t, std::size_t> shortReplies[] = {{40, 51}, {48, 46}};
+    for (auto [count, length] : shortReplies) {
+        device.slaveIdCount = count;
+        device.slaveIdLength = length;
+        EXPECT_FALSE(CheckDeviceModel(link, doc, ident));
+        EXPECT_TRUE(ident.DeviceVersionText.empty());
+        EXPECT_EQ(state.Fault, ReplyFault::ShortIdentification);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Callers outside the transfer get the message from the program-wide form.
+    InstallDeviceLink(&line, &line);
+    const CommSettings saved = Comm();
+    Comm() = settings;
+    EXPECT_FALSE(CheckDeviceModelFamily());
+    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4376) + "\r\n\r\n" + ResText(4381)});
+    EXPECT_FALSE(ResText(4376).empty());
+    Comm() = saved;
+    InstallDeviceLink(nullptr, nullptr);
 }
 
 TEST_F(DeviceRequestsTest, FeatureLevelVersionAndStatus) {

@@ -107,6 +107,16 @@ TEST_F(DeviceSettingsTest, FailedReadsLeaveTheRecordAlone) {
     EXPECT_FALSE(ReadDeviceSettingsBlock(link, block));
     EXPECT_EQ(block, before);
 
+    // A settings block of another length than 8 bytes.
+    for (std::size_t length : {7, 9}) {
+        device.files[kFileSettings] = Frame(length, 0x11);
+        EXPECT_FALSE(ReadDeviceSettingsBlock(link, block));
+        EXPECT_EQ(block, before);
+        EXPECT_EQ(state.Fault, ReplyFault::SettingsLength);
+        EXPECT_EQ(state.FaultValue, static_cast<int>(length));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+
     // A silent device: the link shows its message once.
     line.Device = nullptr;
     EXPECT_FALSE(ReadDeviceSettingsBlock(link, block));
@@ -137,12 +147,15 @@ TEST_F(DeviceSettingsTest, ProgramRecordRoundTripWithProgress) {
     ASSERT_TRUE(ReadDeviceProgram(link, back));
     EXPECT_EQ(back, record);
 
-    // A shorter file fills the front; the rest keeps what the record held.
-    device.files[kFileProgram] = Frame(300, 0xAB);
-    ASSERT_TRUE(ReadDeviceProgram(link, back));
-    EXPECT_EQ(back[299], 0xAB);
-    EXPECT_EQ(back[300], record[300]);
-    EXPECT_EQ(back[4065], record[4065]);
+    // A file of another length is no program record: nothing is taken.
+    for (std::size_t length : {300, 4065, 4067}) {
+        device.files[kFileProgram] = Frame(length, 0xAB);
+        EXPECT_FALSE(ReadDeviceProgram(link, back));
+        EXPECT_EQ(back, record);
+        EXPECT_EQ(state.Fault, ReplyFault::ProgramLength);
+        EXPECT_EQ(state.FaultValue, static_cast<int>(length));
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ protected:
         line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
     }
     bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> t;
+        for (const auto& m : messages.shown) t.push_back(m.text);
+        return t;
+    }
 
     FakeMessages messages;
     FakeSerialLine line;
@@ -118,6 +123,7 @@ protected:
 TEST_F(LinkTest, ValidReplyEndsAfterFrameSilence) {
     const int bauds[][2] = {{9600, 80}, {19200, 80}, {4800, 160}, {2400, 320}, {1200, 640}};
     for (const auto& b : bauds) {
+        line.Sleep(1000);  // the line long quiet, whatever the frame end at this rate
         settings.BaudText = std::to_string(b[0]);
         const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
         Answer(answer);
@@ -137,7 +143,10 @@ TEST_F(LinkTest, ValidReplyEndsAfterFrameSilence) {
     EXPECT_EQ(link.FrameGapInterval(), 80);
 }
 
-// What the user sees, and what is left set, when every attempt fails the same way.
+// What the user sees, and what is left set, when every attempt fails the same
+// way. Before a repeat the line must have been quiet for 330 ms (frame end and
+// 250 ms): bytes that came in (a damaged frame, four stray bytes) make the
+// repeat wait for that.
 TEST_F(LinkTest, FailedAttemptsAndTheirMessages) {
     const Frame exception = WithCrc({1, 228, 1});
     Frame badCrc = WithCrc({1, 100, 0, 6, 0, 0});
@@ -152,15 +161,17 @@ TEST_F(LinkTest, FailedAttemptsAndTheirMessages) {
     } cases[] = {
         {"silent", {}, {kCommFailureText}, MsgIcon::Exclamation, true, 3 * 3050},
         // Four bytes never reach the receive threshold: the attempt times out.
-        {"four bytes", {{10, {1, 100, 0, 6}}}, {kCommFailureText}, MsgIcon::Exclamation, true, 3 * 3050},
-        {"exception", {{10, exception}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
-        {"wrong slave", {{10, WithCrc({2, 100, 0, 6, 0, 0})}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
-        {"bad crc", {{10, badCrc}}, {kInvalidReplyText}, MsgIcon::Critical, false, 3 * 90 + 2 * 50},
-        {"overflow", {{10, Frame(300, 1)}}, {"Overflow", "Overflow", "Overflow", kCommFailureText}, MsgIcon::Exclamation,
-         true, 3 * 90 + 3 * 50},
+        {"four bytes", {{10, {1, 100, 0, 6}}}, {kCommFailureText}, MsgIcon::Exclamation, true, 3 * 3050 + 2 * 330},
+        {"exception", {{10, exception}}, {kInvalidReplyText}, MsgIcon::Critical, false, 2 * 340 + 90},
+        {"wrong slave", {{10, WithCrc({2, 100, 0, 6, 0, 0})}}, {kInvalidReplyText}, MsgIcon::Critical, false, 2 * 340 + 90},
+        {"bad crc", {{10, badCrc}}, {kInvalidReplyText}, MsgIcon::Critical, false, 2 * 340 + 90},
+        // Too long for a frame: taken as soon as it is, and failed like a damaged reply.
+        {"overflow", {{10, Frame(300, 1)}}, {kInvalidReplyText}, MsgIcon::Critical, false, 2 * 340 + 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        line.Sleep(1000);
+        line.ReadAll();
         messages.shown.clear();
         line.written.clear();
         line.Device = [&c](const Frame&) { return c.chunks; };
@@ -230,16 +241,32 @@ TEST_F(LinkTest, StopDuringWaitEndsAtOnceWithoutMessage) {
     EXPECT_EQ(closed, 1);
 }
 
-TEST_F(LinkTest, DeviceThatNeverPausesIsEndedOnlyByStop) {
+// A device that never pauses: its stream is cut off once it is longer than a
+// frame, and no request goes out again into a line that does not fall silent.
+TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
     line.Device = [](const Frame&) { return std::vector<Chunk>(5000, Chunk{10, {1, 2, 3, 4, 5, 6}}); };
-    int waits = 0;
-    line.OnWait = [&] {
-        if (++waits == 400) abort = true;
-    };
     Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    const int64_t start = line.NowMs();
     EXPECT_FALSE(Run(request));
-    EXPECT_EQ(waits, 400);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(line.written.size(), 1u);
+    EXPECT_EQ(Texts(), std::vector<std::string>{kInvalidReplyText});
+    EXPECT_EQ(state.Fault, ReplyFault::NeverSilent);
+    EXPECT_TRUE(state.InvalidReply);
+    // 43 chunks make a frame too long, then twice the reply timeout without a pause.
+    EXPECT_EQ(line.NowMs() - start, 430 + 2 * (50 + 3000));
+
+    // Stop still ends it at once, also while the link waits for silence.
+    for (int stopAt : {20, 60}) {
+        messages.shown.clear();
+        int waits = 0;
+        line.OnWait = [&] {
+            if (++waits == stopAt) abort = true;
+        };
+        EXPECT_FALSE(Run(request));
+        EXPECT_EQ(waits, stopAt);
+        EXPECT_TRUE(messages.shown.empty());
+        line.OnWait = nullptr;
+    }
 }
 
 TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
@@ -254,6 +281,58 @@ TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
     EXPECT_TRUE(Run(request));
     EXPECT_EQ(line.written.size(), 2u);
     EXPECT_EQ(reply, answer);
+}
+
+// A request's own check: a refused reply is a failed attempt like a damaged
+// one; a lost read position ends the transaction at once and quietly.
+TEST_F(LinkTest, RequestCheckRefusesReplies) {
+    Answer(WithCrc({1, 101, 1, 2, 5, 240}));
+    struct Case {
+        ReplyFault refuseFirst, refuseRest;
+        bool result;
+        std::size_t sent;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {ReplyFault::WrongAck, ReplyFault::None, true, 2, {}},
+        {ReplyFault::WrongAck, ReplyFault::WrongAck, false, 3, {kInvalidReplyText}},
+        {ReplyFault::ReadPositionLost, ReplyFault::None, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        line.written.clear();
+        int checked = 0;
+        Frame request{1, 101, 1, 2, 5, 0, 0, 0};
+        const bool result = link.ModbusTransaction(request, reply, 80, false, [&](const Frame& r, const Frame& q) {
+            EXPECT_EQ(q, request);
+            EXPECT_EQ(r, reply);
+            return ++checked == 1 ? c.refuseFirst : c.refuseRest;
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(line.written.size(), c.sent);
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_EQ(state.Fault, c.result ? ReplyFault::None : c.refuseFirst);
+        EXPECT_EQ(state.InvalidReply, !c.texts.empty());
+    }
+}
+
+// What is left of a reply split by a pause arrives after the attempt failed;
+// it is thrown away before the request goes out again, not taken for the start
+// of the next answer.
+TEST_F(LinkTest, TailOfASplitReplyIsDiscardedBeforeTheRepeat) {
+    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
+    int calls = 0;
+    line.Device = [&](const Frame&) {
+        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
+        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
+                                  {200, Frame(answer.begin() + 6, answer.end())}};
+    };
+    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+    EXPECT_TRUE(Run(request));
+    ASSERT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(reply, answer);
+    // The repeat waited for 330 ms of quiet after the tail came in at 205 ms.
+    EXPECT_EQ(line.writeTimes[1] - line.writeTimes[0], 205 + 330);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(LinkTest, SendAndOpenFailures) {
@@ -318,8 +397,8 @@ TEST_F(LinkTest, FrameStepsTakenDirectly) {
     state.RxFrame = {1};
     EXPECT_EQ(link.TakeRxFrame(out), kLinkNoData);
     state.RxFrame = Frame(257, 0);
-    EXPECT_EQ(link.TakeRxFrame(out), kLinkFailed);
-    EXPECT_EQ(messages.shown.back().text, "Overflow");
+    EXPECT_EQ(link.TakeRxFrame(out), kLinkOverflow);
+    EXPECT_TRUE(messages.shown.empty());
     state.RxFrame = Frame(256, 7);
     EXPECT_EQ(link.TakeRxFrame(out), kLinkOk);
     EXPECT_EQ(out.size(), 256u);

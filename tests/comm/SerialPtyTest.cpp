@@ -1,6 +1,7 @@
 // The QSerialPort layer: COM numbers to device paths, refusal of anything but
 // a character device, and whole file transfers through the real port against
-// the simulated device on a pseudo-terminal pair.
+// the simulated device on a pseudo-terminal pair, also while the line between
+// shows the faults of a real serial line.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include "comm/DeviceFiles.h"
+#include "comm/DeviceSettings.h"
+#include "peers/LineFaults.h"
 #include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
@@ -20,7 +23,10 @@
 namespace taleron {
 namespace {
 
+using testing::BlockWrite;
 using testing::FakeMessages;
+using testing::LineFault;
+using testing::NextBlockRead;
 using testing::PtyDevice;
 using testing::PtyPair;
 using testing::SerialPortOverride;
@@ -56,44 +62,62 @@ TEST(SerialDevicePaths, OnlyCharacterDevicesAreOpened) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST(SerialPty, FileTransfersThroughTheRealPort) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.Ok());
-    SerialPortOverride over(pty.slavePath);
-    PtyDevice device(pty);
+// The link over the real port, the simulated relay on the pseudo-terminal's
+// other end.
+class SerialPty : public ::testing::Test {
+protected:
+    SerialPty() {
+        settings.CommPortNo = 1;
+        settings.ModbusId = 1;
+        settings.BaudText = "9600";
+        ApplyCommSettings(settings);
+        for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 29 + i / 240);
+    }
+    template <typename F>
+    auto Relay(F f) {
+        return device.With(f);
+    }
+    Frame DeviceProgram() {
+        return Relay([](SimulatedRelay& r) { return r.files.files[kFileProgram]; });
+    }
+    bool AllFaultsMet() {
+        return Relay([](SimulatedRelay& r) { return r.line.AllPlannedApplied(); });
+    }
 
+    PtyPair pty;
+    SerialPortOverride over{pty.slavePath};
+    PtyDevice device{pty};
     FakeMessages messages;
     QtSerialPort port;
     QtLinkClock clock;
     CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
     LinkState state;
     bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
-    ASSERT_TRUE(link.OpenCommPort());
+    ModbusLink link{port, clock, settings, state, abort};
+    ProgramRecord record{};
+};
 
-    Frame record(4066);
-    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13 + 1);
-    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.files[kFileProgram]; }), record);
+TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
+    ASSERT_TRUE(pty.Ok());
+    ASSERT_TRUE(link.OpenCommPort());
+    const Frame file(record.begin(), record.end());
+    EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, file, 4066));
+    EXPECT_EQ(DeviceProgram(), file);
 
     Frame back;
     EXPECT_EQ(ReadDeviceFile(link, kFileProgram, back), 4066);
     back.resize(4066);
-    EXPECT_EQ(back, record);
+    EXPECT_EQ(back, file);
 
     EXPECT_TRUE(ModeCommandFrame(link, kModeRun));
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
-    EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
+    EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
+    EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
     link.CloseCommPort();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST(SerialPty, UnansweredScanTrialTimesOut) {
+TEST(SerialPtyScan, UnansweredScanTrialTimesOut) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
     SerialPortOverride over(pty.slavePath);
@@ -118,6 +142,83 @@ TEST(SerialPty, UnansweredScanTrialTimesOut) {
     while (pty.ReadMaster(seen, 50)) {
     }
     EXPECT_EQ(Frame(seen.begin(), seen.end()), testing::WithCrc({5, 100, 0, 6, 0, 0}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The program record through the real port while the line spoils, delays or
+// drops what it carries: several faults, each at its own block, in one transfer.
+TEST_F(SerialPty, ProgramWrittenWholeThroughEveryFault) {
+    ASSERT_TRUE(pty.Ok());
+    Relay([](SimulatedRelay& r) {
+        auto& l = r.line;
+        l.Plan(BlockWrite(kFileProgram, 3), LineFault::BadCrc);
+        l.Plan(BlockWrite(kFileProgram, 4), LineFault::ShortReply);
+        l.Plan(BlockWrite(kFileProgram, 5), LineFault::SplitReply);
+        l.Plan(BlockWrite(kFileProgram, 6), LineFault::WrongAddress);
+        l.Plan(BlockWrite(kFileProgram, 8), LineFault::Babble);
+        // A late acknowledgement, and the next block lost on the line.
+        l.Plan(BlockWrite(kFileProgram, 10), LineFault::LateReply);
+        l.Plan(BlockWrite(kFileProgram, 11), LineFault::LostRequest);
+        return 0;
+    });
+    ASSERT_TRUE(link.OpenCommPort());
+    EXPECT_TRUE(WriteDeviceProgram(link, record));
+    link.CloseCommPort();
+    EXPECT_TRUE(AllFaultsMet());
+    EXPECT_EQ(DeviceProgram(), Frame(record.begin(), record.end()));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SerialPty, ProgramReadWholeThroughEveryFault) {
+    ASSERT_TRUE(pty.Ok());
+    Relay([this](SimulatedRelay& r) {
+        r.files.files[kFileProgram] = Frame(record.begin(), record.end());
+        // A device that gives the same block again after a spoiled reply: only
+        // the late reply makes the read start over.
+        r.files.repeatAfterSpoiledReply = true;
+        auto& l = r.line;
+        const LineFault faults[] = {LineFault::BadCrc,       LineFault::ShortReply, LineFault::SplitReply,
+                                    LineFault::WrongAddress, LineFault::Babble,     LineFault::LostRequest,
+                                    LineFault::LateReply};
+        int at = 1;
+        for (LineFault f : faults) {
+            l.Plan(NextBlockRead(kFileProgram), f, at);
+            at += 2;
+        }
+        return 0;
+    });
+    ProgramRecord back{};
+    ASSERT_TRUE(link.OpenCommPort());
+    EXPECT_TRUE(ReadDeviceProgram(link, back));
+    link.CloseCommPort();
+    EXPECT_TRUE(AllFaultsMet());
+    EXPECT_EQ(back, record);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
+    ASSERT_TRUE(pty.Ok());
+    Relay([this](SimulatedRelay& r) {
+        r.files.files[kFileProgram] = Frame(record.begin(), record.end());
+        r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, 6);
+        return 0;
+    });
+    ProgramRecord back{};
+    ASSERT_TRUE(link.OpenCommPort());
+    EXPECT_TRUE(ReadDeviceProgram(link, back));
+    EXPECT_EQ(back, record);
+    // A device that announces one block: nothing is taken.
+    Relay([](SimulatedRelay& r) {
+        r.files.announcedBlocks = 1;
+        return 0;
+    });
+    ProgramRecord untouched{};
+    untouched.fill(0xA5);
+    back = untouched;
+    EXPECT_FALSE(ReadDeviceProgram(link, back));
+    EXPECT_EQ(back, untouched);
+    link.CloseCommPort();
+    EXPECT_TRUE(AllFaultsMet());
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -1,14 +1,20 @@
 // The simulated relay behind the master end of a pseudo-terminal, in its own
 // thread: the file functions go to SimulatedDevice, the holding registers to
-// SimulatedRegisters. A request is complete when the length its function
-// implies has arrived. Tests reach the two peers through With().
+// SimulatedRegisters, and every reply passes the relay's FaultyLine, which may
+// spoil or delay it. A request is complete when the length its function
+// implies has arrived; the chunks of its reply are written at their times
+// while further requests keep being read. Tests reach the relay through With().
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "peers/LineFaults.h"
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "peers/SimulatedRegisters.h"
@@ -16,8 +22,18 @@
 namespace taleron::testing {
 
 struct SimulatedRelay {
+    SimulatedRelay() {
+        line.replyDelayMs = 0;
+        line.handler = [this](const Frame& req) {
+            return SimulatedRegisters::Handles(req) ? registers.Handle(req) : files.Handle(req);
+        };
+    }
+    SimulatedRelay(const SimulatedRelay&) = delete;
+    SimulatedRelay& operator=(const SimulatedRelay&) = delete;
+
     SimulatedDevice files;
     SimulatedRegisters registers;
+    FaultyLine line{files};
     bool silent = false;  // answers nothing
 };
 
@@ -35,6 +51,12 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Out {
+        Clock::time_point at;
+        Frame bytes;
+    };
+
     static std::size_t Expected(const std::string& b) {
         if (b.size() < 2) return 0;
         switch (static_cast<uint8_t>(b[1])) {
@@ -46,24 +68,51 @@ private:
         default: return 8;
         }
     }
+
+    // Writes every chunk that is due, earliest first.
+    void WriteDue(std::vector<Out>& out) {
+        std::stable_sort(out.begin(), out.end(), [](const Out& a, const Out& b) { return a.at < b.at; });
+        const auto now = Clock::now();
+        std::size_t n = 0;
+        for (; n < out.size() && out[n].at <= now; ++n) {
+            ssize_t w = ::write(pty_.master, out[n].bytes.data(), out[n].bytes.size());
+            (void)w;
+        }
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
     void Loop() {
         std::string buf;
+        std::vector<Out> out;
         while (!stop_) {
-            pty_.ReadMaster(buf, 20);
-            const std::size_t need = Expected(buf);
-            if (need == 0 || buf.size() < need) continue;
-            Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
-            buf.erase(0, need);
-            std::optional<Frame> reply;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (relay_.silent) continue;
-                reply = SimulatedRegisters::Handles(req) ? relay_.registers.Handle(req) : relay_.files.Handle(req);
+            int waitMs = 20;
+            if (!out.empty()) {
+                const auto first = std::min_element(out.begin(), out.end(), [](const Out& a, const Out& b) {
+                    return a.at < b.at;
+                })->at;
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
+                waitMs = static_cast<int>(std::clamp<long long>(left, 0, 20));
             }
-            if (reply) {
-                ssize_t n = ::write(pty_.master, reply->data(), reply->size());
-                (void)n;
+            pty_.ReadMaster(buf, waitMs);
+            WriteDue(out);
+            for (;;) {
+                const std::size_t need = Expected(buf);
+                if (need == 0 || buf.size() < need) break;
+                Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
+                buf.erase(0, need);
+                std::vector<Chunk> chunks;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (relay_.silent) continue;
+                    chunks = relay_.line.Respond(req);
+                }
+                auto at = Clock::now();
+                for (Chunk& c : chunks) {
+                    at += std::chrono::microseconds(c.delayMs * 1000);
+                    out.push_back({at, std::move(c.bytes)});
+                }
             }
+            WriteDue(out);
         }
     }
 

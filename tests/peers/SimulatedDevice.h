@@ -5,6 +5,11 @@
 // (2 = the same block once more); commands and writes are answered with an
 // echo of bytes 0..5. It also answers the identification requests (report
 // slave ID, device files 1, 13 and 14) and the I/O functions 2, 4 and 15.
+//
+// Its read position moves on with every next-block request it answers, also
+// when the line then spoils the reply, as a device that cannot tell a repeated
+// request from a new one does. With repeatAfterSpoiledReply it answers the
+// next-block request after a spoiled reply with the same block again.
 #pragma once
 
 #include <algorithm>
@@ -35,6 +40,7 @@ public:
     std::string version = "05.01.002";  // 9 characters
     char model = '1';                   // '0'..'3'
     uint8_t slaveIdCount = 48;          // byte 2 of the report slave ID reply
+    std::size_t slaveIdLength = 51;     // bytes of the report slave ID reply before its CRC
     std::array<uint8_t, 5> info{0x11, 0x22, 0x12, 0x44, 0x55};  // byte 2: feature level (BCD)
     uint8_t status = 0;                 // device file 13
     uint8_t supportEcho = 0x5A;         // byte 6 of the firmware support reply
@@ -43,10 +49,19 @@ public:
     std::array<uint16_t, 8> analog{};   // input registers 64..71
     std::array<uint8_t, 2> coils{};     // last write of coils 0..15
     std::vector<Frame> log;
+    // Announced in the information reply of files 2 and 4 in place of the true block count.
+    std::optional<uint8_t> announcedBlocks;
+    bool repeatAfterSpoiledReply = false;
+
+    // The line spoiled the reply to the last request.
+    void ReplySpoiled() {
+        if (repeatAfterSpoiledReply && lastWasNextRead_) repeatNext_ = true;
+    }
 
     // The reply to a request, or none (wrong CRC, another slave, unknown request).
     std::optional<Frame> Handle(const Frame& req) {
         log.push_back(req);
+        lastWasNextRead_ = req.size() == 8 && req[1] == 100 && req[2] == 1;
         if (CheckFrameCrc(req) != kLinkOk || req[0] != id) return std::nullopt;
         if (req[1] == 100 && req.size() == 8) return ReadFile(req[2], req[3]);
         if (req[1] == 100 && req.size() == 9 && req[3] == 14) {
@@ -77,12 +92,13 @@ public:
 
 private:
     std::optional<Frame> SlaveId() {
-        Frame r(51, 0);
+        Frame r(std::max<std::size_t>(slaveIdLength, 48), 0);
         r[0] = id;
         r[1] = 17;
         r[2] = slaveIdCount;
         for (std::size_t i = 0; i < 9 && i < version.size(); ++i) r[35 + i] = static_cast<uint8_t>(version[i]);
         r[47] = static_cast<uint8_t>(model);
+        r.resize(std::max<std::size_t>(slaveIdLength, 3));
         return WithCrc(r);
     }
 
@@ -100,9 +116,12 @@ private:
                 return WithCrc({id, 100, 0, file, 0, 3, v[0], v[1], v[2]});
             }
             const Frame& f = files[file];
-            return WithCrc({id, 100, 0, file, static_cast<uint8_t>(f.size() / 240 + (f.size() % 240 ? 1 : 0)), 0});
+            uint8_t blocks = static_cast<uint8_t>(f.size() / 240 + (f.size() % 240 ? 1 : 0));
+            if (announcedBlocks && (file == 2 || file == 4)) blocks = *announcedBlocks;
+            return WithCrc({id, 100, 0, file, blocks, 0});
         }
         if (sub == 4) readBlock_ = 0;
+        else if (sub == 1 && repeatNext_) repeatNext_ = false;
         else if (sub == 1) ++readBlock_;
         else return std::nullopt;
         const Frame& f = files[file];
@@ -134,6 +153,8 @@ private:
     }
 
     std::size_t readBlock_ = 0;
+    bool lastWasNextRead_ = false;
+    bool repeatNext_ = false;
 };
 
 }  // namespace taleron::testing

@@ -145,6 +145,7 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     ApplyLanguage(this);
     CloseCommPort();
     auto& comm = Comm();
+    saved_ = comm;
     CmbBaud->setCurrentIndex(comm.BaudIndex < 4 ? comm.BaudIndex : 0);
     cmbParity->setCurrentIndex(comm.ParityIndex < 3 ? comm.ParityIndex : 0);
     cmbStop->setCurrentIndex(comm.StopBitIndex < 2 ? comm.StopBitIndex : 0);
@@ -307,7 +308,9 @@ void ser_setting_form::closeEvent(QCloseEvent* event) {
 }
 
 void ser_setting_form::reject() {
-    if (!exchanging_) QDialog::reject();
+    if (exchanging_) return;
+    Comm() = saved_;
+    QDialog::reject();
 }
 
 void ShowSerialSettings(QWidget* parent) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "comm/CommSettings.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -69,6 +71,9 @@ private:
 
     SerialPort& port_;
     bool exchanging_ = false;
+    // The settings as the dialog found them: Cancel puts them back, also
+    // after Read or Write Parameters changed them.
+    CommSettings saved_;
 };
 
 // Options > Comm Port and the first gate of every device operation.

@@ -1,0 +1,126 @@
+// The Comm Port Settings dialog's exchange of the device's own link settings
+// (LED models) over the program-wide link: what the dialog shows after Read
+// Parameters, what it refuses, and what Cancel leaves behind.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/StringTable.h"
+#include "comm/ClockRegisters.h"
+#include "comm/ui/SerialSettingsDialog.h"
+#include "document/ProgramModel.h"
+#include "peers/SimulatedRegisters.h"
+#include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
+
+namespace taleron {
+namespace {
+
+using testing::Chunk;
+using testing::FakeMessages;
+using testing::FakeSerialLine;
+using testing::SimulatedRegisters;
+
+class SerialSettingsDialogTest : public ::testing::Test {
+protected:
+    SerialSettingsDialogTest() : savedComm(Comm()), savedModel(Program().ModelIndex) {
+        line.Device = [this](const Frame& req) {
+            std::vector<Chunk> out;
+            if (auto r = registers.Handle(req)) out.push_back({5, *r});
+            return out;
+        };
+        CommSettings& c = Comm();
+        c.CommPortNo = 3;
+        c.ModbusId = 17;
+        c.BaudIndex = 1;
+        c.BaudText = "4800";
+        c.ParityIndex = 2;
+        c.ParityText = "ODD";
+        c.StopBitIndex = 1;
+        c.StopBitText = "2";
+        ApplyCommSettings(c);
+        InstallDeviceLink(&line, &line);
+        Program().ModelIndex = 2;
+        LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
+        LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
+            return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
+                                     static_cast<uint8_t>(stop)) == kLinkSettingsDone;
+        };
+        before = Comm();
+    }
+    ~SerialSettingsDialogTest() override {
+        InstallDeviceLink(nullptr, nullptr);
+        LinkSettingsDevice() = LinkSettingsExchange{};
+        Comm() = savedComm;
+        Program().ModelIndex = savedModel;
+    }
+    void DeviceHolds(uint16_t id, uint16_t baud, uint16_t parity, uint16_t stop) {
+        registers.regs[1000] = id;
+        registers.regs[1001] = baud;
+        registers.regs[1002] = parity;
+        registers.regs[1003] = stop;
+    }
+    static bool SameSettings(const CommSettings& a, const CommSettings& b) {
+        return a.CommPortNo == b.CommPortNo && a.ModbusId == b.ModbusId && a.BaudIndex == b.BaudIndex &&
+               a.BaudText == b.BaudText && a.ParityIndex == b.ParityIndex && a.ParityText == b.ParityText &&
+               a.StopBitIndex == b.StopBitIndex && a.StopBitText == b.StopBitText &&
+               a.Applied.SettingsText == b.Applied.SettingsText;
+    }
+
+    CommSettings savedComm;
+    int16_t savedModel;
+    FakeMessages messages;
+    FakeSerialLine line;
+    SimulatedRegisters registers;
+    CommSettings before;
+};
+
+TEST_F(SerialSettingsDialogTest, ReadParametersShownAndCancelRestores) {
+    ser_setting_form dialog(nullptr, line);
+    dialog.show();
+    ASSERT_TRUE(dialog.btnReadPara->isVisible());
+    DeviceHolds(254, 2, 1, 0);  // the device's default ID is taken
+    dialog.btnReadPara->click();
+    EXPECT_EQ(dialog.txtModbusID->text(), "254");
+    EXPECT_EQ(dialog.CmbBaud->currentText(), "2400");
+    EXPECT_EQ(dialog.cmbParity->currentText(), "EVEN");
+    EXPECT_EQ(dialog.cmbStop->currentText(), "1");
+    EXPECT_EQ(Comm().ModbusId, 254);
+    EXPECT_EQ(messages.shown.back().text, ResText(4306));
+
+    dialog.CancelButton->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(SameSettings(Comm(), before));
+}
+
+TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
+    struct Case {
+        uint16_t id, parity, stop;
+        int textId;
+        const char* value;
+    } cases[] = {{5, 3, 0, 4385, "3"}, {0, 0, 0, 4384, "0"}, {5, 0, 2, 4386, "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ser_setting_form dialog(nullptr, line);
+        dialog.show();
+        messages.shown.clear();
+        DeviceHolds(c.id, 0, c.parity, c.stop);
+        dialog.btnReadPara->click();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        ASSERT_FALSE(ResText(c.textId).empty());
+        EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.value + "\r\n\r\n" + ResText(4387));
+        // Nothing taken: the dialog and the settings as they were.
+        EXPECT_EQ(dialog.txtModbusID->text(), "17");
+        EXPECT_EQ(dialog.cmbParity->currentText(), "ODD");
+        EXPECT_EQ(Comm().ModbusId, 17);
+        EXPECT_EQ(Comm().ParityIndex, 2);
+        EXPECT_EQ(Comm().StopBitIndex, 1);
+        dialog.CancelButton->click();
+        EXPECT_TRUE(SameSettings(Comm(), before));
+    }
+}
+
+}  // namespace
+}  // namespace taleron
