@@ -141,8 +141,8 @@ void ShowElementProperties() {
     struct Target {
         int16_t* cur;
         bool* open;
-        std::function<void(bool)>* show;
-        std::function<void()>* close;
+        Hook<void(bool)>* show;
+        Hook<void()>* close;
         int category, count;
     };
     std::optional<Target> t;

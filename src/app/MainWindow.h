@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "base/Hook.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -67,29 +69,29 @@ public:
 
     // Hooks of the editor: repaint without checks, the line-number buttons'
     // enabling and the print-footer check.
-    std::function<void()> RefreshLadderViewNoChecks;
-    std::function<void(bool)> EnableLineButtons;
-    std::function<void(bool)> EnableClipboardCommands;
-    std::function<void(bool)> RefreshUndoRedoCommands;
-    std::function<void()> CloseFindDialog;
+    Hook<void()> RefreshLadderViewNoChecks{"frmMain.RefreshLadderViewNoChecks"};
+    Hook<void(bool)> EnableLineButtons{"frmMain.EnableLineButtons"};
+    Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
+    Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};
+    Hook<void()> CloseFindDialog{"frmMain.CloseFindDialog"};
     // The Device Simulator gate: true when the program has errors.
-    std::function<bool()> CompileAndVerify;
-    std::function<bool()> FindRungs;  // the rung finder; true when a rung was found
-    std::function<void()> DumpCompiledNetwork;
-    std::function<void()> ShowDeviceSimulator;
-    std::function<void()> ShowFirmwareUpdate;
-    std::function<void()> RunPcSimulation;
-    std::function<void()> RunDeviceSimulation;
-    std::function<void()> ShowDeviceScreen;
-    std::function<void()> HideDeviceScreen;
-    std::function<void()> ShowParameters;
-    std::function<void()> CloseParameters;
-    std::function<void()> ShowHelp;  // help contents
-    std::function<void(int)> ShowHelpContext;  // F1: the help of a context id
-    std::function<bool()> SaveProgram;  // File > Save; true when saved
-    std::function<void()> ReleaseProgram;  // lock and side files at the end
-    std::function<void()> UsbDriverStored;  // UsbDriverInstalled = 1 and Config.ini written
-    std::function<void()> RedockToolbox;    // the toolbox takes its place again after a resize
+    Hook<bool()> CompileAndVerify{"frmMain.CompileAndVerify"};
+    Hook<bool()> FindRungs{"frmMain.FindRungs"};  // the rung finder; true when a rung was found
+    Hook<void()> DumpCompiledNetwork{"frmMain.DumpCompiledNetwork"};
+    Hook<void()> ShowDeviceSimulator{"frmMain.ShowDeviceSimulator"};
+    Hook<void()> ShowFirmwareUpdate{"frmMain.ShowFirmwareUpdate"};
+    Hook<void()> RunPcSimulation{"frmMain.RunPcSimulation"};
+    Hook<void()> RunDeviceSimulation{"frmMain.RunDeviceSimulation"};
+    Hook<void()> ShowDeviceScreen{"frmMain.ShowDeviceScreen"};
+    Hook<void()> HideDeviceScreen{"frmMain.HideDeviceScreen"};
+    Hook<void()> ShowParameters{"frmMain.ShowParameters"};
+    Hook<void()> CloseParameters{"frmMain.CloseParameters"};
+    Hook<void()> ShowHelp{"frmMain.ShowHelp"};  // help contents
+    Hook<void(int)> ShowHelpContext{"frmMain.ShowHelpContext"};  // F1: the help of a context id
+    Hook<bool()> SaveProgram{"frmMain.SaveProgram"};  // File > Save; true when saved
+    Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
+    Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
+    Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // the toolbox takes its place again after a resize
 
     // Menu handlers that the shell implements.
     void mnuViewToolbar_Click();

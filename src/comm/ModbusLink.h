@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Hook.h"
+
 #include "comm/CommSettings.h"
 #include "comm/SerialPort.h"
 
@@ -117,8 +119,8 @@ public:
 
     // Set by the connection probe: shows the communication-error dialog
     // modally, and closes it when the user's Stop ends a wait.
-    std::function<void()> ShowCommErrorDialog;
-    std::function<void()> CloseCommErrorDialog;
+    Hook<void()> ShowCommErrorDialog{"DeviceLink.ShowCommErrorDialog"};
+    Hook<void()> CloseCommErrorDialog{"DeviceLink.CloseCommErrorDialog"};
 
 private:
     bool RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks);

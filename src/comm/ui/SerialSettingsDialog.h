@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "base/Hook.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -20,8 +22,8 @@ class SerialPort;
 // The link-settings exchange of the LED models (read: fills the settings from
 // the device; write: sends them). Not set: the two buttons are not offered.
 struct LinkSettingsExchange {
-    std::function<bool()> Read;
-    std::function<bool(int modbusId, int baud, int parity, int stop)> Write;
+    Hook<bool()> Read{"LinkSettings.Read"};
+    Hook<bool(int modbusId, int baud, int parity, int stop)> Write{"LinkSettings.Write"};
 };
 LinkSettingsExchange& LinkSettingsDevice();
 

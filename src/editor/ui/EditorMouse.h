@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <functional>
 
+#include "base/Hook.h"
+
 namespace taleron {
 
 class Form1;
@@ -28,9 +30,9 @@ void DropProgramFile(const QString& path);
 
 // What the mouse handlers need of the toolbox and the element menu.
 struct EditorMouseLinks {
-    std::function<void(int row)> ReleaseToolboxRow;  // the armed row is painted white
-    std::function<void()> ShowElementMenu;
-    std::function<void(bool)> EnableJoiningLinkItem;  // element menu item 4
+    Hook<void(int row)> ReleaseToolboxRow{"EditorMouse.ReleaseToolboxRow"};  // the armed row is painted white
+    Hook<void()> ShowElementMenu{"EditorMouse.ShowElementMenu"};
+    Hook<void(bool)> EnableJoiningLinkItem{"EditorMouse.EnableJoiningLinkItem"};  // element menu item 4
 };
 EditorMouseLinks& MouseLinks();
 

@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 
+#include "base/Hook.h"
+
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
 #include "editor/ui/CellSurface.h"
@@ -29,38 +31,38 @@ namespace taleron {
 // nothing (a query that is not set answers false / 0 / nullptr).
 struct EditorLinks {
     // Fitting to screen and DPI, and the language of the texts.
-    std::function<void(QWidget*)> FitControlsToScreen;
-    std::function<void(QWidget*)> FitControlsToDpi;
-    std::function<void(QWidget*)> ApplyLanguage;
-    std::function<void()> ApplyCommSettings;
+    Hook<void(QWidget*)> FitControlsToScreen{"Form1.FitControlsToScreen"};
+    Hook<void(QWidget*)> FitControlsToDpi{"Form1.FitControlsToDpi"};
+    Hook<void(QWidget*)> ApplyLanguage{"Form1.ApplyLanguage"};
+    Hook<void()> ApplyCommSettings{"Form1.ApplyCommSettings"};
 
     // Main window.
-    std::function<void(const QString&)> SetMainCaption;
-    std::function<void(bool)> RefreshUndoRedoCommands;
-    std::function<void(bool)> EnableClipboardCommands;
-    std::function<void()> DisableClipboardCommands;
-    std::function<void()> HideElementMenuItems;                      // mnuEditProperties(0..9) hidden
-    std::function<void(const LineMenuCaptions&)> ShowLineMenuItems;  // items 6, 7 and Cut/Copy/Paste
-    std::function<void(QPoint)> PopupEditMenu;                       // the Edit menu at a global point
-    std::function<bool()> EditPrintFooterChecked;
-    std::function<bool()> ProgramErrorsMenuChecked;
-    std::function<void(bool)> SetProgramErrorsMenuChecked;
-    std::function<bool()> DockedLayout;
-    std::function<int()> MainWindowHeight;  // pixels
+    Hook<void(const QString&)> SetMainCaption{"Form1.SetMainCaption"};
+    Hook<void(bool)> RefreshUndoRedoCommands{"Form1.RefreshUndoRedoCommands"};
+    Hook<void(bool)> EnableClipboardCommands{"Form1.EnableClipboardCommands"};
+    Hook<void()> DisableClipboardCommands{"Form1.DisableClipboardCommands"};
+    Hook<void()> HideElementMenuItems{"Form1.HideElementMenuItems"};  // mnuEditProperties(0..9) hidden
+    Hook<void(const LineMenuCaptions&)> ShowLineMenuItems{"Form1.ShowLineMenuItems"};  // items 6, 7 and Cut/Copy/Paste
+    Hook<void(QPoint)> PopupEditMenu{"Form1.PopupEditMenu"};  // the Edit menu at a global point
+    Hook<bool()> EditPrintFooterChecked{"Form1.EditPrintFooterChecked"};
+    Hook<bool()> ProgramErrorsMenuChecked{"Form1.ProgramErrorsMenuChecked"};
+    Hook<void(bool)> SetProgramErrorsMenuChecked{"Form1.SetProgramErrorsMenuChecked"};
+    Hook<bool()> DockedLayout{"Form1.DockedLayout"};
+    Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
 
     // The toolbox and the error list windows (siblings of the editor).
-    std::function<QWidget*()> Toolbox;
-    std::function<QWidget*()> ErrorList;
+    Hook<QWidget*()> Toolbox{"Form1.Toolbox"};
+    Hook<QWidget*()> ErrorList{"Form1.ErrorList"};
 
     // Editing operations the keys and the restored selection start.
-    std::function<void()> DeleteSelectedElement;
-    std::function<void()> DeleteSelectedLine;
-    std::function<void()> InsertLineAtSelection;
-    std::function<void()> ShowElementProperties;
-    std::function<void()> ShowElementMenu;
-    std::function<void()> RecordUndoStep;
-    std::function<void(int)> ContactClick;  // the click handling of contact surface i
-    std::function<void(int)> CoilClick;     // the click handling of coil surface i
+    Hook<void()> DeleteSelectedElement{"Form1.DeleteSelectedElement"};
+    Hook<void()> DeleteSelectedLine{"Form1.DeleteSelectedLine"};
+    Hook<void()> InsertLineAtSelection{"Form1.InsertLineAtSelection"};
+    Hook<void()> ShowElementProperties{"Form1.ShowElementProperties"};
+    Hook<void()> ShowElementMenu{"Form1.ShowElementMenu"};
+    Hook<void()> RecordUndoStep{"Form1.RecordUndoStep"};
+    Hook<void(int)> ContactClick{"Form1.ContactClick"};  // the click handling of contact surface i
+    Hook<void(int)> CoilClick{"Form1.CoilClick"};  // the click handling of coil surface i
 };
 EditorLinks& Form1Links();
 
