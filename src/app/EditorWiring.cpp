@@ -103,8 +103,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     };
     links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
     links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
-    links.ProgramErrorsMenuChecked = [w] { return w->Item("mnuViewErrors")->isChecked(); };
-    links.SetProgramErrorsMenuChecked = [w](bool on) { w->Item("mnuViewErrors")->setChecked(on); };
     links.DockedLayout = [] { return Shell().DockedLayout; };
     links.MainWindowHeight = [w] { return w->height(); };
     links.DeleteSelectedElement = [] { DeleteSelectedElement(); };
@@ -112,7 +110,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.InsertLineAtSelection = [] { InsertLineAtSelection(); };
     links.RecordUndoStep = [] { RecordUndoStep(); };
 
-    main.SetCommand("mnuViewErrors", [&editor] { editor.menu_prog_errs_Click(); });
     main.RefreshLadderViewNoChecks = [w, &editor] {
         Editor().ViewMode = static_cast<SymbolStyle>(w->SymbolStyle());
         editor.RefreshLadderView(0);
@@ -132,6 +129,13 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     auto& hooks = Hooks();
     hooks.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
     hooks.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
+    hooks.ScrollEditorToTop = [&editor] { editor.VScroll1()->setValue(0); };
+    hooks.RefreshLadderViewWithChecks = [&editor] { editor.RefreshLadderView(-1); };
+    hooks.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
+    auto& files = FileHooks();
+    files.SelectFirstContactCell = [&editor] { editor.SelectFirstContactCell(); };
+    files.SetGridEnabled = [&editor](bool on) { editor.SetGridTakesClicks(on); };
+    files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
 void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
@@ -208,10 +212,10 @@ void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form
     errors.SetToolboxWindow(t);
     Form1Links().ErrorList = [list]() -> QWidget* { return list; };
     CheckHooks().UpdateSelectorUsedMarks = [t] { t->UpdateSelectorUsedMarks(); };
-    main.SetCommand("mnuViewErrors", [e] { e->menu_prog_errs_Click(); });
-    FileHooks().ShowProgramErrors = [w, e] {
+    ConnectErrorList(main, errors);
+    FileHooks().ShowProgramErrors = [w, list] {
         w->Item("mnuViewErrors")->setChecked(false);
-        e->menu_prog_errs_Click();
+        list->ToggleFromViewMenu();
     };
 }
 

@@ -351,7 +351,26 @@ void frmMain::SetTitleBar() {
 }
 
 void frmMain::SetCommand(const QString& itemName, std::function<void()> command) {
+    ++commandRegistrations[itemName];
     commands.insert(itemName, std::move(command));
+}
+
+QStringList frmMain::ItemsWithoutCommand() const {
+    QStringList names;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const QAction* item = it.value();
+        if (!item->menu() && !item->isSeparator() && !commands.contains(it.key())) names.append(it.key());
+    }
+    names.sort();
+    return names;
+}
+
+QStringList frmMain::CommandsRegisteredTwice() const {
+    QStringList names;
+    for (auto it = commandRegistrations.begin(); it != commandRegistrations.end(); ++it)
+        if (it.value() > 1) names.append(it.key());
+    names.sort();
+    return names;
 }
 
 void frmMain::RunCommand(const QString& itemName) {

@@ -40,6 +40,10 @@ public:
     // Connects a command of another subsystem to a menu item (by control
     // name) and to the toolbar button that mirrors it.
     void SetCommand(const QString& itemName, std::function<void()> command);
+    // Menu items that run nothing when chosen, and items whose command was
+    // set more than once (each item has one command, set once at start-up).
+    QStringList ItemsWithoutCommand() const;
+    QStringList CommandsRegisteredTwice() const;
 
     // Places a child window into the client area.
     void AddChildWindow(QWidget* window);
@@ -133,6 +137,7 @@ private:
     QHash<QString, QToolButton*> buttons;
     QHash<QString, QString> buttonItem;  // toolbar key -> menu item it mirrors
     QHash<QString, std::function<void()>> commands;
+    QHash<QString, int> commandRegistrations;
     QMenu* mnuEdit = nullptr;
     QToolBar* toolbarMain = nullptr;
     QWidget* clientArea = nullptr;

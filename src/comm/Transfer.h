@@ -40,7 +40,7 @@ struct TransferServices {
     Hook<bool()> CompileAndVerify{"Transfer.CompileAndVerify"};  // true when the program has errors (message shown)
     Hook<bool()> CheckCommPort{"Transfer.CheckCommPort"};
     Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
-    Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges"};  // unset: nothing to save
+    Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
     // The editor and toolbox after an upload.
     Hook<void()> RememberSelectedCell{"Transfer.RememberSelectedCell"};
     Hook<void()> RefillSelectorRows{"Transfer.RefillSelectorRows"};  // SetSelectorCategory(current category)

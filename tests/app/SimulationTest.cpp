@@ -1,6 +1,6 @@
 // A PC simulation through the real windows: the I/O panel's inputs drive the
 // program, the lamps and the ladder cells show the states, Stop ends the run.
-#include <gtest/gtest.h>
+#include "app/ApplicationFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,17 +28,12 @@
 namespace taleron {
 namespace {
 
-TEST(SimulationTest, RunWithThePanelAndStop) {
-    testing::FakeMessages messages;
-    Program() = ProgramModel();
-    Simulation() = SimulationState();
-    FileCommands().CommandLineFile.clear();
-    InitProgramChecks();
-    auto main = std::make_unique<frmMain>();
-    ConnectMainWindow(*main);
-    main->resize(1300, 900);
-    main->show();
-    ChildWindows w = LoadChildWindows(*main);
+using testing::ApplicationTest;
+
+TEST_F(ApplicationTest, RunWithThePanelAndStop) {
+    Start();
+    frmMain* main = app->main.get();
+    const ChildWindows& w = app->windows;
     // I1 drives Q1; M1 follows I2 and shows on the lamp of Q2 a scan later.
     auto line = [](int l, int code, int n, int coil, int m) {
         int16_t cells[12] = {int16_t(code), int16_t(209 + n), 133, 133, 133, 133, 133, 133, 133,
@@ -93,13 +88,6 @@ TEST(SimulationTest, RunWithThePanelAndStop) {
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.back().text.find("Few errors"), std::string::npos);
     EXPECT_FALSE(Simulation().RunMode);
-    main.reset();
-    Form1Links() = EditorLinks{};
-    MouseLinks() = EditorMouseLinks{};
-    Hooks() = DocumentHooks{};
-    UndoHooks() = UndoRedoHooks{};
-    EndUndoManager();
-    Program() = ProgramModel();
 }
 
 TEST(SimulationTest, AnalogSlidersAndInputsSevenAndEight) {

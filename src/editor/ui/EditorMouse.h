@@ -20,6 +20,10 @@ void ConnectEditorMouse(Form1& editor);
 // button 1 left, 2 right.
 void ContactClick(Form1& editor, int index, int button, QPoint globalPos = {});
 void CoilClick(Form1& editor, int index, int button, QPoint globalPos = {});
+// The click of a contact or coil cell surface: in run mode a left click of the
+// cell; in edit mode the element menu of the selected slot.
+void Pict_contact_Click(Form1& editor, int index);
+void Pict_coil_Click(Form1& editor, int index);
 // Places the toolbox's armed element into the selected cell and disarms it.
 void PlaceSelectedElement(Form1& editor);
 // Wiring clicks at a point (x, y) of the cell's drawing.

@@ -119,20 +119,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     BuildElements();
-
-    auto& hooks = Hooks();
-    hooks.ScrollEditorToTop = [this] { vscroll_->setValue(0); };
-    hooks.RefreshLadderViewWithChecks = [this] { RefreshLadderView(-1); };
-    hooks.DiselectNumberBar = [this] { Diselect_NumberBar(); };
 }
 
 Form1::~Form1() {
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
-    auto& hooks = Hooks();
-    hooks.ScrollEditorToTop = nullptr;
-    hooks.RefreshLadderViewWithChecks = nullptr;
-    hooks.DiselectNumberBar = nullptr;
     if (g_editor == this) g_editor = nullptr;
 }
 
@@ -884,15 +875,27 @@ void Form1::HScroll1_Change() {
 }
 
 void Form1::BlinkTimer_Timer() {
-    if (!gridHost_->isEnabled()) {
-        gridHost_->setEnabled(true);
+    if (gridHost_->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+        SetGridTakesClicks(true);
         blinkTimer_->stop();
     }
 }
 
+// The grid lets clicks through to the window behind it while a file is being
+// opened, so that the click that chose the file does not act on a cell; it
+// keeps the keyboard focus and its look.
+void Form1::SetGridTakesClicks(bool takes) { gridHost_->setAttribute(Qt::WA_TransparentForMouseEvents, !takes); }
+
 void Form1::StartBlinkAfterOpen() {
-    gridHost_->setEnabled(false);
+    SetGridTakesClicks(false);
     blinkTimer_->start();
+}
+
+void Form1::SelectFirstContactCell() {
+    auto& ed = Editor();
+    ed.SavedSelKind = 1;
+    ed.SavedSelIndex = 0;
+    RestoreSelectedCell();
 }
 
 void Form1::MouseWheel(int rotation) {
@@ -905,7 +908,7 @@ void Form1::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-// ---- Line-number buttons and the error list -----------------------------------------
+// ---- Line-number buttons -------------------------------------------------------------
 
 void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, QPoint globalPos) {
     if (index < 0 || index >= kVisibleRows) return;
@@ -931,22 +934,6 @@ void Form1::Command2_GotFocus(int index) {
     auto& links = Form1Links();
     if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
     Command2_MouseUp(index, Qt::LeftButton, 0);
-}
-
-void Form1::menu_prog_errs_Click() {
-    auto& links = Form1Links();
-    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
-    if (!errors) return;
-    const bool checked = links.ProgramErrorsMenuChecked && links.ProgramErrorsMenuChecked();
-    if (checked) {
-        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(false);
-        const int h = errors->height();
-        errors->hide();
-        if (links.DockedLayout && links.DockedLayout()) resize(width(), height() + h);
-    } else {
-        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(true);
-        errors->show();
-    }
 }
 
 }  // namespace taleron

@@ -45,8 +45,6 @@ struct EditorLinks {
     Hook<void(const LineMenuCaptions&)> ShowLineMenuItems{"Form1.ShowLineMenuItems"};  // items 6, 7 and Cut/Copy/Paste
     Hook<void(QPoint)> PopupEditMenu{"Form1.PopupEditMenu"};  // the Edit menu at a global point
     Hook<bool()> EditPrintFooterChecked{"Form1.EditPrintFooterChecked"};
-    Hook<bool()> ProgramErrorsMenuChecked{"Form1.ProgramErrorsMenuChecked"};
-    Hook<void(bool)> SetProgramErrorsMenuChecked{"Form1.SetProgramErrorsMenuChecked"};
     Hook<bool()> DockedLayout{"Form1.DockedLayout"};
     Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
 
@@ -121,6 +119,9 @@ public:
     bool GoToCell(int pos);
     void RememberSelectedCell();
     void RestoreSelectedCell();
+    // Contact 1 of line 1 remembered as the selection and restored: selected,
+    // focused and clicked (after New, Open and an upload).
+    void SelectFirstContactCell();
     int HighlightedRow() const { return highlightedRow_; }
 
     // Keys (Windows virtual-key codes, shift bits 1 Shift, 2 Ctrl, 4 Alt).
@@ -136,16 +137,17 @@ public:
     void HScroll1_Change();
     void tmrScroller_Timer();
     void BlinkTimer_Timer();
-    void StartBlinkAfterOpen();  // disable the grid host until BlinkTimer re-enables it
+    // While a file is opened the grid takes no clicks, until BlinkTimer ends it.
+    void SetGridTakesClicks(bool takes);
+    void StartBlinkAfterOpen();
     void MouseWheel(int rotation);
     bool IgnoreNextCellClick() const { return ignoreNextCellClick_; }
     // A guarded click handler asks this: true means the click is swallowed.
     bool ConsumeGuardedClick();
 
-    // Line-number buttons and the Program Errors toggle.
+    // Line-number buttons.
     void Command2_MouseUp(int index, Qt::MouseButton button, int shift, QPoint globalPos = {});
     void Command2_GotFocus(int index);
-    void menu_prog_errs_Click();
 
     // The elements, for the other parts of the editor and for tests.
     CellSurface* Pict_contact(int i) const { return contacts_.at(static_cast<std::size_t>(i)); }

@@ -100,7 +100,7 @@ private:
 // ---- Connection to the rest of the program -----------------------------------
 
 // What the soft text windows need from the simulation: where the Z-key states
-// go. Set by the simulation when it starts.
+// go.
 struct SoftTextSimulationHooks {
     Hook<void(int index, int16_t value)> WriteOperandState{"SoftTextSimulation.WriteOperandState"};
 };

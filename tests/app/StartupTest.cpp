@@ -1,0 +1,131 @@
+// The application as start-up builds it: every hook registered once, the
+// file commands, the layout of the docked windows, the editor's activation
+// and the close during a simulation, driven with keys and clicks.
+#include "app/ApplicationFixture.h"
+
+#include "base/Hook.h"
+#include "document/ProgramFile.h"
+
+namespace taleron {
+namespace {
+
+using testing::ApplicationTest;
+using testing::Click;
+using testing::Key;
+
+TEST_F(ApplicationTest, StartUpRegistersEveryHookOnce) {
+    Start();
+    EXPECT_EQ(HookProblems(Main()), std::vector<std::string>{});
+}
+
+// The selection and the keyboard focus rest on contact 1 of line 1.
+void ExpectFirstContactSelected(Form1& grid) {
+    EXPECT_EQ(grid.VScroll1()->value(), 0);
+    EXPECT_EQ(grid.Pict_contact(0)->backColor(), kSelectionColor);
+    for (int c = 1; c < 30; ++c) EXPECT_NE(grid.Pict_contact(c)->backColor(), kSelectionColor) << c;
+    EXPECT_EQ(QApplication::focusWidget(), grid.Pict_contact(0));
+    EXPECT_EQ(Editor().SelectedCellPos, 0);
+}
+
+// Contact 2 of line 12 selected with the keys: down to the bottom row, two
+// lines scrolled (the selection keeps its cell), two rows down, one right.
+void SelectLine12Contact2() {
+    for (int i = 0; i < 13; ++i) testing::Key(Qt::Key_Down);
+    testing::Key(Qt::Key_Right);
+    ASSERT_EQ(Editor().SelectedCellPos, 11 * 12 + 3);
+}
+
+TEST_F(ApplicationTest, NewAndOpenSelectTheFirstContactOfLineOne) {
+    // A program with K3 as contact 2 of line 12.
+    ProgramModel file;
+    file.Cell(11, 3) = 'K';
+    file.Cell(11, 4) = 212;
+    file.Cell(11, 9) = kCoilNormal;
+    file.Cell(11, 10) = 'Q';
+    file.Cell(11, 11) = 210;
+    const std::string path = ::testing::TempDir() + "line12.q53";
+    ASSERT_TRUE(SaveProgramFile(file, path));
+    Start();
+
+    SelectLine12Contact2();
+    dialogs.answers = {path};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ProgramPath, path);
+    ExpectFirstContactSelected(Grid());
+    // For 750 ms the grid takes no click: a click on contact 1 of line 2 selects nothing.
+    ASSERT_TRUE(Grid().BlinkTimer()->isActive());
+    EXPECT_EQ(Grid().BlinkTimer()->interval(), 750);
+    Click(Grid().Pict_contact(3));
+    EXPECT_NE(Grid().Pict_contact(3)->backColor(), kSelectionColor);
+    Grid().BlinkTimer_Timer();  // 750 ms later
+    EXPECT_FALSE(Grid().BlinkTimer()->isActive());
+
+    // Delete acts on the selected cell of the new program, not on line 12.
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ProgramModel saved;
+    ASSERT_TRUE(LoadProgramFile(saved, path));
+    EXPECT_EQ(saved.Cell(11, 3), 'K');
+    EXPECT_EQ(saved.Cell(11, 4), 212);
+
+    // Now the grid takes clicks again.
+    Click(Grid().Pict_contact(3));
+    EXPECT_EQ(Grid().Pict_contact(3)->backColor(), kSelectionColor);
+
+    SelectLine12Contact2();
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Program().ProgramPath, "");
+    ExpectFirstContactSelected(Grid());
+}
+
+TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
+    Start();
+    Program().Cell(50, 0) = 'I';
+    Program().Cell(50, 1) = 210;
+    Grid().VScroll1()->setValue(50);
+    Click(Grid().Command2(1));
+    ASSERT_TRUE(Grid().Command2(1)->isChecked());
+    ASSERT_TRUE(Grid().Pict_contact(0)->labelVisible());
+    NewProgram(Program());
+    EXPECT_EQ(Grid().VScroll1()->value(), 0);
+    EXPECT_FALSE(Grid().Command2(1)->isChecked());
+    EXPECT_FALSE(Grid().Pict_contact(0)->labelVisible());  // repainted from the empty grid
+    app.reset();
+    NewProgram(Program());  // the windows are gone: their hooks went with them
+    EXPECT_FALSE(Hooks().ScrollEditorToTop);
+}
+
+TEST(Hooks, UnsetAndTwiceRegisteredHooksAreNamed) {
+    struct Table {
+        Hook<void()> First{"Table.First"};
+        Hook<int(int)> Second{"Table.Second"};
+        Hook<void()> Spare{"Table.Spare", HookUse::Optional};
+    } table;
+    auto contains = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(contains(UnsetHooks(), "Table.First"));
+    EXPECT_FALSE(contains(UnsetHooks(), "Table.Spare"));
+    table.First = [] {};
+    table.Second = [](int v) { return v + 1; };
+    EXPECT_FALSE(contains(UnsetHooks(), "Table.First"));
+    EXPECT_EQ(table.Second(1), 2);
+    table.First = [] {};
+    EXPECT_TRUE(contains(HooksRegisteredTwice(), "Table.First"));
+    table = Table{};  // a fresh table counts from 0 again
+    EXPECT_FALSE(contains(HooksRegisteredTwice(), "Table.First"));
+    EXPECT_TRUE(contains(UnsetHooks(), "Table.Second"));
+
+    // The main window's commands: one for each item, set once.
+    frmMain main;
+    main.SetCommand("mnuFileNew", [] {});
+    main.SetCommand("mnuFileNew", [] {});
+    EXPECT_EQ(main.CommandsRegisteredTwice(), QStringList{"mnuFileNew"});
+    EXPECT_TRUE(main.ItemsWithoutCommand().contains("mnuFileOpen"));
+    EXPECT_FALSE(main.ItemsWithoutCommand().contains("mnuFileNew"));
+    EXPECT_FALSE(main.ItemsWithoutCommand().contains("mnuFileExit"));  // the window's own
+    EXPECT_FALSE(main.ItemsWithoutCommand().contains("mnuView"));      // a menu, no item
+}
+
+}  // namespace
+}  // namespace taleron
