@@ -22,6 +22,7 @@
 #include "comm/DeviceRecord.h"
 #include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
+#include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
