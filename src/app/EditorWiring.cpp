@@ -142,9 +142,9 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
     frmMain* w = &main;
     Form2* t = &toolbox;
     Form1* e = &editor;
-    main.SetToolboxWindow(t, 600);
+    main.SetToolboxWindow(t);
     main.RedockToolbox = [t] {
-        if (t->isVisible() && t->ToggleKey() == "Hide") t->ShowDetails(true);
+        if (t->isVisible()) t->ShowDetails(t->ToggleKey() == "Hide");
     };
     Form1Links().Toolbox = [t]() -> QWidget* { return t; };
     toolbox.EditorFrame = [e]() -> QWidget* { return e; };

@@ -428,10 +428,7 @@ void frmMain::ArrangeMainWindows() {
 // after showMaximized returns: the children are docked again when it arrives.
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isMaximized()) {
-        DockChildWindows();
-        if (RedockToolbox) RedockToolbox();
-    }
+    if (isMaximized()) DockChildWindows();
 }
 
 void frmMain::DockChildWindows() {
@@ -444,11 +441,9 @@ void frmMain::DockChildWindows() {
     const int editorW = mainW - 730;
     const int editorH = mainH - statusH - 3070;
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
-    if (QWidget* toolbox = frameOf(toolboxWindow)) {
-        int left = editorW >= 15250 ? clientArea->width() * kTwipsPerPixel - toolboxToolbarTwips : editorW;
-        toolbox->setGeometry(left / kTwipsPerPixel, 0, toolbox->width(),
-                             std::max(1, (editorH + 3070) / kTwipsPerPixel));
-    }
+    // The toolbox takes its place at the right edge as its panel shows it,
+    // expanded or collapsed, and docks the editor beside it.
+    if (RedockToolbox) RedockToolbox();
     if (QWidget* errors = frameOf(errorWindow)) errors->move(0, editor->height());
 }
 

@@ -49,10 +49,7 @@ public:
     void AddChildWindow(QWidget* window);
     void SetEditorWindow(QWidget* w) { editorWindow = w; }
     void SetErrorWindow(QWidget* w) { errorWindow = w; }
-    void SetToolboxWindow(QWidget* w, int categoryToolbarWidthTwips) {
-        toolboxWindow = w;
-        toolboxToolbarTwips = categoryToolbarWidthTwips;
-    }
+    void SetToolboxWindow(QWidget* w) { toolboxWindow = w; }
 
     // Edit mode (true) or run mode (false) for the commands of the table.
     void EnableEditingCommands(bool enabled);
@@ -95,7 +92,7 @@ public:
     Hook<bool()> SaveProgram{"frmMain.SaveProgram"};  // File > Save; true when saved
     Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
     Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
-    Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // the toolbox takes its place again after a resize
+    Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // a shown toolbox takes its place at the right edge
 
     // Menu handlers that the shell implements.
     void mnuViewToolbar_Click();
@@ -147,7 +144,6 @@ private:
     QWidget* editorWindow = nullptr;
     QWidget* errorWindow = nullptr;
     QWidget* toolboxWindow = nullptr;
-    int toolboxToolbarTwips = 0;
     bool closing = false;
     QAction* hoveredItem = nullptr;
 };

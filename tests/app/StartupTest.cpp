@@ -3,8 +3,13 @@
 // and the close during a simulation, driven with keys and clicks.
 #include "app/ApplicationFixture.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
+
+#include <QTimer>
 
 namespace taleron {
 namespace {
@@ -76,6 +81,52 @@ TEST_F(ApplicationTest, NewAndOpenSelectTheFirstContactOfLineOne) {
     Key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(Program().ProgramPath, "");
     ExpectFirstContactSelected(Grid());
+}
+
+// The toolbox stands where start-up put it, with its rows, module pictures
+// and comment boxes inside the main window.
+void ExpectToolboxInPlace(frmMain& main, Form2& toolbox, const QRect& placed, const char* after) {
+    EXPECT_TRUE(toolbox.isVisible()) << after;
+    EXPECT_EQ(toolbox.geometry(), placed) << after;
+    const QRect client = main.Frame()->rect();
+    const QWidget* parts[] = {toolbox.Picture5[0], toolbox.lblElement[0], toolbox.Text1[7], toolbox.Command1};
+    for (const QWidget* part : parts) {
+        EXPECT_TRUE(part->isVisible()) << after;
+        const QRect at(part->mapTo(main.Frame(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(client.contains(at)) << after << ": " << part->objectName().toStdString();
+    }
+}
+
+TEST_F(ApplicationTest, ToolboxKeepsItsRowsAfterNewOpenSimulationsAndTheViewMenu) {
+    const std::string path = ::testing::TempDir() + "toolbox.q53";
+    ASSERT_TRUE(SaveProgramFile(ProgramModel(), path));
+    Start();
+    const QRect placed = Toolbox().geometry();
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "start-up");
+
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "New");
+    dialogs.answers = {path};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    Grid().BlinkTimer_Timer();
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "Open");
+
+    // A simulation that runs and is stopped, and one refused for an error.
+    QTimer::singleShot(0, &Main(), [this] { Main().Item("mnuSimulationEnd")->trigger(); });
+    Key(Qt::Key_F5);
+    ASSERT_FALSE(Simulation().RunMode);
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "simulation");
+    Program().Cell(5, 9) = kCoilNormal;
+    Program().Cell(5, 10) = 'Q';
+    Program().Cell(5, 11) = 212;
+    Key(Qt::Key_F5);
+    ASSERT_FALSE(messages.shown.empty());
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "refused simulation");
+
+    Main().Item("mnuViewFuncSelector")->trigger();
+    EXPECT_FALSE(Toolbox().isVisible());
+    Main().Item("mnuViewFuncSelector")->trigger();
+    ExpectToolboxInPlace(Main(), Toolbox(), placed, "View > Function Toolbox");
 }
 
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
