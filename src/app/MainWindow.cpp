@@ -440,9 +440,12 @@ void frmMain::DockChildWindows() {
     QWidget* editor = frameOf(editorWindow);
     const int editorW = mainW - 730;
     const int editorH = mainH - statusH - 3070;
+    // The toolbox first stands aside at the right edge, so that the editor
+    // takes its full width (the editor never reaches under a shown toolbox);
+    // then the toolbox takes its place as its panel shows it, expanded or
+    // collapsed, from that width, and docks the editor beside it.
+    if (QWidget* toolbox = frameOf(toolboxWindow)) toolbox->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
-    // The toolbox takes its place at the right edge as its panel shows it,
-    // expanded or collapsed, and docks the editor beside it.
     if (RedockToolbox) RedockToolbox();
     if (QWidget* errors = frameOf(errorWindow)) errors->move(0, editor->height());
 }

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
@@ -101,7 +102,10 @@ TEST_F(ApplicationTest, ToolboxKeepsItsRowsAfterNewOpenSimulationsAndTheViewMenu
     const std::string path = ::testing::TempDir() + "toolbox.q53";
     ASSERT_TRUE(SaveProgramFile(ProgramModel(), path));
     Start();
+    // Editor and toolbox share the width of the main window without overlapping.
     const QRect placed = Toolbox().geometry();
+    EXPECT_EQ(Grid().geometry().right() + 1, placed.left());
+    EXPECT_EQ(placed.right() + 1, Main().Frame()->width());
     ExpectToolboxInPlace(Main(), Toolbox(), placed, "start-up");
 
     Key(Qt::Key_N, Qt::ControlModifier);
@@ -127,6 +131,55 @@ TEST_F(ApplicationTest, ToolboxKeepsItsRowsAfterNewOpenSimulationsAndTheViewMenu
     EXPECT_FALSE(Toolbox().isVisible());
     Main().Item("mnuViewFuncSelector")->trigger();
     ExpectToolboxInPlace(Main(), Toolbox(), placed, "View > Function Toolbox");
+}
+
+// Cut, Copy, Paste, Undo and Redo in the Edit menu and on the toolbar.
+std::vector<bool> EditCommandsEnabled(frmMain& main) {
+    std::vector<bool> on;
+    for (const char* item : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditUndo", "mnuEditRedo"})
+        on.push_back(main.Item(item)->isEnabled());
+    for (const char* button : {"Cut", "Copy", "Paste", "Undo", "Redo"}) on.push_back(main.Button(button)->isEnabled());
+    return on;
+}
+
+TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
+    Start();
+    Program().Cell(2, 0) = 'I';  // I2 as contact 1 of line 3
+    Program().Cell(2, 1) = 211;
+    Grid().RefreshLadderView(-1);
+    // Two wires drawn with clicks, one of them undone: Undo and Redo both have a step.
+    Click(Grid().Pict_contact(1));
+    Click(Grid().Pict_contact(2));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Click(Grid().Pict_contact(0));
+    const std::vector<bool> allOn(10, true), allOff(10, false);
+    ASSERT_EQ(EditCommandsEnabled(Main()), allOn);
+
+    // Another window becomes active: the toolbox, the Find dialog.
+    Click(Toolbox().Text1[0]);
+    EXPECT_EQ(EditCommandsEnabled(Main()), allOff);
+    // The click that brings the editor back does not act on the cell label it hits.
+    CellSurface* i2 = Grid().Pict_contact(6);
+    const QPoint label = i2->labelRect().center().toPoint() + QPoint(2, 2);
+    Click(i2, label);
+    EXPECT_NE(i2->backColor(), kSelectionColor);
+    EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
+    EXPECT_TRUE(Main().Item("mnuEditRedo")->isEnabled());
+    Click(i2, label);
+    EXPECT_EQ(i2->backColor(), kSelectionColor);
+    EXPECT_EQ(EditCommandsEnabled(Main()), allOn);
+
+    Key(Qt::Key_F, Qt::ControlModifier);
+    QWidget* find = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("taleron::frmFind") && w->isVisible()) find = w;
+    ASSERT_TRUE(find);
+    QApplication::setActiveWindow(find);  // as the window manager activates a new window
+    EXPECT_EQ(EditCommandsEnabled(Main()), allOff);
+    find->close();
+    QApplication::setActiveWindow(&Main());
+    QApplication::processEvents();
+    EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
 }
 
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {

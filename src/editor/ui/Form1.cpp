@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextCursor>
@@ -119,6 +121,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     BuildElements();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 Form1::~Form1() {
@@ -394,13 +397,21 @@ void Form1::Form_Resize() {
     if (!isWindow() && pos() != QPoint(0, 0)) move(0, 0);
 }
 
-void Form1::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    if (!isWindow()) return;  // a child is activated by its main window
-    if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow()) Form_Activate();
-        else Form_Deactivate();
-    }
+// The editor is active while the keyboard focus is in it, as the active one
+// of the main window's child windows: focus that moves to the toolbox, the
+// error list or another window of the program deactivates it, focus that
+// comes back activates it. Message boxes and file dialogs are questions of
+// the editor's own commands and change nothing; neither does the program
+// losing the focus to another application.
+void Form1::FollowFocus(QWidget* now) {
+    if (!now) return;
+    const QWidget* window = now->window();
+    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window)) return;
+    const bool inside = now == this || isAncestorOf(now);
+    if (inside == active_) return;
+    active_ = inside;
+    if (inside) Form_Activate();
+    else Form_Deactivate();
 }
 
 void Form1::Form_Activate() {

@@ -174,11 +174,11 @@ protected:
     void moveEvent(QMoveEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    void changeEvent(QEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildElements();
+    void FollowFocus(QWidget* now);
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
     void RefreshOnce(int runChecks);
@@ -203,6 +203,7 @@ private:
 
     bool ignoreNextCellClick_ = false;
     bool firstActivation_ = true;
+    bool active_ = false;  // the keyboard focus is in the editor
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
     bool loaded_ = false;
