@@ -563,6 +563,14 @@ void frmMain::mnuSimulateWithPC_Click() {
     if (RunPcSimulation) RunPcSimulation();
     if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
+    CloseIfAskedDuringRun();
+}
+
+// A close that ended the simulation is asked again once the run has ended.
+void frmMain::CloseIfAskedDuringRun() {
+    if (!closeAfterRun) return;
+    closeAfterRun = false;
+    close();
 }
 
 void frmMain::mnuSimulateWithPLC_Click() {
@@ -573,6 +581,7 @@ void frmMain::mnuSimulateWithPLC_Click() {
     RunDeviceSimulation();
     if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
+    CloseIfAskedDuringRun();
 }
 
 void frmMain::mnuSimulationEnd_Click() {
@@ -648,6 +657,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     CloseServices services;
     services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
     services.SaveProgram = [this] { return SaveProgram ? SaveProgram() : false; };
+    services.CloseAfterRun = [this] { closeAfterRun = true; };
     if (!QueryUnload(Program(), services)) {
         event->ignore();
         return;

@@ -129,6 +129,7 @@ private:
     void RunCommand(const QString& itemName);
     void StoreGeometrySettings();
     void DockChildWindows();
+    void CloseIfAskedDuringRun();
 
     QHash<QString, QAction*> items;
     QHash<QString, QToolButton*> buttons;
@@ -145,6 +146,7 @@ private:
     QWidget* errorWindow = nullptr;
     QWidget* toolboxWindow = nullptr;
     bool closing = false;
+    bool closeAfterRun = false;  // a close during a simulation waits for its end
     QAction* hoveredItem = nullptr;
 };
 

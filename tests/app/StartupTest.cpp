@@ -9,6 +9,7 @@
 
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
+#include "document/ProgramLock.h"
 
 #include <QTimer>
 
@@ -180,6 +181,62 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     QApplication::setActiveWindow(&Main());
     QApplication::processEvents();
     EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
+}
+
+// Ctrl+Q pressed while a PC simulation runs, answered from the script; the
+// run was started with F5 and has ended when this returns.
+void CloseDuringASimulation(frmMain& main) {
+    QTimer::singleShot(0, &main, [] { testing::Key(Qt::Key_Q, Qt::ControlModifier); });
+    // Should the close not end the run, the run still ends.
+    QTimer::singleShot(50, &main, [&main] { main.mnuSimulationEnd_Click(); });
+    testing::Key(Qt::Key_F5);
+    QApplication::processEvents();
+    ASSERT_FALSE(Simulation().RunMode);
+}
+
+// A program that runs: I1 drives Q1.
+ProgramModel RunnableProgram() {
+    ProgramModel p;
+    const int16_t line[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) p.Cell(0, i) = line[i];
+    return p;
+}
+
+bool LockedByUs(const std::string& path) { return HoldsProgramLock(path) && std::ifstream(path + ".temp").good(); }
+
+TEST_F(ApplicationTest, ClosingDuringASimulationEndsTheProgram) {
+    const std::string path = ::testing::TempDir() + "running.q53";
+    ASSERT_TRUE(SaveProgramFile(RunnableProgram(), path));
+    std::remove(AutosaveFilePath().c_str());
+    Start(path);
+    ASSERT_TRUE(LockedByUs(path));
+    messages.answers = {MsgResult::Yes};  // end the simulation before exit
+    CloseDuringASimulation(Main());
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_FALSE(LockedByUs(path));
+    EXPECT_TRUE(std::ifstream(AutosaveFilePath()).good());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Do you want to end simulation before exit? ");
+}
+
+TEST_F(ApplicationTest, ClosingDuringASimulationKeepsAskingWhileTheSaveIsCancelled) {
+    const std::string path = ::testing::TempDir() + "edited.q53";
+    ASSERT_TRUE(SaveProgramFile(RunnableProgram(), path));
+    Start(path);
+    Program().ProgramModified = true;
+    messages.answers = {MsgResult::Yes, MsgResult::Cancel};  // end the simulation; Cancel the save question
+    CloseDuringASimulation(Main());
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_TRUE(LockedByUs(path));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    // The next close asks again.
+    messages.answers = {MsgResult::Cancel};
+    QApplication::setActiveWindow(&Main());
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_TRUE(LockedByUs(path));
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].text, "Do you want to save the changes you made?");
 }
 
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
