@@ -3,10 +3,14 @@
 // and the close during a simulation, driven with keys and clicks.
 #include "app/ApplicationFixture.h"
 
+#include <QCheckBox>
+#include <QTableWidget>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/ModelDialog.h"
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
@@ -237,6 +241,26 @@ TEST_F(ApplicationTest, ClosingDuringASimulationKeepsAskingWhileTheSaveIsCancell
     EXPECT_TRUE(LockedByUs(path));
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[2].text, "Do you want to save the changes you made?");
+}
+
+TEST_F(ApplicationTest, ModelDialogCloseBoxChangesNothing) {
+    Start();
+    ASSERT_EQ(Program().ModelIndex, 1);
+    bool seen = false;
+    QTimer::singleShot(0, &Main(), [&seen] {
+        auto* dialog = qobject_cast<config_form*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        dialog->gd1->setCurrentCell(1, 1);  // another model
+        dialog->Check1[0]->setChecked(true);
+        dialog->close();  // the close box
+    });
+    Main().Item("mnuConfigModel")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Program().ModelIndex, 1);
+    EXPECT_EQ(Program().ExtModulePresent, (std::array<int16_t, 3>{0, 0, 0}));
+    EXPECT_FALSE(Program().ProgramModified);
+    EXPECT_FALSE(Toolbox().Picture5[1]->isVisible());
 }
 
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
