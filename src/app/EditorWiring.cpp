@@ -74,7 +74,10 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     gEditor = &editor;
     frmMain* w = &main;
     auto& links = Form1Links();
+    links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
+    links.MeasureDpi = [](QWidget* win) { MeasureDpi(win); };
     links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win); };
+    links.GrowControls = [](QWidget* win, double factor) { GrowControls(win, factor); };
     links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
     links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };
     links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };

@@ -447,7 +447,15 @@ void frmMain::DockChildWindows() {
     if (QWidget* toolbox = frameOf(toolboxWindow)) toolbox->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (RedockToolbox) RedockToolbox();
-    if (QWidget* errors = frameOf(errorWindow)) errors->move(0, editor->height());
+    QWidget* errors = frameOf(errorWindow);
+    if (errors && errors->isVisible()) {
+        // Above the error list the editor is as high as its ten lines need at
+        // its width, while the error list keeps at least its designed height.
+        const int lines = editor->heightForWidth(editor->width());
+        const int most = clientArea->height() - 1155 / kTwipsPerPixel;
+        if (lines > 0) editor->resize(editor->width(), std::max(1, std::min(lines, most)));
+    }
+    if (errors) errors->move(0, editor->height());
 }
 
 int frmMain::SymbolStyle() const {

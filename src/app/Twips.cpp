@@ -140,6 +140,13 @@ void FitControlsToDpi(QWidget* window) {
     ShowAll(window, c);
 }
 
+void GrowControls(QWidget* window, double factor) {
+    if (!(factor > 1)) return;
+    Collected c = Collect(window);
+    GrowControls(c.window, factor);
+    ShowAll(window, c);
+}
+
 void FitPictureToScreen(QWidget* control) {
     if (!control->property(kPictureProperty).toBool()) return;
     FitControl c;

@@ -4,6 +4,8 @@
 #include "app/ApplicationFixture.h"
 
 #include <QCheckBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <QLineEdit>
@@ -261,6 +263,41 @@ TEST_F(ApplicationTest, ModelDialogCloseBoxChangesNothing) {
     EXPECT_EQ(Program().ExtModulePresent, (std::array<int16_t, 3>{0, 0, 0}));
     EXPECT_FALSE(Program().ProgramModified);
     EXPECT_FALSE(Toolbox().Picture5[1]->isVisible());
+}
+
+// Every cell of the ten lines lies in the editor's view: not under the error
+// list, the horizontal scroll bar or the toolbox, not beyond the main window.
+void ExpectTenLinesShown(frmMain& main, Form1& grid, error_form& errors, const char* after) {
+    QWidget* client = main.Frame();
+    const QRect editor = grid.geometry();
+    QRect view = editor.intersected(client->rect());
+    if (grid.HScroll1()->isVisible()) view.setBottom(editor.top() + grid.HScroll1()->y() - 1);
+    ASSERT_TRUE(errors.isVisible()) << after;
+    EXPECT_GE(errors.y(), editor.bottom() + 1) << after;
+    for (int r = 0; r < 10; ++r) {
+        for (QWidget* cell : {static_cast<QWidget*>(grid.Pict_contact(3 * r)), static_cast<QWidget*>(grid.Pict_coil(r)),
+                              static_cast<QWidget*>(grid.Command2(r))}) {
+            const QRect at(cell->mapTo(client, QPoint(0, 0)), cell->size());
+            // Whole rows down, and every column seen (the line-number strip
+            // starts two pixels left of the editor's edge, as designed).
+            EXPECT_TRUE(at.top() >= view.top() && at.bottom() <= view.bottom() && view.contains(at.center()))
+                << after << ": row " << r << " at " << at.y() << ".." << at.bottom() << ", view to " << view.bottom();
+        }
+    }
+}
+
+TEST_F(ApplicationTest, TheTenLinesShowAboveTheErrorListOnAn800By600Screen) {
+    Start();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().height(), 600);
+    ExpectTenLinesShown(Main(), Grid(), Errors(), "start-up");
+    // The cells shrank with the screen: ten lines fit where 7.5 lines of the
+    // designed size would.
+    EXPECT_LT(Grid().Pict_contact(0)->height(), 735 / 15);
+    // The keys reach line 10 where it shows.
+    for (int i = 0; i < 9; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(Grid().Pict_contact(27)->backColor(), kSelectionColor);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ExpectTenLinesShown(Main(), Grid(), Errors(), "New");
 }
 
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {

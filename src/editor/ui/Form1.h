@@ -31,7 +31,10 @@ namespace taleron {
 // nothing (a query that is not set answers false / 0 / nullptr).
 struct EditorLinks {
     // Fitting to screen and DPI, and the language of the texts.
+    Hook<void(QWidget*)> MeasureScreen{"Form1.MeasureScreen"};
+    Hook<void(QWidget*)> MeasureDpi{"Form1.MeasureDpi"};
     Hook<void(QWidget*)> FitControlsToScreen{"Form1.FitControlsToScreen"};
+    Hook<void(QWidget*, double)> GrowControls{"Form1.GrowControls"};
     Hook<void(QWidget*)> FitControlsToDpi{"Form1.FitControlsToDpi"};
     Hook<void(QWidget*)> ApplyLanguage{"Form1.ApplyLanguage"};
     Hook<void()> ApplyCommSettings{"Form1.ApplyCommSettings"};
@@ -123,6 +126,11 @@ public:
     // focused and clicked (after New, Open and an upload).
     void SelectFirstContactCell();
     int HighlightedRow() const { return highlightedRow_; }
+    // Pixels of a design size in twips, at the scale the editor was fitted to.
+    int ScaledTwips(int twips) const;
+    // The height that shows all ten lines at a width: the grid, and the
+    // horizontal scroll bar when the width does not hold the grid.
+    int heightForWidth(int width) const override;
 
     // Keys (Windows virtual-key codes, shift bits 1 Shift, 2 Ctrl, 4 Alt).
     void Form_KeyDown(int keyCode, int shift);
