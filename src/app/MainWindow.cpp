@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
@@ -424,11 +425,13 @@ void frmMain::ArrangeMainWindows() {
     DockChildWindows();
 }
 
-// The maximised window may get its final size from the window manager only
-// after showMaximized returns: the children are docked again when it arrives.
+// The child windows are docked again at every new size: the maximised window
+// gets its final size from the window manager only after showMaximized
+// returns, and a restored or resized window keeps its children inside it.
+// (While the print footer is edited, the editor keeps the size of that mode.)
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isMaximized()) DockChildWindows();
+    if (!isMinimized() && !items.value("mnuEditPrintFooter")->isChecked()) DockChildWindows();
 }
 
 void frmMain::DockChildWindows() {
@@ -490,6 +493,13 @@ void frmMain::RestoreGeometrySettings() {
         h = 6500;
     }
     if (std::abs(left) > 1e6 || std::abs(top) > 1e6) left = top = 1000;
+    // A restored window is never smaller than the docked windows need to show
+    // their contents (the designed default of 6500 twips square is not): the
+    // smallest screen they are laid out for, 800 x 600, on a screen that has
+    // room for it with its frame.
+    QSize least(800, 600);
+    if (QScreen* screen = this->screen()) least = least.boundedTo(screen->availableGeometry().size() * 0.9);
+    setMinimumSize(least);
     setGeometry(int(left / kTwipsPerPixel), int(top / kTwipsPerPixel), int(w / kTwipsPerPixel),
                 int(h / kTwipsPerPixel));
 }

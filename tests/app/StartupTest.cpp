@@ -300,6 +300,29 @@ TEST_F(ApplicationTest, TheTenLinesShowAboveTheErrorListOnAn800By600Screen) {
     ExpectTenLinesShown(Main(), Grid(), Errors(), "New");
 }
 
+TEST_F(ApplicationTest, UnmaximisedTheWindowKeepsAUsableSizeAndItsChildrenDocked) {
+    Start();
+    ASSERT_TRUE(Main().isMaximized());
+    Main().showNormal();
+    QApplication::processEvents();
+    ASSERT_FALSE(Main().isMaximized());
+    EXPECT_GE(Main().width(), 640);
+    EXPECT_GE(Main().height(), 480);
+    // Every child window lies inside the main window's client area, the
+    // toolbox with its rows, the editor beside it and the error list below.
+    const QRect client = Main().Frame()->rect();
+    for (QWidget* child : {static_cast<QWidget*>(&Grid()), static_cast<QWidget*>(&Toolbox()),
+                           static_cast<QWidget*>(&Errors())})
+        EXPECT_TRUE(client.contains(child->geometry())) << child->metaObject()->className();
+    ExpectToolboxInPlace(Main(), Toolbox(), Toolbox().geometry(), "un-maximised");
+    EXPECT_EQ(Grid().geometry().right() + 1, Toolbox().x());
+    EXPECT_EQ(Errors().y(), Grid().height());
+    // Back to maximised: docked to the whole screen again.
+    Main().showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(Toolbox().geometry().right() + 1, Main().Frame()->width());
+}
+
 TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
     Start();
     Program().Cell(50, 0) = 'I';
