@@ -5,7 +5,7 @@
 // The commands are plain logic. They reach the user through the message
 // service (base/Messages.h), the file dialogs and the mail service declared
 // here, and they reach the windows (toolbox, editor, error list, undo history,
-// title bar, clock settings) through hooks that those windows register. A hook
+// title bar, clock settings) through hooks that start-up registers. A hook
 // that is not set does nothing, so the commands also run without windows.
 //
 // What protects the user's work:

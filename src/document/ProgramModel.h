@@ -181,7 +181,8 @@ ProgramModel& Program();
 
 // ---- Effects of the resets on windows ----------------------------------------
 // The resets touch the toolbox, the editor, the title bar and the undo history.
-// Those windows register here; a hook that is not set does nothing.
+// Those windows register here at start-up; a hook that is not set does nothing
+// (so the resets also run without windows).
 struct DocumentHooks {
     Hook<void()> ApplyModelToSelector{"Document.ApplyModelToSelector"};  // fit the toolbox to the model
     Hook<void()> SetSelectorModuleBase{"Document.SetSelectorModuleBase"};  // toolbox module page = base unit

@@ -187,6 +187,12 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     QApplication::setActiveWindow(&Main());
     QApplication::processEvents();
     EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
+
+    // A row of the toolbox, then a cell: the element is placed by that click.
+    Click(Toolbox().lblElement[2]);  // I3
+    Click(Grid().Pict_contact(9));   // contact 1 of line 4
+    EXPECT_EQ(Program().Cell(3, 0), 'I');
+    EXPECT_EQ(Program().Cell(3, 1), 212);
 }
 
 // Ctrl+Q pressed while a PC simulation runs, answered from the script; the

@@ -4,8 +4,8 @@
 // over the program and a horizontal one when the window is narrower than the
 // grid. It paints the cells, keeps the selection and handles the navigation
 // keys and the wheel. Where it meets the main window, the toolbox, the error
-// list and the editing operations it calls through EditorLinks, which those
-// windows fill in when they are created.
+// list and the editing operations it calls through EditorLinks, which
+// start-up fills in (ConnectApplication).
 #pragma once
 
 #include <QLabel>
