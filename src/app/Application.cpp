@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
+#include "base/Hook.h"
 #include "base/Help.h"
 #include "base/Messages.h"
 #include "blocks/ui/BlockDialog.h"
@@ -40,12 +41,14 @@
 #include "print/ui/PrintCommands.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "platform/QtFileDialogs.h"
+#include "platform/QtSerialPort.h"
 #include "platform/QtUsbBridges.h"
 #include "platform/XdgMail.h"
 
 namespace taleron {
+namespace {
 
-// Connects the main window's commands to the subsystems that carry them out.
+// The main window's own commands and the hooks that reach it.
 void ConnectMainWindow(frmMain& main) {
     main.SetCommand("mnuFileNew", [] { mnuFileNew_Click(); });
     main.SetCommand("mnuFileOpen", [] { OpenProgram(); });
@@ -70,13 +73,10 @@ void ConnectMainWindow(frmMain& main) {
     main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };
     main.DumpCompiledNetwork = [] { DumpCompiledNetwork(); };
     main.CompileAndVerify = [] { return CompileAndVerify(); };
-    Hooks().MarkUsedBlocks = [] { MarkUsedBlocks(); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;
     hooks.SetTitleBar = [w] { w->SetTitleBar(); };
-    hooks.ClearUndoHistory = [] { ClearUndoHistory(); };
-    FileHooks().ResetDstSettings = [] { ResetDstSettings(); };
     UndoHooks().SetUndoRedoEnabled = [w](bool undo, bool redo) {
         w->Item("mnuEditUndo")->setEnabled(undo);
         w->Item("mnuEditRedo")->setEnabled(redo);
@@ -85,28 +85,34 @@ void ConnectMainWindow(frmMain& main) {
     };
 }
 
-ChildWindows LoadChildWindows(frmMain& main) {
-    // The editor (its load reads the command-line program or starts a new
-    // one), the error list and the toolbox, connected and docked.
+// The document's resets, the file commands and the checks reach the rest of
+// the program.
+void ConnectDocument() {
+    auto& hooks = Hooks();
+    hooks.ClearUndoHistory = [] { ClearUndoHistory(); };
+    hooks.MarkUsedBlocks = [] { MarkUsedBlocks(); };
+    FileHooks().ResetDstSettings = [] { ResetDstSettings(); };
+    InitFileCommands();
+    InitProgramChecks();
+    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
+}
+
+// The editor (its load reads the command-line program or starts a new one),
+// the error list and the toolbox, created in the main window but not loaded yet.
+ChildWindows CreateChildWindows(frmMain& main) {
     ChildWindows w;
     w.editor = new Form1();
-    ConnectEditor(main, *w.editor);
     main.AddChildWindow(w.editor);
     main.SetEditorWindow(w.editor);
-    ConnectEditorMouse(*w.editor);
     w.errors = InstallErrorWindow(main);
     w.toolbox = new Form2(main.Frame());
-    ConnectToolbox(main, *w.editor, *w.toolbox);
-    ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
-    ConnectBlockDialogs(main);
-    ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
-    ConnectSoftTextWindows(main);
-    ConnectCommErrorDialog();
-    ConnectTransfer(main);
-    ConnectDeviceClock(main);
-    ConnectListWindows(main);
-    ConnectDeviceSimulator(main);
     w.toolbox->hide();
+    return w;
+}
+
+// Loads the child windows and docks them: start-up from the editor's load to
+// the toolbox's Inputs page.
+void LoadChildWindows(frmMain& main, const ChildWindows& w) {
     Editor().ViewMode = static_cast<SymbolStyle>(main.SymbolStyle());
     w.editor->Form_Load();
     w.toolbox->ApplyModelToSelector();
@@ -121,15 +127,52 @@ ChildWindows LoadChildWindows(frmMain& main) {
     w.toolbox->OpenToolBar();
     main.EnableEditingCommands(true);
     RefreshUndoRedoCommands(true);
-    return w;
 }
 
-int RunApplication(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Taleron");
-    QApplication::setOrganizationName("Taleron");
-    InstallPlatformServices();
+}  // namespace
 
+void ConnectApplication(frmMain& main, const ChildWindows& w) {
+    // Every hook from nothing, so that each is counted once.
+    ClearAllHooks();
+    ConnectMainWindow(main);
+    ConnectDocument();
+    ConnectPrinting(main);
+    ConnectFirmwareUpdate(main);
+    ConnectEditor(main, *w.editor);
+    ConnectEditorMouse(*w.editor);
+    ConnectToolbox(main, *w.editor, *w.toolbox);
+    ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
+    ConnectBlockDialogs(main);
+    ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
+    ConnectSoftTextWindows(main);
+    ConnectCommErrorDialog();
+    ConnectTransfer(main);
+    ConnectDeviceClock(main);
+    ConnectListWindows(main);
+    ConnectDeviceSimulator(main);
+    InstallQtDateFormats();
+}
+
+std::vector<std::string> HookProblems(const frmMain& main) {
+    std::vector<std::string> problems;
+    for (const auto& name : UnsetHooks()) problems.push_back("unset: " + name);
+    for (const auto& name : HooksRegisteredTwice()) problems.push_back("registered twice: " + name);
+    for (const auto& name : main.ItemsWithoutCommand()) problems.push_back("unset: command " + name.toStdString());
+    for (const auto& name : main.CommandsRegisteredTwice())
+        problems.push_back("registered twice: command " + name.toStdString());
+    return problems;
+}
+
+StartedApplication::StartedApplication() = default;
+StartedApplication::StartedApplication(StartedApplication&&) noexcept = default;
+
+StartedApplication::~StartedApplication() {
+    main.reset();
+    // The hooks reached the windows that are gone now.
+    ClearAllHooks();
+}
+
+std::unique_ptr<StartedApplication> StartApplication(const std::string& commandLine, bool showSplash) {
     auto& doc = Program();
     auto& shell = Shell();
     ResetRunFlags(doc);
@@ -138,21 +181,11 @@ int RunApplication(int argc, char* argv[]) {
     const QString half = QLocale().toString(0.5, 'f', 1);
     shell.DecimalSeparator = half.size() >= 2 ? half.at(1).toLatin1() : '.';
     shell.HelpFile = JoinPath(ProgramFolder(), "ZEZADIVIREV.chm");
-    InitFileCommands();
 
-    frmMain main;
-    QtFileDialogs dialogs(&main);
-    SetFileDialogs(&dialogs);
-    XdgMail mail;
-    SetMailService(&mail);
-    QtUsbBridges bridges;
-    SetUsbBridgeFinder(&bridges);
-    ConnectMainWindow(main);
-    ConnectPrinting(main);
-    ConnectFirmwareUpdate(main);
-    InitProgramChecks();
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
-    if (!OpenFileFromCommandLine(argc > 1 ? argv[1] : "")) return 1;
+    auto app = std::make_unique<StartedApplication>();
+    app->main = std::make_unique<frmMain>();
+    frmMain& main = *app->main;
+    if (!OpenFileFromCommandLine(commandLine)) return nullptr;
     shell.DockedLayout = true;
     // The main window's load: language (the dialog until one was confirmed),
     // position, caption.
@@ -161,12 +194,34 @@ int RunApplication(int argc, char* argv[]) {
     main.SetTitleBar();
     main.show();
     main.LoadViewMode();
-    {
+    if (showSplash) {
         opening_form splash(&main);
         splash.exec();
     }
-    LoadChildWindows(main);
-    int result = app.exec();
+    app->windows = CreateChildWindows(main);
+    ConnectApplication(main, app->windows);
+    for (const auto& problem : HookProblems(main)) qCritical("Taleron start-up: hook %s", problem.c_str());
+    LoadChildWindows(main, app->windows);
+    return app;
+}
+
+int RunApplication(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Taleron");
+    QApplication::setOrganizationName("Taleron");
+    InstallPlatformServices();
+    XdgMail mail;
+    SetMailService(&mail);
+    QtUsbBridges bridges;
+    SetUsbBridgeFinder(&bridges);
+
+    int result = 1;
+    if (auto started = StartApplication(argc > 1 ? argv[1] : "", true)) {
+        QtFileDialogs dialogs(started->main.get());
+        SetFileDialogs(&dialogs);
+        result = app.exec();
+        started.reset();
+    }
     SetFileDialogs(nullptr);
     SetMailService(nullptr);
     SetUsbBridgeFinder(nullptr);

@@ -152,8 +152,8 @@ void ShowElementProperties() {
     struct Target {
         int16_t* cur;
         bool* open;
-        std::function<void(bool)>* show;
-        std::function<void()>* close;
+        Hook<void(bool)>* show;
+        Hook<void()>* close;
         int category, count;
     };
     std::optional<Target> t;
@@ -345,7 +345,7 @@ void EnterFooterMode() {
     main.Toolbar()->hide();
     gFooter->Label1->setText(QString("Taleron -  ") + QString::fromStdString(Program().ProgramPath));
     gFooter->ShowControls(false);
-    editor.setGeometry(0, 0, 15315 / 15, 12190 / 15);
+    editor.setGeometry(0, 0, editor.ScaledTwips(15315), editor.ScaledTwips(12190));
 }
 
 void LeaveFooterMode() {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "base/Hook.h"
+
 class QWidget;
 
 namespace taleron {
@@ -34,8 +36,17 @@ void CloseFindDialog();
 // themselves: modal true in edit mode (the call returns when the dialog has
 // closed), false in run mode (shown modeless, owned by the main window).
 struct PropertyWindows {
-    std::function<void(bool modal)> Timer, Counter, Analog, Compare, Clock, SoftText;
-    std::function<void()> CloseTimer, CloseCounter, CloseAnalog, CloseCompare, CloseClock;
+    Hook<void(bool modal)> Timer{"PropertyDialogs.Timer"};
+    Hook<void(bool modal)> Counter{"PropertyDialogs.Counter"};
+    Hook<void(bool modal)> Analog{"PropertyDialogs.Analog"};
+    Hook<void(bool modal)> Compare{"PropertyDialogs.Compare"};
+    Hook<void(bool modal)> Clock{"PropertyDialogs.Clock"};
+    Hook<void(bool modal)> SoftText{"PropertyDialogs.SoftText"};
+    Hook<void()> CloseTimer{"PropertyDialogs.CloseTimer"};
+    Hook<void()> CloseCounter{"PropertyDialogs.CloseCounter"};
+    Hook<void()> CloseAnalog{"PropertyDialogs.CloseAnalog"};
+    Hook<void()> CloseCompare{"PropertyDialogs.CloseCompare"};
+    Hook<void()> CloseClock{"PropertyDialogs.CloseClock"};
 };
 PropertyWindows& PropertyDialogs();
 

@@ -74,7 +74,10 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     gEditor = &editor;
     frmMain* w = &main;
     auto& links = Form1Links();
+    links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
+    links.MeasureDpi = [](QWidget* win) { MeasureDpi(win); };
     links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win); };
+    links.GrowControls = [](QWidget* win, double factor) { GrowControls(win, factor); };
     links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
     links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };
     links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
@@ -103,8 +106,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     };
     links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
     links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
-    links.ProgramErrorsMenuChecked = [w] { return w->Item("mnuViewErrors")->isChecked(); };
-    links.SetProgramErrorsMenuChecked = [w](bool on) { w->Item("mnuViewErrors")->setChecked(on); };
     links.DockedLayout = [] { return Shell().DockedLayout; };
     links.MainWindowHeight = [w] { return w->height(); };
     links.DeleteSelectedElement = [] { DeleteSelectedElement(); };
@@ -112,7 +113,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.InsertLineAtSelection = [] { InsertLineAtSelection(); };
     links.RecordUndoStep = [] { RecordUndoStep(); };
 
-    main.SetCommand("mnuViewErrors", [&editor] { editor.menu_prog_errs_Click(); });
     main.RefreshLadderViewNoChecks = [w, &editor] {
         Editor().ViewMode = static_cast<SymbolStyle>(w->SymbolStyle());
         editor.RefreshLadderView(0);
@@ -132,15 +132,22 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     auto& hooks = Hooks();
     hooks.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
     hooks.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
+    hooks.ScrollEditorToTop = [&editor] { editor.VScroll1()->setValue(0); };
+    hooks.RefreshLadderViewWithChecks = [&editor] { editor.RefreshLadderView(-1); };
+    hooks.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
+    auto& files = FileHooks();
+    files.SelectFirstContactCell = [&editor] { editor.SelectFirstContactCell(); };
+    files.SetGridEnabled = [&editor](bool on) { editor.SetGridTakesClicks(on); };
+    files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
 void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
     frmMain* w = &main;
     Form2* t = &toolbox;
     Form1* e = &editor;
-    main.SetToolboxWindow(t, 600);
+    main.SetToolboxWindow(t);
     main.RedockToolbox = [t] {
-        if (t->isVisible() && t->ToggleKey() == "Hide") t->ShowDetails(true);
+        if (t->isVisible()) t->ShowDetails(t->ToggleKey() == "Hide");
     };
     Form1Links().Toolbox = [t]() -> QWidget* { return t; };
     toolbox.EditorFrame = [e]() -> QWidget* { return e; };
@@ -208,10 +215,10 @@ void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form
     errors.SetToolboxWindow(t);
     Form1Links().ErrorList = [list]() -> QWidget* { return list; };
     CheckHooks().UpdateSelectorUsedMarks = [t] { t->UpdateSelectorUsedMarks(); };
-    main.SetCommand("mnuViewErrors", [e] { e->menu_prog_errs_Click(); });
-    FileHooks().ShowProgramErrors = [w, e] {
+    ConnectErrorList(main, errors);
+    FileHooks().ShowProgramErrors = [w, list] {
         w->Item("mnuViewErrors")->setChecked(false);
-        e->menu_prog_errs_Click();
+        list->ToggleFromViewMenu();
     };
 }
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
@@ -351,7 +352,26 @@ void frmMain::SetTitleBar() {
 }
 
 void frmMain::SetCommand(const QString& itemName, std::function<void()> command) {
+    ++commandRegistrations[itemName];
     commands.insert(itemName, std::move(command));
+}
+
+QStringList frmMain::ItemsWithoutCommand() const {
+    QStringList names;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const QAction* item = it.value();
+        if (!item->menu() && !item->isSeparator() && !commands.contains(it.key())) names.append(it.key());
+    }
+    names.sort();
+    return names;
+}
+
+QStringList frmMain::CommandsRegisteredTwice() const {
+    QStringList names;
+    for (auto it = commandRegistrations.begin(); it != commandRegistrations.end(); ++it)
+        if (it.value() > 1) names.append(it.key());
+    names.sort();
+    return names;
 }
 
 void frmMain::RunCommand(const QString& itemName) {
@@ -407,14 +427,13 @@ void frmMain::ArrangeMainWindows() {
     DockChildWindows();
 }
 
-// The maximised window may get its final size from the window manager only
-// after showMaximized returns: the children are docked again when it arrives.
+// The child windows are docked again at every new size: the maximised window
+// gets its final size from the window manager only after showMaximized
+// returns, and a restored or resized window keeps its children inside it.
+// (While the print footer is edited, the editor keeps the size of that mode.)
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isMaximized()) {
-        DockChildWindows();
-        if (RedockToolbox) RedockToolbox();
-    }
+    if (!isMinimized() && !items.value("mnuEditPrintFooter")->isChecked()) DockChildWindows();
 }
 
 void frmMain::DockChildWindows() {
@@ -426,13 +445,22 @@ void frmMain::DockChildWindows() {
     QWidget* editor = frameOf(editorWindow);
     const int editorW = mainW - 730;
     const int editorH = mainH - statusH - 3070;
+    // The toolbox first stands aside at the right edge, so that the editor
+    // takes its full width (the editor never reaches under a shown toolbox);
+    // then the toolbox takes its place as its panel shows it, expanded or
+    // collapsed, from that width, and docks the editor beside it.
+    if (QWidget* toolbox = frameOf(toolboxWindow)) toolbox->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
-    if (QWidget* toolbox = frameOf(toolboxWindow)) {
-        int left = editorW >= 15250 ? clientArea->width() * kTwipsPerPixel - toolboxToolbarTwips : editorW;
-        toolbox->setGeometry(left / kTwipsPerPixel, 0, toolbox->width(),
-                             std::max(1, (editorH + 3070) / kTwipsPerPixel));
+    if (RedockToolbox) RedockToolbox();
+    QWidget* errors = frameOf(errorWindow);
+    if (errors && errors->isVisible()) {
+        // Above the error list the editor is as high as its ten lines need at
+        // its width, while the error list keeps at least its designed height.
+        const int lines = editor->heightForWidth(editor->width());
+        const int most = clientArea->height() - 1155 / kTwipsPerPixel;
+        if (lines > 0) editor->resize(editor->width(), std::max(1, std::min(lines, most)));
     }
-    if (QWidget* errors = frameOf(errorWindow)) errors->move(0, editor->height());
+    if (errors) errors->move(0, editor->height());
 }
 
 int frmMain::SymbolStyle() const {
@@ -467,6 +495,13 @@ void frmMain::RestoreGeometrySettings() {
         h = 6500;
     }
     if (std::abs(left) > 1e6 || std::abs(top) > 1e6) left = top = 1000;
+    // A restored window is never smaller than the docked windows need to show
+    // their contents (the designed default of 6500 twips square is not): the
+    // smallest screen they are laid out for, 800 x 600, on a screen that has
+    // room for it with its frame.
+    QSize least(800, 600);
+    if (QScreen* screen = this->screen()) least = least.boundedTo(screen->availableGeometry().size() * 0.9);
+    setMinimumSize(least);
     setGeometry(int(left / kTwipsPerPixel), int(top / kTwipsPerPixel), int(w / kTwipsPerPixel),
                 int(h / kTwipsPerPixel));
 }
@@ -548,6 +583,14 @@ void frmMain::mnuSimulateWithPC_Click() {
     if (RunPcSimulation) RunPcSimulation();
     if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
+    CloseIfAskedDuringRun();
+}
+
+// A close that ended the simulation is asked again once the run has ended.
+void frmMain::CloseIfAskedDuringRun() {
+    if (!closeAfterRun) return;
+    closeAfterRun = false;
+    close();
 }
 
 void frmMain::mnuSimulateWithPLC_Click() {
@@ -558,6 +601,7 @@ void frmMain::mnuSimulateWithPLC_Click() {
     RunDeviceSimulation();
     if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
+    CloseIfAskedDuringRun();
 }
 
 void frmMain::mnuSimulationEnd_Click() {
@@ -631,6 +675,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     CloseServices services;
     services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
     services.SaveProgram = [this] { return SaveProgram ? SaveProgram() : false; };
+    services.CloseAfterRun = [this] { closeAfterRun = true; };
     if (!QueryUnload(Program(), services)) {
         event->ignore();
         return;

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "base/Hook.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -38,15 +40,16 @@ public:
     // Connects a command of another subsystem to a menu item (by control
     // name) and to the toolbar button that mirrors it.
     void SetCommand(const QString& itemName, std::function<void()> command);
+    // Menu items that run nothing when chosen, and items whose command was
+    // set more than once (each item has one command, set once at start-up).
+    QStringList ItemsWithoutCommand() const;
+    QStringList CommandsRegisteredTwice() const;
 
     // Places a child window into the client area.
     void AddChildWindow(QWidget* window);
     void SetEditorWindow(QWidget* w) { editorWindow = w; }
     void SetErrorWindow(QWidget* w) { errorWindow = w; }
-    void SetToolboxWindow(QWidget* w, int categoryToolbarWidthTwips) {
-        toolboxWindow = w;
-        toolboxToolbarTwips = categoryToolbarWidthTwips;
-    }
+    void SetToolboxWindow(QWidget* w) { toolboxWindow = w; }
 
     // Edit mode (true) or run mode (false) for the commands of the table.
     void EnableEditingCommands(bool enabled);
@@ -67,31 +70,31 @@ public:
 
     // Hooks of the editor: repaint without checks, the line-number buttons'
     // enabling and the print-footer check.
-    std::function<void()> RefreshLadderViewNoChecks;
-    std::function<void(bool)> EnableLineButtons;
-    std::function<void(bool)> EnableClipboardCommands;
-    std::function<void(bool)> RefreshUndoRedoCommands;
-    std::function<void()> CloseFindDialog;
+    Hook<void()> RefreshLadderViewNoChecks{"frmMain.RefreshLadderViewNoChecks"};
+    Hook<void(bool)> EnableLineButtons{"frmMain.EnableLineButtons"};
+    Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
+    Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};
+    Hook<void()> CloseFindDialog{"frmMain.CloseFindDialog"};
     // The Device Simulator gate: true when the program has errors.
-    std::function<bool()> CompileAndVerify;
-    std::function<bool()> FindRungs;  // the rung finder; true when a rung was found
-    std::function<void()> DumpCompiledNetwork;
-    std::function<void()> ShowDeviceSimulator;
+    Hook<bool()> CompileAndVerify{"frmMain.CompileAndVerify"};
+    Hook<bool()> FindRungs{"frmMain.FindRungs"};  // the rung finder; true when a rung was found
+    Hook<void()> DumpCompiledNetwork{"frmMain.DumpCompiledNetwork"};
+    Hook<void()> ShowDeviceSimulator{"frmMain.ShowDeviceSimulator"};
     // Closes an open Device Simulator, which reads the device's program back.
-    std::function<void()> CloseDeviceSimulator;
-    std::function<void()> ShowFirmwareUpdate;
-    std::function<void()> RunPcSimulation;
-    std::function<void()> RunDeviceSimulation;
-    std::function<void()> ShowDeviceScreen;
-    std::function<void()> HideDeviceScreen;
-    std::function<void()> ShowParameters;
-    std::function<void()> CloseParameters;
-    std::function<void()> ShowHelp;  // help contents
-    std::function<void(int)> ShowHelpContext;  // F1: the help of a context id
-    std::function<bool()> SaveProgram;  // File > Save; true when saved
-    std::function<void()> ReleaseProgram;  // lock and side files at the end
-    std::function<void()> UsbDriverStored;  // UsbDriverInstalled = 1 and Config.ini written
-    std::function<void()> RedockToolbox;    // the toolbox takes its place again after a resize
+    Hook<void()> CloseDeviceSimulator{"frmMain.CloseDeviceSimulator"};
+    Hook<void()> ShowFirmwareUpdate{"frmMain.ShowFirmwareUpdate"};
+    Hook<void()> RunPcSimulation{"frmMain.RunPcSimulation"};
+    Hook<void()> RunDeviceSimulation{"frmMain.RunDeviceSimulation"};
+    Hook<void()> ShowDeviceScreen{"frmMain.ShowDeviceScreen"};
+    Hook<void()> HideDeviceScreen{"frmMain.HideDeviceScreen"};
+    Hook<void()> ShowParameters{"frmMain.ShowParameters"};
+    Hook<void()> CloseParameters{"frmMain.CloseParameters"};
+    Hook<void()> ShowHelp{"frmMain.ShowHelp"};  // help contents
+    Hook<void(int)> ShowHelpContext{"frmMain.ShowHelpContext"};  // F1: the help of a context id
+    Hook<bool()> SaveProgram{"frmMain.SaveProgram"};  // File > Save; true when saved
+    Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
+    Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
+    Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // a shown toolbox takes its place at the right edge
 
     // Menu handlers that the shell implements.
     void mnuViewToolbar_Click();
@@ -128,11 +131,13 @@ private:
     void RunCommand(const QString& itemName);
     void StoreGeometrySettings();
     void DockChildWindows();
+    void CloseIfAskedDuringRun();
 
     QHash<QString, QAction*> items;
     QHash<QString, QToolButton*> buttons;
     QHash<QString, QString> buttonItem;  // toolbar key -> menu item it mirrors
     QHash<QString, std::function<void()>> commands;
+    QHash<QString, int> commandRegistrations;
     QMenu* mnuEdit = nullptr;
     QToolBar* toolbarMain = nullptr;
     QWidget* clientArea = nullptr;
@@ -142,8 +147,8 @@ private:
     QWidget* editorWindow = nullptr;
     QWidget* errorWindow = nullptr;
     QWidget* toolboxWindow = nullptr;
-    int toolboxToolbarTwips = 0;
     bool closing = false;
+    bool closeAfterRun = false;  // a close during a simulation waits for its end
     QAction* hoveredItem = nullptr;
 };
 

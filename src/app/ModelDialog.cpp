@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -42,13 +43,8 @@ config_form::config_form(QWidget* parent) : QDialog(parent) {
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-    // Designed widths times 2, 1.9, 2.2, 3 and 1.5; the header row 1.4 times its height.
-    const int designWidth = 1110;  // twips, the grid's default column width
-    const double factors[5] = {2, 1.9, 2.2, 3, 1.5};
-    for (int c = 0; c < 5; ++c) gd1->setColumnWidth(c, int(designWidth * factors[c] + 0.5) / kTwipsPerPixel);
-    const int rowHeight = 255;
-    gd1->setRowHeight(0, int(rowHeight * 1.4 + 0.5) / kTwipsPerPixel);
-    for (int r = 1; r < 5; ++r) gd1->setRowHeight(r, rowHeight / kTwipsPerPixel + 1);
+    gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gd1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto cell = [&](int r, int c, const QString& text, bool bold, bool fixed) {
         auto* item = new QTableWidgetItem(text);
@@ -110,10 +106,60 @@ config_form::config_form(QWidget* parent) : QDialog(parent) {
     ApplyLanguage(this);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
+    FitGridToTexts();
     gd1->setFocus();
 }
 
-void config_form::reject() { Command1_Click(); }
+// The columns share the grid's width as designed (2, 1.9, 2.2, 3 and 1.5
+// parts) and the header row is 1.4 times as high as a model row, but no cell
+// is narrower or lower than its text in the language and on the screen in
+// use: where the texts need more room, the grid, its frame and the dialog
+// grow, and the controls below the grid move down, so that all four models
+// show without scroll bars.
+void config_form::FitGridToTexts() {
+    const double parts[5] = {2, 1.9, 2.2, 3, 1.5};
+    const double allParts = 10.6;
+    const int padding = 8;  // the cell's margins around its text
+    const int frame = 2 * gd1->frameWidth();
+    const int available = gd1->width() - frame;
+    int widths[5];
+    int totalWidth = 0;
+    for (int c = 0; c < 5; ++c) {
+        int text = 0;
+        for (int r = 0; r < 5; ++r) {
+            const QTableWidgetItem* item = gd1->item(r, c);
+            text = std::max(text, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+        }
+        widths[c] = std::max(text + padding, int(available * parts[c] / allParts));
+        totalWidth += widths[c];
+    }
+    const int rowHeight = std::max(QFontMetrics(gd1->font()).height(), QFontMetrics(gd1->item(1, 0)->font()).height()) + 4;
+    const int headerHeight = int(rowHeight * 1.4 + 0.5);
+    const int totalHeight = headerHeight + 4 * rowHeight;
+    // What the texts leave over goes to the widest column.
+    widths[3] += std::max(0, available - totalWidth);
+    for (int c = 0; c < 5; ++c) gd1->setColumnWidth(c, widths[c]);
+    gd1->setRowHeight(0, headerHeight);
+    for (int r = 1; r < 5; ++r) gd1->setRowHeight(r, rowHeight);
+
+    const int growWidth = std::max(0, totalWidth + frame - gd1->width());
+    const int growHeight = std::max(0, totalHeight + frame - gd1->height());
+    if (!growWidth && !growHeight) return;
+    gd1->resize(gd1->width() + growWidth, gd1->height() + growHeight);
+    Frame1->resize(Frame1->width() + growWidth, Frame1->height() + growHeight);
+    for (QWidget* below : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+        below->move(below->x(), below->y() + growHeight);
+    setFixedSize(width() + growWidth, height() + growHeight);
+}
+
+// Esc presses OK: the model shown is applied. The close box changes nothing.
+void config_form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Command1_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void config_form::Command1_Click() {
     auto& doc = Program();

@@ -20,13 +20,18 @@ public:
     QTableWidget* gd1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QCheckBox* Check1[3] = {};
-    QPushButton* Command1 = nullptr;  // OK: also the cancel button, so Esc applies
+    QPushButton* Command1 = nullptr;  // OK: also pressed by Esc
     QPushButton* Command2 = nullptr;  // Cancel
 
     // OK: applies the chosen model and modules and brings the checks, the
     // toolbox and the editor up to date.
     void Command1_Click();
-    void reject() override;  // Esc presses OK
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;  // Esc presses OK
+
+private:
+    void FitGridToTexts();
 };
 
 }  // namespace taleron

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "base/Hook.h"
+
 namespace taleron {
 
 class frmMain;
@@ -16,8 +18,8 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
 // Windows that a run refreshes after every scan and closes at its end (the
 // block dialogs and the Parameters window register here).
 struct RunWindows {
-    std::function<bool()> RefreshOpenBlockDialogs;  // false ends the run
-    std::function<void()> UnloadBlockDialogs;
+    Hook<bool()> RefreshOpenBlockDialogs{"RunWindows.RefreshOpenBlockDialogs"};  // false ends the run
+    Hook<void()> UnloadBlockDialogs{"RunWindows.UnloadBlockDialogs"};
 };
 RunWindows& SimulationWindows();
 

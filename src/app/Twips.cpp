@@ -42,11 +42,11 @@ TwipRect RectOf(QWidget* w) {
             g.height() * kTwipsPerPixel};
 }
 
-void ShowRect(QWidget* w, const TwipRect& r, bool keepHeight) {
+void ShowRect(QWidget* w, const TwipRect& r, bool keepHeight, bool moveWindow = true) {
     w->setProperty(kRectProperty, QRectF(r.left, r.top, r.width, r.height));
     const int height = keepHeight ? w->height() : Px(r.height);
     if (w->isWindow()) {
-        w->move(Px(r.left), Px(r.top));
+        if (moveWindow) w->move(Px(r.left), Px(r.top));
         if (w->minimumSize() == w->maximumSize()) w->setFixedSize(Px(r.width), height);
         else w->resize(Px(r.width), height);
     } else {
@@ -96,7 +96,9 @@ void ShowAll(QWidget* window, const Collected& c) {
         if (control.kind == FitKind::Line) ShowLine(c.widgets[i], control.line);
         else ShowRect(c.widgets[i], control.rect, control.kind == FitKind::ComboBox);
     }
-    ShowRect(window, c.window.rect, false);
+    // A window that was never placed keeps the place the window system gives
+    // it (a dialog centred over its owner).
+    ShowRect(window, c.window.rect, false, window->testAttribute(Qt::WA_Moved));
 }
 
 QScreen* ScreenOf(QWidget* widget) {
@@ -158,6 +160,13 @@ void FitControlsToDpi(QWidget* window) {
     const ScreenMetrics before = Screen();
     FitControlsToDpi(c.window, Screen());
     if (before.DpiX == 96 || before.DpiY == 96 || before.DpiX <= 0 || before.DpiY <= 0) return;
+    ShowAll(window, c);
+}
+
+void GrowControls(QWidget* window, double factor) {
+    if (!(factor > 1)) return;
+    Collected c = Collect(window);
+    GrowControls(c.window, factor);
     ShowAll(window, c);
 }
 

@@ -38,5 +38,7 @@ void MeasureDpi(QWidget* widget);
 void FitControlsToScreen(QWidget* window);
 void FitControlsToDpi(QWidget* window);
 void FitPictureToScreen(QWidget* control);
+// Grows a window built with PlaceTwips and its controls by the factor (above 1).
+void GrowControls(QWidget* window, double factor);
 
 }  // namespace taleron

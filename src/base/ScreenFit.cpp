@@ -21,59 +21,48 @@ namespace {
 
 bool HasPlace(FitKind kind) { return kind != FitKind::Ignored; }
 
+// Divides every placed control's position and size, and the window's own, by
+// fx across and fy down (a combo box keeps its height); a line divides its end
+// points and then moves down by lineShift.
+void DivideWindow(FitWindow& window, double fx, double fy, double lineShift) {
+    for (FitControl& c : window.controls) {
+        if (!HasPlace(c.kind)) continue;
+        if (c.kind == FitKind::Line) {
+            c.line.x1 /= fx;
+            c.line.x2 /= fx;
+            c.line.y1 = c.line.y1 / fy + lineShift;
+            c.line.y2 = c.line.y2 / fy + lineShift;
+            continue;
+        }
+        c.rect.top /= fy;
+        c.rect.left /= fx;
+        c.rect.width /= fx;
+        if (c.kind != FitKind::ComboBox) c.rect.height /= fy;
+    }
+    window.rect.top /= fy;
+    window.rect.left /= fx;
+    window.rect.width /= fx;
+    window.rect.height /= fy;
+}
+
 }  // namespace
 
 void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m) {
     const double f = m.ScreenFactor;
     if (!(f >= 1)) return;  // taller screen, or not measured yet
-    for (FitControl& c : window.controls) {
-        if (!HasPlace(c.kind)) continue;
-        if (c.kind == FitKind::Line) {
-            c.line.x1 /= f;
-            c.line.x2 /= f;
-            c.line.y1 /= f;
-            c.line.y2 /= f;
-            if (f > 1) {
-                c.line.y1 += 35;
-                c.line.y2 += 35;
-            }
-            continue;
-        }
-        c.rect.top /= f;
-        c.rect.left /= f;
-        c.rect.width /= f;
-        if (c.kind != FitKind::ComboBox) c.rect.height /= f;
-    }
-    window.rect.top /= f;
-    window.rect.left /= f;
-    window.rect.width /= f;
-    window.rect.height /= f;
+    DivideWindow(window, f, f, f > 1 ? 35 : 0);
 }
 
 void FitControlsToDpi(FitWindow& window, ScreenMetrics& m) {
     m.DpiScaleX = static_cast<float>(m.DpiX) / 96.0f;
     m.DpiScaleY = static_cast<float>(m.DpiY) / 96.0f;
     if (m.DpiX == 96 || m.DpiY == 96 || m.DpiX <= 0 || m.DpiY <= 0) return;
-    const double sx = m.DpiScaleX;
-    const double sy = m.DpiScaleY;
-    for (FitControl& c : window.controls) {
-        if (!HasPlace(c.kind)) continue;
-        if (c.kind == FitKind::Line) {
-            c.line.x1 /= sx;
-            c.line.x2 /= sx;
-            c.line.y1 /= sy;
-            c.line.y2 /= sy;
-            continue;
-        }
-        c.rect.top /= sy;
-        c.rect.left /= sx;
-        c.rect.width /= sx;
-        if (c.kind != FitKind::ComboBox) c.rect.height /= sy;
-    }
-    window.rect.top /= sy;
-    window.rect.height /= sy;
-    window.rect.left /= sx;
-    window.rect.width /= sx;
+    DivideWindow(window, m.DpiScaleX, m.DpiScaleY, 0);
+}
+
+void GrowControls(FitWindow& window, double factor) {
+    if (!(factor > 0)) return;
+    DivideWindow(window, 1 / factor, 1 / factor, 0);
 }
 
 void FitPictureToScreen(FitControl& control, const ScreenMetrics& m) {

@@ -61,6 +61,11 @@ void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m);
 // yet measured. Sets DpiScaleX and DpiScaleY first in every case.
 void FitControlsToDpi(FitWindow& window, ScreenMetrics& m);
 
+// Multiplies every position and size of the window and its controls by the
+// factor (lines: their end points). The ladder editor grows so on screens
+// taller than those the windows are designed for.
+void GrowControls(FitWindow& window, double factor);
+
 // Grows a picture box back by the same factors, so that its size matches its
 // picture again. Other kinds are left alone.
 void FitPictureToScreen(FitControl& control, const ScreenMetrics& m);

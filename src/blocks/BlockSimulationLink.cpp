@@ -8,7 +8,7 @@ namespace taleron {
 namespace {
 
 template <class R, class... A>
-R Call(const std::function<R(A...)>& fn, A... args) {
+R Call(const Hook<R(A...)>& fn, A... args) {
     return fn ? fn(args...) : R{};
 }
 

@@ -7,32 +7,34 @@
 
 #include <functional>
 
+#include "base/Hook.h"
+
 namespace taleron {
 
 struct BlockSimulationLink {
     // Live values of the scan.
-    std::function<int(int timer)> TimerPhase;
-    std::function<double(int timer)> TimerElapsed;
-    std::function<double(int timer)> TimerPresetSec;
-    std::function<double(int timer)> TimerPreset2Sec;
-    std::function<int(int elementIndex)> OperandState;
-    std::function<int(int rung)> RungState;
-    std::function<int(int input)> AnalogInputValue;
+    Hook<int(int timer)> TimerPhase{"BlockSimulation.TimerPhase"};
+    Hook<double(int timer)> TimerElapsed{"BlockSimulation.TimerElapsed"};
+    Hook<double(int timer)> TimerPresetSec{"BlockSimulation.TimerPresetSec"};
+    Hook<double(int timer)> TimerPreset2Sec{"BlockSimulation.TimerPreset2Sec"};
+    Hook<int(int elementIndex)> OperandState{"BlockSimulation.OperandState"};
+    Hook<int(int rung)> RungState{"BlockSimulation.RungState"};
+    Hook<int(int input)> AnalogInputValue{"BlockSimulation.AnalogInputValue"};
 
     // An Update wrote a different units byte or different preset digits for a
     // timer: the timer evaluation restarts from them.
-    std::function<void(int timer, bool unitChanged, bool presetChanged)> RaiseTimerChanges;
+    Hook<void(int timer, bool unitChanged, bool presetChanged)> RaiseTimerChanges{"BlockSimulation.RaiseTimerChanges"};
     // Converts the presets of all timers (or set points of all counters) again
     // after an Update. Without a simulation the counters' set points are
     // converted into Simulation().CounterPresetValue.
-    std::function<void()> LoadTimerPresets;
-    std::function<void()> LoadCounterPresets;
+    Hook<void()> LoadTimerPresets{"BlockSimulation.LoadTimerPresets"};
+    Hook<void()> LoadCounterPresets{"BlockSimulation.LoadCounterPresets"};
 
     // Filled by the block dialogs: the per-scan refresh of every open block
     // dialog (false after a failure, which it has shown) and the close of all
     // of them without saving when the simulation ends.
-    std::function<bool()> RefreshBlockDialogs;
-    std::function<void()> CloseBlockDialogs;
+    Hook<bool()> RefreshBlockDialogs{"BlockSimulation.RefreshBlockDialogs"};
+    Hook<void()> CloseBlockDialogs{"BlockSimulation.CloseBlockDialogs"};
 };
 
 BlockSimulationLink& BlockSimulation();

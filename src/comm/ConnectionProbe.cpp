@@ -24,7 +24,7 @@ void Save(const ProbeServices& s) {
 }  // namespace
 
 ProbeServices& ConnectionProbeServices() {
-    static ProbeServices services{[] { WriteConfigIni(); }, nullptr};
+    static ProbeServices services;
     return services;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Hook.h"
+
 #include "comm/ModbusLink.h"
 
 namespace taleron {
@@ -25,8 +27,8 @@ inline constexpr int kScanProgressMaximum = 255;
 
 // What the probe and the scan need besides the link.
 struct ProbeServices {
-    std::function<void()> SaveSettings;           // Config.ini after an adopted ID
-    std::function<void(bool busy)> SetBusyPointer;  // hourglass on / default pointer
+    Hook<void()> SaveSettings{"Probe.SaveSettings"};  // Config.ini after an adopted ID
+    Hook<void(bool busy)> SetBusyPointer{"Probe.SetBusyPointer"};  // hourglass on / default pointer
 };
 // The program-wide services (Config.ini of the program-wide settings).
 ProbeServices& ConnectionProbeServices();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Hook.h"
+
 #include "comm/ModbusLink.h"
 
 namespace taleron {
@@ -117,9 +119,9 @@ bool WriteDeviceDateTime(ModbusLink& link, const DeviceDateTime& value, uint8_t 
 // The system's date and time formats, supplied by the window layer.
 struct SystemDateFormats {
     // The short date pattern ("dd/MM/yyyy", "M/d/yy", ...).
-    std::function<std::string()> ShortDatePattern;
+    Hook<std::string()> ShortDatePattern{"DateFormats.ShortDatePattern"};
     // A time in the system's long time format.
-    std::function<std::string(int hour, int minute, int second)> LongTime;
+    Hook<std::string(int hour, int minute, int second)> LongTime{"DateFormats.LongTime"};
 };
 SystemDateFormats& DateFormats();
 

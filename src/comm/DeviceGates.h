@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Hook.h"
+
 #include "comm/CommSettings.h"
 #include "comm/DeviceSettings.h"
 #include "comm/ModbusLink.h"
@@ -27,12 +29,12 @@ struct GateServices {
     // true: disables the main window's undo, redo and editing commands and its
     // SimulationEnd controls; false: enables the editing commands again and lets
     // undo and redo follow the undo store (SimulationEnd stays disabled).
-    std::function<void(bool lock)> LockMainCommands;
+    Hook<void(bool lock)> LockMainCommands{"DeviceGates.LockMainCommands"};
     // Shows the Verify Password dialog modally. True with the typed number when
     // OK accepted an entry; false when it was closed any other way.
-    std::function<bool(int16_t& entered)> AskPassword;
-    std::function<void(bool busy)> SetBusyPointer;
-    std::function<bool()> CheckCommPort;
+    Hook<bool(int16_t& entered)> AskPassword{"DeviceGates.AskPassword"};
+    Hook<void(bool busy)> SetBusyPointer{"DeviceGates.SetBusyPointer"};
+    Hook<bool()> CheckCommPort{"DeviceGates.CheckCommPort"};
 };
 GateServices& DeviceGateServices();
 

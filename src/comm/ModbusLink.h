@@ -20,6 +20,8 @@
 #include <functional>
 #include <limits>
 
+#include "base/Hook.h"
+
 #include "comm/CommSettings.h"
 #include "comm/ReplyFault.h"
 #include "comm/SerialPort.h"
@@ -146,8 +148,8 @@ public:
 
     // Set by the connection probe: shows the communication-error dialog
     // modally, and closes it when the user's Stop ends a wait.
-    std::function<void()> ShowCommErrorDialog;
-    std::function<void()> CloseCommErrorDialog;
+    Hook<void()> ShowCommErrorDialog{"DeviceLink.ShowCommErrorDialog"};
+    Hook<void()> CloseCommErrorDialog{"DeviceLink.CloseCommErrorDialog"};
 
 private:
     bool RunTransaction(Frame& request, Frame& reply, int gapBase, bool markRetriedBlocks, const ReplyCheck& check);

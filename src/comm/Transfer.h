@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Hook.h"
+
 #include "comm/ConnectionProbe.h"
 #include "comm/DeviceGates.h"
 #include "comm/DeviceRequests.h"
@@ -35,17 +37,17 @@ public:
 // set does nothing (CompileAndVerify unset: no errors; CheckCommPort unset:
 // the port check of the link's settings without the settings dialog).
 struct TransferServices {
-    std::function<bool()> CompileAndVerify;  // true when the program has errors (message shown)
-    std::function<bool()> CheckCommPort;
-    std::function<ProbeOutcome()> ProbeDevice;  // unset: the connection probe of the link
-    std::function<bool()> AskToSaveChanges;     // unset: nothing to save
+    Hook<bool()> CompileAndVerify{"Transfer.CompileAndVerify"};  // true when the program has errors (message shown)
+    Hook<bool()> CheckCommPort{"Transfer.CheckCommPort"};
+    Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
+    Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
     // The editor and toolbox after an upload.
-    std::function<void()> RememberSelectedCell;
-    std::function<void()> RefillSelectorRows;  // SetSelectorCategory(current category)
-    std::function<void()> SetSelectorModuleBase;
-    std::function<void()> RefreshLadderViewWithChecks;
+    Hook<void()> RememberSelectedCell{"Transfer.RememberSelectedCell"};
+    Hook<void()> RefillSelectorRows{"Transfer.RefillSelectorRows"};  // SetSelectorCategory(current category)
+    Hook<void()> SetSelectorModuleBase{"Transfer.SetSelectorModuleBase"};
+    Hook<void()> RefreshLadderViewWithChecks{"Transfer.RefreshLadderViewWithChecks"};
     // SavedSelKind 1, SavedSelIndex 0, contact cell 0 selected and clicked.
-    std::function<void()> SelectFirstContactCell;
+    Hook<void()> SelectFirstContactCell{"Transfer.SelectFirstContactCell"};
 };
 TransferServices& TransferHooks();
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Hook.h"
+
 #include "compiler/ProgramErrors.h"
 #include "document/ProgramModel.h"
 
@@ -16,11 +18,11 @@ namespace taleron {
 struct ProgramCheckHooks {
     // Recomputes the used bits of the blocks and the soft text used flags from
     // the grid (first step of every run).
-    std::function<void(ProgramModel&)> MarkUsedBlocks;
+    Hook<void(ProgramModel&)> MarkUsedBlocks{"Checks.MarkUsedBlocks"};
     // Refreshes the used marks of the function toolbox (last step of a run).
-    std::function<void()> UpdateSelectorUsedMarks;
+    Hook<void()> UpdateSelectorUsedMarks{"Checks.UpdateSelectorUsedMarks"};
     // Told after every run, also one that stopped early: the list changed.
-    std::function<void()> ErrorListChanged;
+    Hook<void()> ErrorListChanged{"Checks.ErrorListChanged"};
 };
 ProgramCheckHooks& CheckHooks();
 

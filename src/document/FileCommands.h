@@ -5,7 +5,7 @@
 // The commands are plain logic. They reach the user through the message
 // service (base/Messages.h), the file dialogs and the mail service declared
 // here, and they reach the windows (toolbox, editor, error list, undo history,
-// title bar, clock settings) through hooks that those windows register. A hook
+// title bar, clock settings) through hooks that start-up registers. A hook
 // that is not set does nothing, so the commands also run without windows.
 //
 // What protects the user's work:
@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "base/Hook.h"
 
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
@@ -92,22 +94,22 @@ void SetMailService(MailService* service);  // nullptr restores the default
 struct FileCommandHooks {
     // New: press the toolbox's Inputs button, give its four module pictures a
     // white background and select the base unit's picture.
-    std::function<void()> ResetToolboxToInputs;
+    Hook<void()> ResetToolboxToInputs{"FileCommands.ResetToolboxToInputs"};
     // New: show the Program Errors window and the function toolbox again
     // (View > Program Errors and View > Function Selector unchecked and run).
-    std::function<void()> ShowProgramErrors;
-    std::function<void()> ShowFunctionSelector;
+    Hook<void()> ShowProgramErrors{"FileCommands.ShowProgramErrors"};
+    Hook<void()> ShowFunctionSelector{"FileCommands.ShowFunctionSelector"};
     // New and Open: remember contact cell 0 as the selection, restore it and
     // click contact cell 0.
-    std::function<void()> SelectFirstContactCell;
+    Hook<void()> SelectFirstContactCell{"FileCommands.SelectFirstContactCell"};
     // Open: activate the toolbox window (it shows the configured modules).
-    std::function<void()> ActivateToolbox;
+    Hook<void()> ActivateToolbox{"FileCommands.ActivateToolbox"};
     // Open: enable or disable the editor's grid for mouse input.
-    std::function<void(bool)> SetGridEnabled;
+    Hook<void(bool)> SetGridEnabled{"FileCommands.SetGridEnabled"};
     // Open: start the editor's 750 ms timer that enables the grid again.
-    std::function<void()> StartBlinkTimer;
+    Hook<void()> StartBlinkTimer{"FileCommands.StartBlinkTimer"};
     // New and Open: the 15 daylight-saving settings of the clock dialog to "0".
-    std::function<void()> ResetDstSettings;
+    Hook<void()> ResetDstSettings{"FileCommands.ResetDstSettings"};
 };
 FileCommandHooks& FileHooks();
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Hook.h"
+
 namespace taleron {
 
 // ---- Grid layout and cell codes -------------------------------------------
@@ -187,26 +189,27 @@ ProgramModel& Program();
 
 // ---- Effects of the resets on windows ----------------------------------------
 // The resets touch the toolbox, the editor, the title bar and the undo history.
-// Those windows register here; a hook that is not set does nothing.
+// Those windows register here at start-up; a hook that is not set does nothing
+// (so the resets also run without windows).
 struct DocumentHooks {
-    std::function<void()> ApplyModelToSelector;        // fit the toolbox to the model
-    std::function<void()> SetSelectorModuleBase;       // toolbox module page = base unit
-    std::function<void()> ClearSelectorCommentBoxes;   // empty the 16 toolbox row comments
-    std::function<void()> ScrollEditorToTop;           // vertical scroll bar to 0
-    std::function<void()> RefreshLadderViewWithChecks; // repaint and run the checks
-    std::function<void()> RunProgramChecks;
-    std::function<void(const std::string&)> ReleaseProgramFile;
-    std::function<void()> SetTitleBar;
-    std::function<void()> ClearUndoHistory;
-    std::function<void()> DiselectNumberBar;
+    Hook<void()> ApplyModelToSelector{"Document.ApplyModelToSelector"};  // fit the toolbox to the model
+    Hook<void()> SetSelectorModuleBase{"Document.SetSelectorModuleBase"};  // toolbox module page = base unit
+    Hook<void()> ClearSelectorCommentBoxes{"Document.ClearSelectorCommentBoxes"};  // empty the 16 toolbox row comments
+    Hook<void()> ScrollEditorToTop{"Document.ScrollEditorToTop"};  // vertical scroll bar to 0
+    Hook<void()> RefreshLadderViewWithChecks{"Document.RefreshLadderViewWithChecks"};  // repaint and run the checks
+    Hook<void()> RunProgramChecks{"Document.RunProgramChecks"};
+    Hook<void(const std::string&)> ReleaseProgramFile{"Document.ReleaseProgramFile"};
+    Hook<void()> SetTitleBar{"Document.SetTitleBar"};
+    Hook<void()> ClearUndoHistory{"Document.ClearUndoHistory"};
+    Hook<void()> DiselectNumberBar{"Document.DiselectNumberBar"};
     // Used by the model dialog and the file commands.
-    std::function<void()> RememberSelectedCell;
-    std::function<void()> RestoreSelectedCell;
-    std::function<void()> RefillSelectorRows;          // SetSelectorCategory(current)
-    std::function<void()> OpenToolBar;                 // toolbox: press the Inputs category
-    std::function<void()> ShowBaseModule;              // module buttons white, show the base unit
-    std::function<void()> UpdateModuleButtons;         // module buttons follow ExtModulePresent
-    std::function<void()> MarkUsedBlocks;              // the used marks of the blocks from the grid
+    Hook<void()> RememberSelectedCell{"Document.RememberSelectedCell"};
+    Hook<void()> RestoreSelectedCell{"Document.RestoreSelectedCell"};
+    Hook<void()> RefillSelectorRows{"Document.RefillSelectorRows"};  // SetSelectorCategory(current)
+    Hook<void()> OpenToolBar{"Document.OpenToolBar"};  // toolbox: press the Inputs category
+    Hook<void()> ShowBaseModule{"Document.ShowBaseModule"};  // module buttons white, show the base unit
+    Hook<void()> UpdateModuleButtons{"Document.UpdateModuleButtons"};  // module buttons follow ExtModulePresent
+    Hook<void()> MarkUsedBlocks{"Document.MarkUsedBlocks"};  // the used marks of the blocks from the grid
 };
 DocumentHooks& Hooks();
 

@@ -40,6 +40,10 @@ bool QueryUnload(ProgramModel& doc, const CloseServices& services) {
             sim.AbortFlag = true;
             sim.RunMode = false;
         }
+        if (services.CloseAfterRun) {
+            services.CloseAfterRun();
+            return false;
+        }
     }
     if (doc.ProgramModified) {
         MsgResult answer =

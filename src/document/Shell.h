@@ -37,6 +37,10 @@ struct CloseServices {
     std::function<void()> StopSimulation;
     // Saves the program as File > Save does; returns true when it was saved.
     std::function<bool()> SaveProgram;
+    // A running simulation is a loop that the close cannot end from inside:
+    // once it has been told to stop, the close is asked again after the loop
+    // has ended (this remembers that), and this close is cancelled.
+    std::function<void()> CloseAfterRun;
 };
 
 // The close question of the main window: asks to end a running simulation,

@@ -31,7 +31,7 @@ enum class SymbolStyle : int { Device = 0, Plc = 1, Electrical = 2 };
 
 struct EditorState {
     int16_t FirstVisibleLine = 0;  // 0..240, equal to the vertical scroll bar's value
-    double ScreenFactor = 1.0;     // 768 / screen height in pixels
+    double ScreenFactor = 1.0;     // 768 / screen height; 1 / the editor's growth on a taller screen
     int32_t DpiX = 96;
     int32_t DpiY = 96;
     uint32_t LadderLineColor = kScreenLineColor;
@@ -58,7 +58,7 @@ struct EditorState {
 
 EditorState& Editor();
 
-// Symbol scale of the painters: screen height / 768.
+// Symbol scale of the painters: the scale of the editor's cells, 1 / ScreenFactor.
 inline float SymbolScale(const EditorState& ed) {
     return ed.ScreenFactor > 0 ? static_cast<float>(1.0 / ed.ScreenFactor) : 1.0f;
 }

@@ -31,8 +31,8 @@ int ElementIndex(int number, int count) {
     return n >= 0 && n < count ? n : -1;
 }
 
-std::function<void(Family, int)>& ClearToolboxRowComment() {
-    static std::function<void(Family, int)> hook;
+Hook<void(Family, int)>& ClearToolboxRowComment() {
+    static Hook<void(Family, int)> hook{"ElementData.ClearToolboxRowComment"};
     return hook;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Hook.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
@@ -23,7 +24,7 @@ int ElementIndex(int number, int count);
 
 // The toolbox row comment of a released element is emptied through this hook
 // (family, element index) when the toolbox shows it.
-std::function<void(Family, int)>& ClearToolboxRowComment();
+Hook<void(Family, int)>& ClearToolboxRowComment();
 
 // Resets the data of the element whose code cell is pos, unless the slot holds
 // a wire or an empty slot or the element is still used elsewhere.

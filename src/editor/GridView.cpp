@@ -1,5 +1,6 @@
 #include "editor/GridView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/ProgramModel.h"
@@ -139,6 +140,13 @@ int ClampEditorHeight(int t) {
 }
 int ClampEditorWidth(int t) {
     return t < kMinEditorTwips ? kMinEditorTwips : (t > kMaxEditorWidthTwips ? kMaxEditorWidthTwips : t);
+}
+
+double EditorGrowth(int screenWidth, int screenHeight) {
+    if (screenHeight <= 768 || screenWidth <= 0) return 1;
+    const double byHeight = screenHeight / 768.0;
+    const double byWidth = (screenWidth * 15.0 - kToolboxExpandedTwips) / kEditorDesignWidthTwips;
+    return std::max(1.0, std::min(byHeight, byWidth));
 }
 
 int HScrollMaximum(int hostW, int editorW, int cellW) {

@@ -84,6 +84,14 @@ inline constexpr int kMaxEditorWidthTwips = 15360;
 int ClampEditorHeight(int twips);
 int ClampEditorWidth(int twips);
 
+// The factor by which the editor grows on a screen taller than the 768 pixels
+// its design is made for: screen height / 768, as far as the screen's width
+// leaves room for the grid (kEditorDesignWidthTwips) beside the expanded
+// function toolbox (kToolboxExpandedTwips). 1 on screens up to 768 pixels high.
+inline constexpr int kEditorDesignWidthTwips = 14985;  // the vertical scroll bar's right edge
+inline constexpr int kToolboxExpandedTwips = 3120;
+double EditorGrowth(int screenWidthPixels, int screenHeightPixels);
+
 // Max of the horizontal scroll bar when the editor is narrower than the grid host.
 int HScrollMaximum(int gridHostWidth, int editorWidth, int cellWidth);
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Hook.h"
+
 #include "document/ProgramModel.h"
 
 namespace taleron {
@@ -65,16 +67,16 @@ private:
 
 // What the undo procedures need of the windows. Hooks not set do nothing.
 struct UndoRedoHooks {
-    std::function<int16_t()> SelectedCellPos;          // the selected slot's cell
-    std::function<void(bool undo, bool redo)> SetUndoRedoEnabled;  // menu items and buttons
-    std::function<void()> RememberSelectedCell;
-    std::function<int()> GetSelectedFunctionButton;     // pressed toolbox category
-    std::function<void()> DeselectPresentCell;
-    std::function<void()> RefreshLadderViewWithChecks;
-    std::function<void(int16_t)> GoToCell;
-    std::function<void(int)> PressFunctionButton;       // toolbox category shown again
-    std::function<void()> DiselectNumberBar;
-    std::function<void()> RestoreSelectedCell;
+    Hook<int16_t()> SelectedCellPos{"Undo.SelectedCellPos"};  // the selected slot's cell
+    Hook<void(bool undo, bool redo)> SetUndoRedoEnabled{"Undo.SetUndoRedoEnabled"};  // menu items and buttons
+    Hook<void()> RememberSelectedCell{"Undo.RememberSelectedCell"};
+    Hook<int()> GetSelectedFunctionButton{"Undo.GetSelectedFunctionButton"};  // pressed toolbox category
+    Hook<void()> DeselectPresentCell{"Undo.DeselectPresentCell"};
+    Hook<void()> RefreshLadderViewWithChecks{"Undo.RefreshLadderViewWithChecks"};
+    Hook<void(int16_t)> GoToCell{"Undo.GoToCell"};
+    Hook<void(int)> PressFunctionButton{"Undo.PressFunctionButton"};  // toolbox category shown again
+    Hook<void()> DiselectNumberBar{"Undo.DiselectNumberBar"};
+    Hook<void()> RestoreSelectedCell{"Undo.RestoreSelectedCell"};
 };
 UndoRedoHooks& UndoHooks();
 

@@ -152,7 +152,6 @@ void InstallQtDeviceLink() {
     static QtSerialPort* port = new QtSerialPort;
     static QtLinkClock* clock = new QtLinkClock;
     InstallDeviceLink(port, clock);
-    InstallQtDateFormats();
 }
 
 }  // namespace taleron

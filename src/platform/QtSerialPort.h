@@ -57,9 +57,8 @@ private:
 // The system's short date pattern and long time format from the locale.
 void InstallQtDateFormats();
 
-// Puts the QSerialPort layer, the event-loop clock and the locale's date
-// formats under the program-wide device link. Called once at start-up, after
-// the QApplication exists.
+// Puts the QSerialPort layer and the event-loop clock under the program-wide
+// device link. Called once at start-up, after the QApplication exists.
 void InstallQtDeviceLink();
 
 }  // namespace taleron

@@ -60,7 +60,11 @@ struct DrawingFixture : ::testing::Test {
         Editor().ScreenFactor = 1.0;
         QApplication::processEvents();
     }
-    void TearDown() override { testing::CloseStartedApplication(main); }
+    void TearDown() override {
+        main.reset();
+        testing::ForgetWindowHooks();
+        Program() = ProgramModel();
+    }
     // Arms the toolbox with row k of a category and clicks a contact or coil.
     void PlaceContact(int category, int row, int contactIndex) {
         toolbox->SetSelectorCategory(category);

@@ -71,5 +71,17 @@ TEST(FitWindow, DpiOf120DividesBy125AndOne96AxisChangesNothing) {
     EXPECT_EQ(v.window.width(), 400);
 }
 
+TEST(FitWindow, GrowsByAFactorAndNotBelowOne) {
+    TwipWindow w;
+    GrowControls(&w.window, 1.5);
+    EXPECT_DOUBLE_EQ(TwipRectOf(w.label).x(), 2160);
+    EXPECT_DOUBLE_EQ(TwipRectOf(w.label).width(), 2182.5);
+    EXPECT_EQ(w.line->y(), 81);  // 810 * 1.5 twips, not moved down
+    EXPECT_EQ(w.window.width(), 600);
+    TwipWindow v;
+    GrowControls(&v.window, 0.5);  // growing only
+    EXPECT_EQ(v.window.width(), 400);
+}
+
 }  // namespace
 }  // namespace taleron

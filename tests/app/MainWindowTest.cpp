@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
@@ -16,6 +19,8 @@
 #include "app/MainWindow.h"
 #include "app/ModelDialog.h"
 #include "base/AppPaths.h"
+#include "base/Language.h"
+#include "base/ScreenFit.h"
 #include "document/ProgramFile.h"
 #include "document/Shell.h"
 #include "sim/SimulationState.h"
@@ -239,7 +244,7 @@ TEST_F(MainWindowTest, ModelDialog) {
     {
         config_form dialog;
         dialog.gd1->setCurrentCell(4, 1);  // DC LED model
-        dialog.reject();                   // Esc presses OK
+        QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc presses OK
         EXPECT_EQ(doc.ModelIndex, 3);
         EXPECT_TRUE(doc.ProgramModified);
         EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isVisible());
@@ -264,6 +269,41 @@ TEST_F(MainWindowTest, ModelDialog) {
         EXPECT_EQ(dialog.gd1->currentRow(), -1);
     }
     Hooks() = DocumentHooks{};
+}
+
+TEST_F(MainWindowTest, ModelDialogShowsItsFourModelsUnclippedInEveryLanguageAndScreen) {
+    const ScreenMetrics saved = Screen();
+    for (int16_t offset : {0, 900, 1800}) {
+        for (double factor : {0.0, 768.0 / 1080, 1.0, 1.28}) {
+            Language().LanguageOffset = offset;
+            Screen().ScreenFactor = factor;
+            config_form dialog;
+            dialog.show();
+            QApplication::processEvents();
+            const std::string where = std::to_string(offset) + " at " + std::to_string(factor);
+            EXPECT_FALSE(dialog.gd1->horizontalScrollBar()->isVisible()) << where;
+            EXPECT_FALSE(dialog.gd1->verticalScrollBar()->isVisible()) << where;
+            const QRect view = dialog.gd1->viewport()->rect();
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c) {
+                    const QTableWidgetItem* item = dialog.gd1->item(r, c);
+                    const QRect cell = dialog.gd1->visualItemRect(item);
+                    EXPECT_TRUE(view.contains(cell)) << where << " row " << r << " column " << c;
+                    const QFontMetrics metrics(item->font());
+                    EXPECT_LE(metrics.horizontalAdvance(item->text()) + 6, cell.width())
+                        << where << ": " << item->text().toStdString();
+                    EXPECT_LE(metrics.height(), cell.height()) << where << ": " << item->text().toStdString();
+                }
+            // The grid's frame, the module boxes and the buttons stay inside the dialog.
+            const QWidget* parts[] = {dialog.Frame1, dialog.Frame2, dialog.Command1, dialog.Command2};
+            for (const QWidget* w : parts)
+                EXPECT_TRUE(dialog.rect().contains(w->geometry())) << where << " " << w->objectName().toStdString();
+            EXPECT_TRUE(dialog.Frame1->rect().contains(dialog.gd1->geometry())) << where;
+            EXPECT_LE(dialog.width(), 800) << where;
+        }
+    }
+    Language().LanguageOffset = 0;
+    Screen() = saved;
 }
 
 }  // namespace

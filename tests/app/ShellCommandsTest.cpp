@@ -47,7 +47,7 @@
 #include "print/ui/frmAllComments.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
-#include "support/ForgetWindows.h"
+#include "support/StartedApplication.h"
 #include "support/NoWriteOverride.h"
 
 namespace taleron {
@@ -64,18 +64,14 @@ protected:
         FileCommands().CommandLineFile.clear();
         FileCommands().OpenWithoutDialog = false;
         InitFileCommands();
-        InitProgramChecks();
-        main = std::make_unique<frmMain>();
-        ConnectMainWindow(*main);
-        main->resize(1300, 900);
-        main->show();
-        w = LoadChildWindows(*main);
+        app = std::make_unique<testing::StartedApplication>();
+        main = app->main;
+        w = app->w;
         folder = JoinPath(DataFolder(), "shell-test");
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
-        main.reset();
-        testing::ForgetWindowHooks();
+        app.reset();
         ReleaseProgramFile(Program().ProgramPath);
         Program() = ProgramModel();
         Editor() = EditorState();
@@ -105,7 +101,8 @@ protected:
     }
 
     testing::FakeMessages messages;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<testing::StartedApplication> app;
+    frmMain* main = nullptr;
     ChildWindows w;
     std::string folder;
 };
@@ -169,8 +166,8 @@ TEST_F(ShellCommandsTest, ProgramFromAFolderThatCannotBeWrittenOpensReadOnly) {
 // cannot hold, typed, pasted or dropped: Windows-1252 in English, 1250 in
 // Polish ("ł" only in Polish, "Ω" in neither).
 TEST_F(ShellCommandsTest, TextBoxesRefuseCharactersTheProgramFileCannotHold) {
-    timer_form timer(main.get());
-    frmAllComments allComments(main.get());
+    timer_form timer(main);
+    frmAllComments allComments(main);
     allComments.txtComment->show();
     const std::pair<const char*, QLineEdit*> boxes[] = {
         {"toolbox comment", w.toolbox->Text1[0]},
@@ -267,7 +264,7 @@ TEST_F(ShellCommandsTest, QtsOwnTextsFollowTheLanguage) {
     for (auto [language, yes, no, cancel] : rows) {
         Language().LanguageOffset = static_cast<int16_t>(language);
         Language().LanguageDialogShown = 1;
-        InitLanguage(main.get());
+        InitLanguage(main);
         QMessageBox box(QMessageBox::Question, "Taleron", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), yes) << language;
         EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), no) << language;
@@ -282,7 +279,7 @@ TEST_F(ShellCommandsTest, QtsOwnTextsFollowTheLanguage) {
 TEST_F(ShellCommandsTest, SplashIsCentredAndShowsItsVersion) {
     main->showNormal();
     main->setGeometry(66, 66, 433, 433);
-    opening_form splash(main.get());
+    opening_form splash(main);
     splash.show();
     const QRect screen = splash.screen()->availableGeometry();
     EXPECT_LE((splash.frameGeometry().center() - screen.center()).manhattanLength(), 2)

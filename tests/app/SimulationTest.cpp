@@ -1,6 +1,6 @@
 // A PC simulation through the real windows: the I/O panel's inputs drive the
 // program, the lamps and the ladder cells show the states, Stop ends the run.
-#include <gtest/gtest.h>
+#include "app/ApplicationFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +37,12 @@
 namespace taleron {
 namespace {
 
-TEST(SimulationTest, RunWithThePanelAndStop) {
-    testing::FakeMessages messages;
-    FileCommands().CommandLineFile.clear();
-    testing::StartedApplication app;
-    frmMain* main = app.main.get();
-    ChildWindows& w = app.w;
+using testing::ApplicationTest;
+
+TEST_F(ApplicationTest, RunWithThePanelAndStop) {
+    Start();
+    frmMain* main = app->main.get();
+    const ChildWindows& w = app->windows;
     // I1 drives Q1; M1 follows I2 and shows on the lamp of Q2 a scan later.
     auto line = [](int l, int code, int n, int coil, int m) {
         int16_t cells[12] = {int16_t(code), int16_t(209 + n), 133, 133, 133, 133, 133, 133, 133,
@@ -129,7 +129,7 @@ TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
     messages.answers = {MsgResult::Yes};  // leave the device's run mode
     FileCommands().CommandLineFile.clear();
     testing::StartedApplication app;
-    frmMain* main = app.main.get();
+    frmMain* main = app.main;
     ChildWindows& w = app.w;
     const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
     for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];

@@ -335,7 +335,7 @@ TEST(ParametersWindowInASimulation, TheEndOfTheSimulationClosesIt) {
     Language().LanguageOffset = 0;
     FileCommands().CommandLineFile.clear();
     testing::StartedApplication app;
-    frmMain* main = app.main.get();
+    frmMain* main = app.main;
     // I1 triggers T1 (999.9 s); T1 switches Q1.
     const int16_t trigger[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilTrigger, 'T', 210};
     const int16_t output[12] = {'T', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};

@@ -92,6 +92,7 @@ struct DockedWindows {
         editorFrame->setGeometry(0, 0, 700, 380);
         editorFrame->show();
         errors = InstallErrorWindow(main);
+        ConnectErrorList(main, *errors);
         errors->SetEditorWindow(editor);
         errors->Frame()->setGeometry(0, 380, 700, 150);
         QApplication::processEvents();

@@ -667,10 +667,9 @@ TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
     const std::string path = JoinPath(DataFolder(), "exit.q53");
     SampleProgram(1, {0, 0, 0}, path);
     ASSERT_TRUE(SaveProgramFile(Program(), path));
-    FileCommands().CommandLineFile = path;
-    taleron::testing::StartedApplication app;
-    frmMain* main = app.main.get();
-    FileCommands().CommandLineFile.clear();
+    taleron::testing::StartedApplication app(path);
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
     ASSERT_EQ(Program().ProgramPath, path);
     ASSERT_EQ(Program().Cell(0, 10), 'Q');
 

@@ -404,19 +404,6 @@ TEST_F(EditorFixture, ActivationSetsTheTitleAndTheClickGuard) {
     EXPECT_FALSE(form->ConsumeGuardedClick());
 }
 
-TEST_F(EditorFixture, DocumentResetsReachTheEditor) {
-    form->VScroll1()->setValue(50);
-    Click(form->Command2(1), Qt::LeftButton);
-    ASSERT_TRUE(form->Command2(1)->isChecked());
-    NewProgram(Program());
-    EXPECT_EQ(form->VScroll1()->value(), 0);
-    EXPECT_FALSE(form->Command2(1)->isChecked());
-    EXPECT_FALSE(form->Pict_contact(0)->labelVisible());  // repainted from the empty grid
-    form.reset();
-    NewProgram(Program());  // the window is gone: its hooks went with it
-    EXPECT_FALSE(Hooks().ScrollEditorToTop);
-}
-
 TEST_F(EditorFixture, FittedCellsScaleTheirSymbolsAndOverlays) {
     // A window fitted to a smaller screen: the cells shrink, the symbols are
     // drawn for the new surface and the label box shrinks with the cell.
@@ -430,12 +417,17 @@ TEST_F(EditorFixture, FittedCellsScaleTheirSymbolsAndOverlays) {
     EXPECT_DOUBLE_EQ(cell->labelRect().left(), (cell->innerWidth() - cell->labelSize().width()) / 2);
 }
 
-TEST_F(EditorFixture, BlinkTimerReenablesTheGrid) {
+TEST_F(EditorFixture, BlinkTimerGivesTheGridItsClicksBack) {
+    // Which widget a click at the centre of contact 4 reaches.
+    CellSurface* cell = form->Pict_contact(4);
+    auto underMouse = [&] { return form->childAt(cell->mapTo(form.get(), cell->rect().center())); };
+    ASSERT_EQ(underMouse(), cell);
     form->StartBlinkAfterOpen();
-    EXPECT_FALSE(form->Picture4()->isEnabled());
+    EXPECT_NE(underMouse(), cell);
+    EXPECT_TRUE(form->Picture4()->isEnabled());  // the keys still reach the selection
     EXPECT_TRUE(form->BlinkTimer()->isActive());
     form->BlinkTimer_Timer();
-    EXPECT_TRUE(form->Picture4()->isEnabled());
+    EXPECT_EQ(underMouse(), cell);
     EXPECT_FALSE(form->BlinkTimer()->isActive());
 }
 

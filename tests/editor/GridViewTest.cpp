@@ -126,6 +126,13 @@ TEST(GridViewTest, WheelClampsAndGeometrySums) {
     EXPECT_EQ(HScrollMaximum(13815, 13615, 1455), 1);
     EXPECT_EQ(HScrollMaximum(13815, 5000, 1455), 7);  // 6.06 rounds to 6
 
+    // The editor grows with a screen taller than 768 pixels, as far as its width allows.
+    EXPECT_DOUBLE_EQ(EditorGrowth(800, 600), 1);
+    EXPECT_DOUBLE_EQ(EditorGrowth(1366, 768), 1);
+    EXPECT_DOUBLE_EQ(EditorGrowth(1920, 1080), 1080 / 768.0);
+    EXPECT_DOUBLE_EQ(EditorGrowth(1280, 1024), (1280 * 15.0 - 3120) / 14985);  // width-bound: no scroll bar
+    EXPECT_DOUBLE_EQ(EditorGrowth(1100, 1024), 1);
+
     EXPECT_EQ(EditorTitleBarText("a.q53", "/p/a.q53"), "Taleron      ( a.q53 )  ( /p/a.q53 )");
     EXPECT_EQ(LineMenuCaptionsFor(0).paste, "&Paste Line");
     EXPECT_EQ(LineMenuCaptionsFor(900).lineInsert, "Inserir Linha");

@@ -263,7 +263,8 @@ TEST(PdfPrint, ShortPrint) {
 // and maximised on the screen of the run.
 struct DetailFixture : ::testing::Test {
     testing::FakeMessages messages;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<testing::StartedApplication> app;
+    frmMain* main = nullptr;
     Form1* editor = nullptr;
 
     void SetUp() override {
@@ -272,18 +273,11 @@ struct DetailFixture : ::testing::Test {
             const QSize screen = QGuiApplication::primaryScreen()->size();
             ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), size);
         }
-        Program() = ProgramModel();
         Editor() = EditorState{};
-        Simulation() = SimulationState();
-        FileCommands().CommandLineFile.clear();
-        InitProgramChecks();
-        Shell().DockedLayout = true;
-        main = std::make_unique<frmMain>();
-        ConnectMainWindow(*main);
-        ConnectPrinting(*main);
-        main->RestoreGeometrySettings();
-        main->show();
-        editor = LoadChildWindows(*main).editor;
+        app = std::make_unique<testing::StartedApplication>();
+        main = app->main;
+        ASSERT_NE(main, nullptr);
+        editor = app->w.editor;
         main->showMaximized();
         QApplication::processEvents();
         // 65 used lines: seven pages.
@@ -299,7 +293,7 @@ struct DetailFixture : ::testing::Test {
         editor->VScroll1()->setValue(20);
         QApplication::processEvents();
     }
-    void TearDown() override { testing::CloseStartedApplication(main); }
+    void TearDown() override { app.reset(); }
     // Runs the detailed print from its menu item, the PDF chosen in the print
     // dialog and the picker answered by `answer`.
     void PrintDetail(const QString& pdf, const std::function<void(print_pages_form&)>& answer) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "base/AppPaths.h"
@@ -11,6 +13,18 @@
 int main(int argc, char* argv[]) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir dataDir;
+#ifdef TALERON_TEST_SCREEN
+    // The binary's tests need a screen of a given size (TALERON_TEST_SCREEN
+    // "WxH"): the offscreen platform gets one of that size at 96 DPI.
+    if (std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen") {
+        const std::string size = TALERON_TEST_SCREEN;
+        const std::string config = dataDir.path().toStdString() + "/screen.json";
+        std::ofstream(config) << "{\"screens\":[{\"name\":\"test\",\"x\":0,\"y\":0,\"width\":"
+                              << size.substr(0, size.find('x')) << ",\"height\":" << size.substr(size.find('x') + 1)
+                              << ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
+#endif
     setenv("TALERON_DATA_DIR", dataDir.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", dataDir.path().toLocal8Bit().constData(), 1);
     taleron::ResetAppPathsForTesting();

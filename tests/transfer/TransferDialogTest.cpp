@@ -23,6 +23,7 @@
 #include "comm/DeviceRecord.h"
 #include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
+#include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
@@ -286,16 +287,12 @@ TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
     EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
 
-    // After an upload the first contact cell becomes the selection.
-    int restored = 0;
-    Hooks().RestoreSelectedCell = [&restored] { ++restored; };
-    Editor().SavedSelKind = 3;
-    Editor().SavedSelIndex = 7;
+    // After an upload the first contact cell becomes the selection, as after Open.
+    int selected = 0;
+    FileHooks().SelectFirstContactCell = [&selected] { ++selected; };
     TransferHooks().SelectFirstContactCell();
-    EXPECT_EQ(Editor().SavedSelKind, 1);
-    EXPECT_EQ(Editor().SavedSelIndex, 0);
-    EXPECT_EQ(restored, 1);
-    Hooks().RestoreSelectedCell = nullptr;
+    EXPECT_EQ(selected, 1);
+    FileHooks().SelectFirstContactCell = nullptr;
     DeviceGateServices() = GateServices{};
     TransferHooks() = TransferServices{};
 }

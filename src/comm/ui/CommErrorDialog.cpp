@@ -13,6 +13,7 @@
 
 #include "platform/BusyPointer.h"
 #include "app/Twips.h"
+#include "comm/ConfigIni.h"
 
 namespace taleron {
 namespace {
@@ -138,6 +139,7 @@ frmCommunicationErrorMsg* OpenCommErrorDialog() { return gOpenDialog.data(); }
 
 void ConnectCommErrorDialog() {
     ModbusLink& link = DeviceLink();
+    ConnectionProbeServices().SaveSettings = [] { WriteConfigIni(); };
     ConnectionProbeServices().SetBusyPointer = SetApplicationBusy;
     link.ShowCommErrorDialog = [&link] {
         frmCommunicationErrorMsg dialog(QApplication::activeWindow(), link, ConnectionProbeServices());

@@ -9,6 +9,8 @@
 
 #include "comm/CommSettings.h"
 
+#include "base/Hook.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,8 +25,8 @@ class SerialPort;
 // The link-settings exchange of the LED models (read: fills the settings from
 // the device; write: sends them). Not set: the two buttons are not offered.
 struct LinkSettingsExchange {
-    std::function<bool()> Read;
-    std::function<bool(int modbusId, int baud, int parity, int stop)> Write;
+    Hook<bool()> Read{"LinkSettings.Read"};
+    Hook<bool(int modbusId, int baud, int parity, int stop)> Write{"LinkSettings.Write"};
 };
 LinkSettingsExchange& LinkSettingsDevice();
 

@@ -281,13 +281,8 @@ void ConnectTransfer(frmMain& main) {
     hooks.RefreshLadderViewWithChecks = [] {
         if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
     };
-    // The first contact cell remembered as the selection, then restored:
-    // selected and clicked.
     hooks.SelectFirstContactCell = [] {
-        auto& ed = Editor();
-        ed.SavedSelKind = 1;
-        ed.SavedSelIndex = 0;
-        if (Hooks().RestoreSelectedCell) Hooks().RestoreSelectedCell();
+        if (FileHooks().SelectFirstContactCell) FileHooks().SelectFirstContactCell();
     };
 
     main.SetCommand("mnuTransferProg", [m] {

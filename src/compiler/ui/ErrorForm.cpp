@@ -219,13 +219,17 @@ error_form* InstallErrorWindow(frmMain& main) {
     QWidget* frame = form;
     frame->setGeometry(60 / kTwipsPerPixel, 9210 / kTwipsPerPixel, 11025 / kTwipsPerPixel, 1155 / kTwipsPerPixel);
     main.SetErrorWindow(form);
-    main.SetCommand("mnuViewErrors", [form] { form->ToggleFromViewMenu(); });
     gInstalled = form;
-    CheckHooks().ErrorListChanged = [form] { form->FillFromList(ProgramErrors()); };
     form->FillFromList(ProgramErrors());
     frame->show();
     if (QAction* item = main.Item("mnuViewErrors")) item->setChecked(true);
     return form;
+}
+
+void ConnectErrorList(frmMain& main, error_form& form) {
+    error_form* list = &form;
+    main.SetCommand("mnuViewErrors", [list] { list->ToggleFromViewMenu(); });
+    CheckHooks().ErrorListChanged = [list] { list->FillFromList(ProgramErrors()); };
 }
 
 }  // namespace taleron

@@ -64,8 +64,11 @@ private:
 // within rows 1 .. rowCount - 1 (row 0 is the header).
 int WheelTopRow(int topRow, int rowCount, int page, int rotation);
 
-// Creates the Program Errors window in the main window: shown, its menu item
-// checked, refilled after every check run.
+// Creates the Program Errors window in the main window: shown, filled, its
+// menu item checked.
 error_form* InstallErrorWindow(frmMain& main);
+// View > Program Errors shows and hides the window, and every check run
+// refills it.
+void ConnectErrorList(frmMain& main, error_form& form);
 
 }  // namespace taleron

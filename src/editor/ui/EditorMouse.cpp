@@ -299,6 +299,18 @@ void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QP
     editor.SelectCell(ed.SelectedCellKind, ed.SelectedCellIndex);
 }
 
+void Pict_contact_Click(Form1& editor, int index) {
+    if (RunMode()) return ContactClick(editor, index, 1);
+    Editor().CoilSelected = 0;
+    Call(MouseLinks().ShowElementMenu);
+}
+
+void Pict_coil_Click(Form1& editor, int index) {
+    if (RunMode()) return CoilClick(editor, index, 1);
+    Editor().CoilSelected = 1;
+    Call(MouseLinks().ShowElementMenu);
+}
+
 void DropProgramFile(const QString& path) {
     const QString tail = path.right(4);
     if (tail == ".q53" || tail == ".w53") {
@@ -346,17 +358,12 @@ void ConnectEditorMouse(Form1& editor) {
         ContactMouseDown(editor, index, button, float(p.x()), float(p.y()), global);
     });
     QObject::connect(&editor, &Form1::cellClicked, &editor, [&editor](int kind, int index) {
-        auto& ed = Editor();
-        if (kind == kKindContact) {
-            if (RunMode()) return ContactClick(editor, index, 1);
-            ed.CoilSelected = 0;
-            Call(MouseLinks().ShowElementMenu);
-        } else if (kind == kKindCoil) {
-            if (RunMode()) return CoilClick(editor, index, 1);
-            ed.CoilSelected = 1;
-            Call(MouseLinks().ShowElementMenu);
-        }
+        if (kind == kKindContact) Pict_contact_Click(editor, index);
+        else if (kind == kKindCoil) Pict_coil_Click(editor, index);
     });
+    // A restored selection runs the click handling of its surface.
+    Form1Links().ContactClick = [&editor](int index) { Pict_contact_Click(editor, index); };
+    Form1Links().CoilClick = [&editor](int index) { Pict_coil_Click(editor, index); };
     QObject::connect(&editor, &Form1::cellMouseReleased, &editor, [&editor](int kind, int index, QMouseEvent* e) {
         if (kind != kKindConnection) return;
         const QPointF p = e->position() - QPointF(kBorder, kBorder);

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <functional>
 
+#include "base/Hook.h"
+
 namespace taleron {
 
 class Form1;
@@ -18,6 +20,10 @@ void ConnectEditorMouse(Form1& editor);
 // button 1 left, 2 right.
 void ContactClick(Form1& editor, int index, int button, QPoint globalPos = {});
 void CoilClick(Form1& editor, int index, int button, QPoint globalPos = {});
+// The click of a contact or coil cell surface: in run mode a left click of the
+// cell; in edit mode the element menu of the selected slot.
+void Pict_contact_Click(Form1& editor, int index);
+void Pict_coil_Click(Form1& editor, int index);
 // Places the toolbox's armed element into the selected cell and disarms it.
 void PlaceSelectedElement(Form1& editor);
 // Wiring clicks at a point (x, y) of the cell's drawing.
@@ -28,9 +34,9 @@ void DropProgramFile(const QString& path);
 
 // What the mouse handlers need of the toolbox and the element menu.
 struct EditorMouseLinks {
-    std::function<void(int row)> ReleaseToolboxRow;  // the armed row is painted white
-    std::function<void()> ShowElementMenu;
-    std::function<void(bool)> EnableJoiningLinkItem;  // element menu item 4
+    Hook<void(int row)> ReleaseToolboxRow{"EditorMouse.ReleaseToolboxRow"};  // the armed row is painted white
+    Hook<void()> ShowElementMenu{"EditorMouse.ShowElementMenu"};
+    Hook<void(bool)> EnableJoiningLinkItem{"EditorMouse.EnableJoiningLinkItem"};  // element menu item 4
 };
 EditorMouseLinks& MouseLinks();
 

@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <exception>
 
+#include "app/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -44,10 +47,6 @@ constexpr double kPictureW = 165 / 15.0, kPictureH = 255 / 15.0;
 constexpr double kCaptionTop = 480 / 15.0, kCaptionH = 255 / 15.0, kCaptionW = 1455 / 15.0;
 
 template <class F> void Call(const F& f) { if (f) f(); }
-
-QRect TwRect(int x, int y, int w, int h) {
-    return QRect(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(w), TwipsToPixels(h));
-}
 
 QFont LabelFont(bool small) {
     QFont f("Times New Roman");
@@ -119,38 +118,30 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     BuildElements();
-
-    auto& hooks = Hooks();
-    hooks.ScrollEditorToTop = [this] { vscroll_->setValue(0); };
-    hooks.RefreshLadderViewWithChecks = [this] { RefreshLadderView(-1); };
-    hooks.DiselectNumberBar = [this] { Diselect_NumberBar(); };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 Form1::~Form1() {
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
-    auto& hooks = Hooks();
-    hooks.ScrollEditorToTop = nullptr;
-    hooks.RefreshLadderViewWithChecks = nullptr;
-    hooks.DiselectNumberBar = nullptr;
     if (g_editor == this) g_editor = nullptr;
 }
 
 void Form1::BuildElements() {
     gridHost_ = new QWidget(this);
-    gridHost_->setGeometry(TwRect(0, 25, 13815, 7575));
+    PlaceTwips(gridHost_, 0, 25, 13815, 7575);
     gridHost_->setAutoFillBackground(true);
     gridHost_->hide();
 
     rungStrip_ = new QWidget(gridHost_);
-    rungStrip_->setGeometry(TwRect(-30, 0, 495, 7485));
+    PlaceTwips(rungStrip_, -30, 0, 495, 7485);
     rungStrip_->setAutoFillBackground(true);
     QPalette stripPal = rungStrip_->palette();
     stripPal.setColor(QPalette::Window, ColorOf(0x8080FF));
     rungStrip_->setPalette(stripPal);
 
     stripHeader_ = new QLabel(rungStrip_);
-    stripHeader_->setGeometry(TwRect(30, 0, 465, kHeaderHeightTw));
+    PlaceTwips(stripHeader_, 30, 0, 465, kHeaderHeightTw);
     stripHeader_->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     QFont buttonFont("Arial");
@@ -160,7 +151,8 @@ void Form1::BuildElements() {
     for (int r = 0; r < kVisibleRows; ++r) {
         auto* b = new RungButton(r, rungStrip_);
         int y = kHeaderHeightTw + kRowPitchTw * r;
-        b->setGeometry(r == 0 ? TwRect(30, y, 465, 720) : TwRect(0, y, 495, 720));
+        if (r == 0) PlaceTwips(b, 30, y, 465, 720);
+        else PlaceTwips(b, 0, y, 495, 720);
         b->setFont(buttonFont);
         b->installEventFilter(this);
         rungGroup_->addButton(b, r);
@@ -171,7 +163,7 @@ void Form1::BuildElements() {
     }
 
     gridArea_ = new QWidget(gridHost_);
-    gridArea_->setGeometry(TwRect(450, 0, 13245, 7485));
+    PlaceTwips(gridArea_, 450, 0, 13245, 7485);
     gridArea_->setAutoFillBackground(true);
     gridArea_->setCursor(Qt::ArrowCursor);
 
@@ -179,7 +171,7 @@ void Form1::BuildElements() {
     static const int headerX[8] = {0, 1440, 2880, 4320, 5760, 7200, 8640, 10080};
     for (int i = 0; i < 8; ++i) {
         auto* h = new QLabel(gridArea_);
-        h->setGeometry(TwRect(headerX[i], 0, i == 7 ? kCommentWidthTw : kCellWidthTw, kHeaderHeightTw));
+        PlaceTwips(h, headerX[i], 0, i == 7 ? kCommentWidthTw : kCellWidthTw, kHeaderHeightTw);
         h->setFrameStyle(QFrame::Box | QFrame::Plain);
         h->setAlignment(Qt::AlignCenter);
         h->setAutoFillBackground(true);
@@ -195,7 +187,7 @@ void Form1::BuildElements() {
     for (int c = 0; c < kVisibleContacts; ++c) {
         int r = c / 3, k = c % 3, y = kFirstRowTopTw + kRowPitchTw * r;
         auto* contact = new CellSurface(CellSurface::Kind::Contact, c, gridArea_);
-        contact->setGeometry(TwRect(kContactXTw[k], y, kCellWidthTw, kCellHeightTw));
+        PlaceTwips(contact, kContactXTw[k], y, kCellWidthTw, kCellHeightTw);
         contact->setDesignSize(contact->size());
         contact->setLabelBox({kContactLabelW, kContactLabelH}, true);
         contact->setLabelFont(LabelFont(false));
@@ -205,14 +197,14 @@ void Form1::BuildElements() {
         ConnectCell(contact);
 
         auto* connect = new CellSurface(CellSurface::Kind::Connection, c, gridArea_);
-        connect->setGeometry(TwRect(kConnectXTw[k], y, kCellWidthTw, kCellHeightTw));
+        PlaceTwips(connect, kConnectXTw[k], y, kCellWidthTw, kCellHeightTw);
         connects_[static_cast<std::size_t>(c)] = connect;
         ConnectCell(connect);
     }
     for (int r = 0; r < kVisibleRows; ++r) {
         int y = kFirstRowTopTw + kRowPitchTw * r;
         auto* coil = new CellSurface(CellSurface::Kind::Coil, r, gridArea_);
-        coil->setGeometry(TwRect(kCoilXTw, y, kCellWidthTw, kCellHeightTw));
+        PlaceTwips(coil, kCoilXTw, y, kCellWidthTw, kCellHeightTw);
         coil->setDesignSize(coil->size());
         coil->setLabelBox({kCoilLabelW, kCoilLabelH}, false);
         coil->setLabelFont(LabelFont(false));
@@ -223,7 +215,7 @@ void Form1::BuildElements() {
         ConnectCell(coil);
 
         auto* box = new QPlainTextEdit(gridArea_);
-        box->setGeometry(TwRect(kCommentXTw, y, kCommentWidthTw, kCellHeightTw));
+        PlaceTwips(box, kCommentXTw, y, kCommentWidthTw, kCellHeightTw);
         box->setContextMenuPolicy(Qt::NoContextMenu);  // the boxes have no context menu
         box->installEventFilter(this);
         connect(box, &QPlainTextEdit::textChanged, this, [this, r] {
@@ -261,7 +253,7 @@ void Form1::BuildElements() {
     for (auto* c : contacts_) c->raise();
 
     vscroll_ = new QScrollBar(Qt::Vertical, this);
-    vscroll_->setGeometry(TwRect(14730, 0, 255, 7575));
+    PlaceTwips(vscroll_, 14730, 0, 255, 7575);
     vscroll_->setRange(0, kMaxFirstVisibleLine);
     vscroll_->setSingleStep(1);
     vscroll_->setPageStep(4);
@@ -270,7 +262,7 @@ void Form1::BuildElements() {
     connect(vscroll_, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     hscroll_ = new QScrollBar(Qt::Horizontal, this);
-    hscroll_->setGeometry(TwRect(0, 7770, 14985, 255));
+    PlaceTwips(hscroll_, 0, 7770, 14985, 255);
     hscroll_->setMinimum(0);
     hscroll_->setFocusPolicy(Qt::NoFocus);
     hscroll_->installEventFilter(this);
@@ -313,12 +305,21 @@ void Form1::Form_Load() {
     ed.LadderLineColor = kScreenLineColor;
     ed.ConnectionBackColor = kScreenConnectionBack;
 
+    // Fitted to the screen like every window: smaller on a screen up to 768
+    // pixels high; on a taller one the editor also grows, so that its grid
+    // fills the room the screen gives it. ScreenFactor is the editor's own
+    // scale from then on (the symbols and click regions follow the cells).
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    int screenHeight = scr ? scr->geometry().height() : 768;
-    ed.ScreenFactor = 768.0 / (screenHeight > 0 ? screenHeight : 768);
+    const int screenHeight = scr && scr->geometry().height() > 0 ? scr->geometry().height() : 768;
+    const int screenWidth = scr ? scr->geometry().width() : 1024;
+    if (links.MeasureScreen) links.MeasureScreen(this);
     if (links.FitControlsToScreen) links.FitControlsToScreen(this);
+    const double growth = EditorGrowth(screenWidth, screenHeight);
+    if (growth > 1 && links.GrowControls) links.GrowControls(this, growth);
+    ed.ScreenFactor = growth > 1 ? 1 / growth : 768.0 / screenHeight;
     ed.DpiX = scr ? RoundHalfEven(scr->logicalDotsPerInchX()) : 96;
     ed.DpiY = scr ? RoundHalfEven(scr->logicalDotsPerInchY()) : 96;
+    if (links.MeasureDpi) links.MeasureDpi(this);
     if (links.FitControlsToDpi) links.FitControlsToDpi(this);
     ShowHeaderTexts();
     if (links.ApplyLanguage) links.ApplyLanguage(this);
@@ -328,6 +329,13 @@ void Form1::Form_Load() {
     const bool smallScreen = ed.ScreenFactor > 1;
     for (auto* c : contacts_) c->setLabelFont(LabelFont(smallScreen));
     for (auto* c : coils_) c->setLabelFont(LabelFont(smallScreen));
+    // The column headers shrink with their cells, so they get the smaller font too.
+    if (smallScreen)
+        for (auto* h : headers_) {
+            QFont f = h->font();
+            f.setPointSizeF(8);
+            h->setFont(f);
+        }
 
     move(0, 0);
     Call(links.HideElementMenuItems);
@@ -363,11 +371,13 @@ void Form1::moveEvent(QMoveEvent*) {
 void Form1::Form_Resize() {
     if (!isVisible()) return;
     auto& links = Form1Links();
-    // Clamps, in twips as designed.
-    const int w = TwipsToPixels(ClampEditorWidth(width() * 15));
-    const int h = TwipsToPixels(ClampEditorHeight(height() * 15));
-    if (w != width() || h != height()) {
-        resize(w, h);  // the resize runs this handler again with the clamped size
+    // Clamps, in twips of the design (the window may have been fitted to the screen).
+    const double scale = SymbolScale(Editor());
+    const int designW = RoundHalfEven(width() * 15 / scale), designH = RoundHalfEven(height() * 15 / scale);
+    const int clampedW = ClampEditorWidth(designW), clampedH = ClampEditorHeight(designH);
+    if (clampedW != designW || clampedH != designH) {
+        // The resize runs this handler again with the clamped size.
+        resize(clampedW != designW ? ScaledTwips(clampedW) : width(), clampedH != designH ? ScaledTwips(clampedH) : height());
         return;
     }
     QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
@@ -382,7 +392,7 @@ void Form1::Form_Resize() {
         hscroll_->setValue(hscroll_->minimum());
         hscroll_->hide();
     } else {
-        const int top = height() - hscroll_->height() - (errorsVisible ? 0 : TwipsToPixels(180));
+        const int top = height() - hscroll_->height() - (errorsVisible ? 0 : ScaledTwips(180));
         hscroll_->setGeometry(0, top, width(), hscroll_->height());
         hscroll_->setMinimum(0);
         hscroll_->setMaximum(HScrollMaximum(gridHost_->width(), width(), contacts_[0]->width()));
@@ -403,13 +413,21 @@ void Form1::Form_Resize() {
     if (!isWindow() && pos() != QPoint(0, 0)) move(0, 0);
 }
 
-void Form1::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    if (!isWindow()) return;  // a child is activated by its main window
-    if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow()) Form_Activate();
-        else Form_Deactivate();
-    }
+// The editor is active while the keyboard focus is in it, as the active one
+// of the main window's child windows: focus that moves to the toolbox, the
+// error list or another window of the program deactivates it, focus that
+// comes back activates it. Message boxes and file dialogs are questions of
+// the editor's own commands and change nothing; neither does the program
+// losing the focus to another application.
+void Form1::FollowFocus(QWidget* now) {
+    if (!now) return;
+    const QWidget* window = now->window();
+    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window)) return;
+    const bool inside = now == this || isAncestorOf(now);
+    if (inside == active_) return;
+    active_ = inside;
+    if (inside) Form_Activate();
+    else Form_Deactivate();
 }
 
 void Form1::Form_Activate() {
@@ -437,6 +455,15 @@ void Form1::Form_Deactivate() {
     if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
     if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);
     ignoreNextCellClick_ = false;
+}
+
+int Form1::ScaledTwips(int twips) const { return TwipsToPixels(RoundHalfEven(twips * SymbolScale(Editor()))); }
+
+int Form1::heightForWidth(int w) const {
+    // The grid host, and below it the horizontal scroll bar when the editor
+    // is narrower than the grid.
+    const int grid = gridHost_->geometry().bottom() + 1;
+    return w < gridHost_->width() ? grid + hscroll_->height() : grid;
 }
 
 // ---- Painting ----------------------------------------------------------------------
@@ -876,7 +903,7 @@ bool Form1::ConsumeGuardedClick() {
 
 void Form1::HScroll1_Change() {
     const int v = hscroll_->value();
-    const int left = v == 0 ? TwipsToPixels(kHScrollZeroLeftTw)
+    const int left = v == 0 ? ScaledTwips(kHScrollZeroLeftTw)
                             : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
     gridArea_->move(left, gridArea_->y());
     const auto& ed = Editor();
@@ -884,15 +911,27 @@ void Form1::HScroll1_Change() {
 }
 
 void Form1::BlinkTimer_Timer() {
-    if (!gridHost_->isEnabled()) {
-        gridHost_->setEnabled(true);
+    if (gridHost_->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+        SetGridTakesClicks(true);
         blinkTimer_->stop();
     }
 }
 
+// The grid lets clicks through to the window behind it while a file is being
+// opened, so that the click that chose the file does not act on a cell; it
+// keeps the keyboard focus and its look.
+void Form1::SetGridTakesClicks(bool takes) { gridHost_->setAttribute(Qt::WA_TransparentForMouseEvents, !takes); }
+
 void Form1::StartBlinkAfterOpen() {
-    gridHost_->setEnabled(false);
+    SetGridTakesClicks(false);
     blinkTimer_->start();
+}
+
+void Form1::SelectFirstContactCell() {
+    auto& ed = Editor();
+    ed.SavedSelKind = 1;
+    ed.SavedSelIndex = 0;
+    RestoreSelectedCell();
 }
 
 void Form1::MouseWheel(int rotation) {
@@ -905,7 +944,7 @@ void Form1::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-// ---- Line-number buttons and the error list -----------------------------------------
+// ---- Line-number buttons -------------------------------------------------------------
 
 void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, QPoint globalPos) {
     if (index < 0 || index >= kVisibleRows) return;
@@ -931,22 +970,6 @@ void Form1::Command2_GotFocus(int index) {
     auto& links = Form1Links();
     if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
     Command2_MouseUp(index, Qt::LeftButton, 0);
-}
-
-void Form1::menu_prog_errs_Click() {
-    auto& links = Form1Links();
-    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
-    if (!errors) return;
-    const bool checked = links.ProgramErrorsMenuChecked && links.ProgramErrorsMenuChecked();
-    if (checked) {
-        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(false);
-        const int h = errors->height();
-        errors->hide();
-        if (links.DockedLayout && links.DockedLayout()) resize(width(), height() + h);
-    } else {
-        if (links.SetProgramErrorsMenuChecked) links.SetProgramErrorsMenuChecked(true);
-        errors->show();
-    }
 }
 
 }  // namespace taleron

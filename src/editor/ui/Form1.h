@@ -4,8 +4,8 @@
 // over the program and a horizontal one when the window is narrower than the
 // grid. It paints the cells, keeps the selection and handles the navigation
 // keys and the wheel. Where it meets the main window, the toolbox, the error
-// list and the editing operations it calls through EditorLinks, which those
-// windows fill in when they are created.
+// list and the editing operations it calls through EditorLinks, which
+// start-up fills in (ConnectApplication).
 #pragma once
 
 #include <QLabel>
@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+
+#include "base/Hook.h"
 
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
@@ -29,38 +31,39 @@ namespace taleron {
 // nothing (a query that is not set answers false / 0 / nullptr).
 struct EditorLinks {
     // Fitting to screen and DPI, and the language of the texts.
-    std::function<void(QWidget*)> FitControlsToScreen;
-    std::function<void(QWidget*)> FitControlsToDpi;
-    std::function<void(QWidget*)> ApplyLanguage;
-    std::function<void()> ApplyCommSettings;
+    Hook<void(QWidget*)> MeasureScreen{"Form1.MeasureScreen"};
+    Hook<void(QWidget*)> MeasureDpi{"Form1.MeasureDpi"};
+    Hook<void(QWidget*)> FitControlsToScreen{"Form1.FitControlsToScreen"};
+    Hook<void(QWidget*, double)> GrowControls{"Form1.GrowControls"};
+    Hook<void(QWidget*)> FitControlsToDpi{"Form1.FitControlsToDpi"};
+    Hook<void(QWidget*)> ApplyLanguage{"Form1.ApplyLanguage"};
+    Hook<void()> ApplyCommSettings{"Form1.ApplyCommSettings"};
 
     // Main window.
-    std::function<void(const QString&)> SetMainCaption;
-    std::function<void(bool)> RefreshUndoRedoCommands;
-    std::function<void(bool)> EnableClipboardCommands;
-    std::function<void()> DisableClipboardCommands;
-    std::function<void()> HideElementMenuItems;                      // mnuEditProperties(0..9) hidden
-    std::function<void(const LineMenuCaptions&)> ShowLineMenuItems;  // items 6, 7 and Cut/Copy/Paste
-    std::function<void(QPoint)> PopupEditMenu;                       // the Edit menu at a global point
-    std::function<bool()> EditPrintFooterChecked;
-    std::function<bool()> ProgramErrorsMenuChecked;
-    std::function<void(bool)> SetProgramErrorsMenuChecked;
-    std::function<bool()> DockedLayout;
-    std::function<int()> MainWindowHeight;  // pixels
+    Hook<void(const QString&)> SetMainCaption{"Form1.SetMainCaption"};
+    Hook<void(bool)> RefreshUndoRedoCommands{"Form1.RefreshUndoRedoCommands"};
+    Hook<void(bool)> EnableClipboardCommands{"Form1.EnableClipboardCommands"};
+    Hook<void()> DisableClipboardCommands{"Form1.DisableClipboardCommands"};
+    Hook<void()> HideElementMenuItems{"Form1.HideElementMenuItems"};  // mnuEditProperties(0..9) hidden
+    Hook<void(const LineMenuCaptions&)> ShowLineMenuItems{"Form1.ShowLineMenuItems"};  // items 6, 7 and Cut/Copy/Paste
+    Hook<void(QPoint)> PopupEditMenu{"Form1.PopupEditMenu"};  // the Edit menu at a global point
+    Hook<bool()> EditPrintFooterChecked{"Form1.EditPrintFooterChecked"};
+    Hook<bool()> DockedLayout{"Form1.DockedLayout"};
+    Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
 
     // The toolbox and the error list windows (siblings of the editor).
-    std::function<QWidget*()> Toolbox;
-    std::function<QWidget*()> ErrorList;
+    Hook<QWidget*()> Toolbox{"Form1.Toolbox"};
+    Hook<QWidget*()> ErrorList{"Form1.ErrorList"};
 
     // Editing operations the keys and the restored selection start.
-    std::function<void()> DeleteSelectedElement;
-    std::function<void()> DeleteSelectedLine;
-    std::function<void()> InsertLineAtSelection;
-    std::function<void()> ShowElementProperties;
-    std::function<void()> ShowElementMenu;
-    std::function<void()> RecordUndoStep;
-    std::function<void(int)> ContactClick;  // the click handling of contact surface i
-    std::function<void(int)> CoilClick;     // the click handling of coil surface i
+    Hook<void()> DeleteSelectedElement{"Form1.DeleteSelectedElement"};
+    Hook<void()> DeleteSelectedLine{"Form1.DeleteSelectedLine"};
+    Hook<void()> InsertLineAtSelection{"Form1.InsertLineAtSelection"};
+    Hook<void()> ShowElementProperties{"Form1.ShowElementProperties"};
+    Hook<void()> ShowElementMenu{"Form1.ShowElementMenu"};
+    Hook<void()> RecordUndoStep{"Form1.RecordUndoStep"};
+    Hook<void(int)> ContactClick{"Form1.ContactClick"};  // the click handling of contact surface i
+    Hook<void(int)> CoilClick{"Form1.CoilClick"};  // the click handling of coil surface i
 };
 EditorLinks& Form1Links();
 
@@ -119,7 +122,15 @@ public:
     bool GoToCell(int pos);
     void RememberSelectedCell();
     void RestoreSelectedCell();
+    // Contact 1 of line 1 remembered as the selection and restored: selected,
+    // focused and clicked (after New, Open and an upload).
+    void SelectFirstContactCell();
     int HighlightedRow() const { return highlightedRow_; }
+    // Pixels of a design size in twips, at the scale the editor was fitted to.
+    int ScaledTwips(int twips) const;
+    // The height that shows all ten lines at a width: the grid, and the
+    // horizontal scroll bar when the width does not hold the grid.
+    int heightForWidth(int width) const override;
 
     // Keys (Windows virtual-key codes, shift bits 1 Shift, 2 Ctrl, 4 Alt).
     void Form_KeyDown(int keyCode, int shift);
@@ -134,16 +145,17 @@ public:
     void HScroll1_Change();
     void tmrScroller_Timer();
     void BlinkTimer_Timer();
-    void StartBlinkAfterOpen();  // disable the grid host until BlinkTimer re-enables it
+    // While a file is opened the grid takes no clicks, until BlinkTimer ends it.
+    void SetGridTakesClicks(bool takes);
+    void StartBlinkAfterOpen();
     void MouseWheel(int rotation);
     bool IgnoreNextCellClick() const { return ignoreNextCellClick_; }
     // A guarded click handler asks this: true means the click is swallowed.
     bool ConsumeGuardedClick();
 
-    // Line-number buttons and the Program Errors toggle.
+    // Line-number buttons.
     void Command2_MouseUp(int index, Qt::MouseButton button, int shift, QPoint globalPos = {});
     void Command2_GotFocus(int index);
-    void menu_prog_errs_Click();
 
     // The elements, for the other parts of the editor and for tests.
     CellSurface* Pict_contact(int i) const { return contacts_.at(static_cast<std::size_t>(i)); }
@@ -170,11 +182,11 @@ protected:
     void moveEvent(QMoveEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    void changeEvent(QEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildElements();
+    void FollowFocus(QWidget* now);
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
     void RefreshOnce(int runChecks);
@@ -199,6 +211,7 @@ private:
 
     bool ignoreNextCellClick_ = false;
     bool firstActivation_ = true;
+    bool active_ = false;  // the keyboard focus is in the editor
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
     bool loaded_ = false;

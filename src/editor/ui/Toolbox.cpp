@@ -119,6 +119,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     setObjectName("Form2");
     setWindowTitle("I/O Function Selector");
     setProperty("helpContext", 30);
+    // A click anywhere on the toolbox makes it the active child window.
+    setFocusPolicy(Qt::ClickFocus);
     QPalette own = palette();
     own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     setPalette(own);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "base/Hook.h"
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -76,13 +78,13 @@ public:
     QScrollBar* VScroll1 = nullptr;
 
     // Connections to the rest of the program (set by the main window).
-    std::function<QWidget*()> EditorFrame;          // the editor's frame window
-    std::function<void()> EditorActivate;           // the editor's Form_Activate
-    std::function<void()> RememberSelectedCell;
-    std::function<void()> RestoreSelectedCell;
-    std::function<void()> ClearEditorSelection;     // SelectedCellKind := none
-    std::function<void()> ShowElementComments;      // refresh the grid's comment captions
-    std::function<void(const QString&)> SetModelCaption;
+    Hook<QWidget*()> EditorFrame{"Form2.EditorFrame"};  // the editor's frame window
+    Hook<void()> EditorActivate{"Form2.EditorActivate"};  // the editor's Form_Activate
+    Hook<void()> RememberSelectedCell{"Form2.RememberSelectedCell"};
+    Hook<void()> RestoreSelectedCell{"Form2.RestoreSelectedCell"};
+    Hook<void()> ClearEditorSelection{"Form2.ClearEditorSelection"};  // SelectedCellKind := none
+    Hook<void()> ShowElementComments{"Form2.ShowElementComments"};  // refresh the grid's comment captions
+    Hook<void(const QString&)> SetModelCaption{"Form2.SetModelCaption"};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

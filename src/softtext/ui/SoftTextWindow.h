@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Hook.h"
+
 #include "softtext/DeviceScreen.h"
 #include "softtext/SoftTextEditor.h"
 
@@ -98,9 +100,9 @@ private:
 // ---- Connection to the rest of the program -----------------------------------
 
 // What the soft text windows need from the simulation: where the Z-key states
-// go. Set by the simulation when it starts.
+// go.
 struct SoftTextSimulationHooks {
-    std::function<void(int index, int16_t value)> WriteOperandState;
+    Hook<void(int index, int16_t value)> WriteOperandState{"SoftTextSimulation.WriteOperandState"};
 };
 SoftTextSimulationHooks& SoftTextSimulation();
 
