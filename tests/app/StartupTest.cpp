@@ -2,6 +2,7 @@
 // file commands, the layout of the docked windows, the editor's activation
 // and the close during a simulation, driven with keys and clicks.
 #include "app/ApplicationFixture.h"
+#include "base/AppPaths.h"
 
 #include <QCheckBox>
 #include <QScreen>
@@ -56,7 +57,7 @@ TEST_F(ApplicationTest, NewAndOpenSelectTheFirstContactOfLineOne) {
     file.Cell(11, 9) = kCoilNormal;
     file.Cell(11, 10) = 'Q';
     file.Cell(11, 11) = 210;
-    const std::string path = ::testing::TempDir() + "line12.q53";
+    const std::string path = JoinPath(DataFolder(), "line12.q53");
     ASSERT_TRUE(SaveProgramFile(file, path));
     Start();
 
@@ -106,7 +107,7 @@ void ExpectToolboxInPlace(frmMain& main, Form2& toolbox, const QRect& placed, co
 }
 
 TEST_F(ApplicationTest, ToolboxKeepsItsRowsAfterNewOpenSimulationsAndTheViewMenu) {
-    const std::string path = ::testing::TempDir() + "toolbox.q53";
+    const std::string path = JoinPath(DataFolder(), "toolbox.q53");
     ASSERT_TRUE(SaveProgramFile(ProgramModel(), path));
     Start();
     // Editor and toolbox share the width of the main window without overlapping.
@@ -217,7 +218,7 @@ ProgramModel RunnableProgram() {
 bool LockedByUs(const std::string& path) { return HoldsProgramLock(path) && std::ifstream(path + ".temp").good(); }
 
 TEST_F(ApplicationTest, ClosingDuringASimulationEndsTheProgram) {
-    const std::string path = ::testing::TempDir() + "running.q53";
+    const std::string path = JoinPath(DataFolder(), "running.q53");
     ASSERT_TRUE(SaveProgramFile(RunnableProgram(), path));
     std::remove(AutosaveFilePath().c_str());
     Start(path);
@@ -232,7 +233,7 @@ TEST_F(ApplicationTest, ClosingDuringASimulationEndsTheProgram) {
 }
 
 TEST_F(ApplicationTest, ClosingDuringASimulationKeepsAskingWhileTheSaveIsCancelled) {
-    const std::string path = ::testing::TempDir() + "edited.q53";
+    const std::string path = JoinPath(DataFolder(), "edited.q53");
     ASSERT_TRUE(SaveProgramFile(RunnableProgram(), path));
     Start(path);
     Program().ProgramModified = true;
