@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/ListWindows.h"
 #include "app/SimulationWiring.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "platform/BusyPointer.h"
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/MainWindow.h"
 #include "blocks/BlockSimulationLink.h"
 #include "comm/ConnectionProbe.h"

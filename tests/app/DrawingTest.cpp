@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "app/EditCommands.h"
-#include "app/EditorWiring.h"
+#include "editor/ui/EditCommands.h"
+#include "editor/ui/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "editor/EditorState.h"

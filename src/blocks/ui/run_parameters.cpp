@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/DrawnIcons.h"
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"

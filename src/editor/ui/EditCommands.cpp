@@ -1,4 +1,4 @@
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <array>
 
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Messages.h"

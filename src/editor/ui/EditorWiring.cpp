@@ -1,4 +1,4 @@
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 
 #include <QAction>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
