@@ -1,5 +1,7 @@
 #include "editor/ElementMenu.h"
 
+#include "editor/ElementData.h"
+
 namespace taleron {
 namespace {
 
@@ -143,6 +145,16 @@ MenuCommand ElementMenuCommand(const ProgramModel& doc, int coilSelected, int po
         return {};
     default: return {};
     }
+}
+
+std::optional<PropertiesTarget> PropertiesTargetAt(const ProgramModel& doc, int pos) {
+    if (pos < 0 || pos + 1 >= kLadderCellCount) return std::nullopt;
+    const int code = doc.Ladder.LadderCells[pos];
+    const auto family = FamilyOfCode(code);
+    if (!family || !HasProperties(code)) return std::nullopt;
+    const int block = ElementIndex(doc.Ladder.LadderCells[pos + 1], InfoOf(*family).count);
+    if (block < 0) return std::nullopt;
+    return PropertiesTarget{*family, block};
 }
 
 }  // namespace taleron

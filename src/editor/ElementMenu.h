@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/ProgramModel.h"
@@ -45,5 +46,15 @@ struct MenuCommand {
 
 // What item `index` does for the selection.
 MenuCommand ElementMenuCommand(const ProgramModel& doc, int coilSelected, int pos, int index);
+
+// What Properties opens for the element in the slot whose code cell is pos:
+// the family of its block dialog (or of its soft text message) and its block,
+// 0-based. Nothing for an element without properties, or for a number outside
+// its family (damaged data).
+struct PropertiesTarget {
+    Family family;
+    int block;
+};
+std::optional<PropertiesTarget> PropertiesTargetAt(const ProgramModel& doc, int pos);
 
 }  // namespace taleron

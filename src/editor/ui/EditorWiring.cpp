@@ -30,48 +30,8 @@
 #include "sim/SimulationState.h"
 
 namespace taleron {
-namespace {
-
-Form1* gEditor = nullptr;
-
-void Repaint(int checks) {
-    if (gEditor) gEditor->RefreshLadderView(checks);
-}
-
-}  // namespace
-
-void DeleteSelectedElement() {
-    if (Simulation().RunMode) return;
-    const auto& ed = Editor();
-    RecordUndoStep();
-    DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
-    Repaint(-1);
-}
-
-void DeleteSelectedLine() {
-    if (Simulation().RunMode) return;
-    RecordUndoStep();
-    DeleteLineCells(Program(), Editor().SelectedLineStart);
-    Repaint(-1);
-}
-
-void InsertLineAtSelection() {
-    if (Simulation().RunMode) return;
-    if (LastLineUsed(Program()) &&
-        ShowMessage(ResText(4224), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) == MsgResult::No)
-        return;
-    RecordUndoStep();
-    InsertLineCells(Program(), Editor().SelectedLineStart);
-    Repaint(-1);
-}
-
-void PlaceConnection() {
-    PlaceConnectionCells(Program(), Editor().SelectedCellPos);
-    Repaint(-1);
-}
 
 void ConnectEditor(frmMain& main, Form1& editor) {
-    gEditor = &editor;
     frmMain* w = &main;
     auto& links = Form1Links();
     links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
