@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -17,16 +16,17 @@
 #include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
+#include "document/FileCommands.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
-#include "editor/GridEdits.h"
-#include "editor/UndoRedo.h"
 #include "editor/ElementData.h"
+#include "editor/GridEdits.h"
 #include "editor/Selector.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
-#include "document/FileCommands.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
