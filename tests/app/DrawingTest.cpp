@@ -57,7 +57,7 @@ struct DrawingFixture : ::testing::Test {
         editor->Form_Load();
         toolbox->show();
         toolbox->OpenToolBar();
-        Editor().ScreenFactor = 1.0;
+        Editor().CellScale = 1.0;
         QApplication::processEvents();
     }
     void TearDown() override {

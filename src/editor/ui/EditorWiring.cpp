@@ -124,10 +124,9 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
     hooks.ApplyModelToSelector = [t] { t->ApplyModelToSelector(); };
     hooks.SetSelectorModuleBase = [] { Selector().SelectorModule = 0; };
     hooks.ClearSelectorCommentBoxes = [t] {
-        auto& s = Selector();
-        s.FillingCommentBoxes = 1;
+        Editor().FillingCommentBoxes = true;
         for (auto* box : t->Text1) box->clear();
-        s.FillingCommentBoxes = 0;
+        Editor().FillingCommentBoxes = false;
     };
     hooks.RefillSelectorRows = [t] { t->SetSelectorCategory(Selector().SelectorCategory); };
     hooks.OpenToolBar = [t] { t->OpenToolBar(); };
@@ -146,9 +145,9 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
         if (!shown || shown->family != family) return;
         const int page = t->Page();
         if (family == Family::AuxRelay && n / 16 != page) return;
-        s.FillingCommentBoxes = 1;
+        Editor().FillingCommentBoxes = true;
         t->Text1[n % 16]->clear();
-        s.FillingCommentBoxes = 0;
+        Editor().FillingCommentBoxes = false;
     };
     auto& files = FileHooks();
     files.ResetToolboxToInputs = [t] {
