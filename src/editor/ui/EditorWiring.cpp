@@ -10,9 +10,6 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
-#include "base/Language.h"
-#include "base/Messages.h"
-#include "base/StringTable.h"
 #include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
@@ -27,7 +24,6 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 
