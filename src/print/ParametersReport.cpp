@@ -67,6 +67,23 @@ std::string AnalogInputText(int k) {
     return "V" + std::to_string(k + 1) + units[k / 2];
 }
 
+// A timer preset in its unit (0 seconds, 1 MM:SS, 2 HH:MM), the unit's name
+// after a tab; empty for another unit.
+std::string PresetText(const uint8_t* p, int unit) {
+    switch (unit) {
+    case 0: return SecondsText(p) + "\tSEC";
+    case 1: return Digits(p, 2) + ":" + Digits(p + 2, 2) + "\tMM:SS";
+    case 2: return Digits(p, 2) + ":" + Digits(p + 2, 2) + "\tHH:MM";
+    default: return {};
+    }
+}
+
+// The blocks of a parameter table that the program uses: bit 0 of the flags byte.
+template <typename Table>
+auto UsedBlocksOf(const Table& table) {
+    return [&table](int b) { return (table[static_cast<std::size_t>(b)][0] & 1) != 0; };
+}
+
 // Prints a section: the title before the first used block, two empty lines
 // after the last; nothing when no block is used.
 template <typename Used, typename Lines>
@@ -95,7 +112,7 @@ const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; 
 void PrintTimeSwitchParameters(ReportRun& run) {
     const auto& table = Blocks(run).ClockParams;
     PrintSection(
-        run, "Timer Switch Block Parameters", kClockBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        run, "Timer Switch Block Parameters", kClockBlocks, UsedBlocksOf(table),
         [&](int b) {
             const auto& f = table[static_cast<std::size_t>(b)];
             std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
@@ -112,28 +129,19 @@ void PrintTimeSwitchParameters(ReportRun& run) {
 void PrintTimerParameters(ReportRun& run) {
     const auto& table = Blocks(run).TimerParams;
     PrintSection(
-        run, "Timer Block Parameters", kTimerBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        run, "Timer Block Parameters", kTimerBlocks, UsedBlocksOf(table),
         [&](int b) {
             const auto& f = table[static_cast<std::size_t>(b)];
             const int mode = f[2];
             std::string s = "\t\t\tT" + std::to_string(b + 1) + "\t\tType - " + CharOfCode(65 + mode);
             s += mode == 1 ? "\t\t\t\t\t" : "\t\t";
-            const uint8_t* p1 = &f[3];
-            switch (f[1] & 0x0F) {
-            case 0: s += SecondsText(p1) + "\tSEC\t"; break;
-            case 1: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tMM:SS\t"; break;
-            case 2: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tHH:MM\t"; break;
-            default: break;
-            }
+            // The first preset ends in a tab; the second only in seconds.
+            const int unit1 = f[1] & 0x0F, unit2 = f[1] >> 4;
+            s += PresetText(&f[3], unit1);
+            if (unit1 <= 2) s += "\t";
             if (mode == 3) {
-                const uint8_t* p2 = &f[7];
-                s += ";\t";
-                switch (f[1] >> 4) {
-                case 0: s += SecondsText(p2) + "\tSEC\t"; break;
-                case 1: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tMM:SS"; break;
-                case 2: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tHH:MM"; break;
-                default: break;
-                }
+                s += ";\t" + PresetText(&f[7], unit2);
+                if (unit2 == 0) s += "\t";
             }
             return std::vector<std::string>{s};
         },
@@ -143,7 +151,7 @@ void PrintTimerParameters(ReportRun& run) {
 void PrintCounterParameters(ReportRun& run) {
     const auto& table = Blocks(run).CounterParams;
     PrintSection(
-        run, "Counter Block Parameters", kCounterBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        run, "Counter Block Parameters", kCounterBlocks, UsedBlocksOf(table),
         [&](int b) {
             return std::vector<std::string>{"\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" +
                                             Digits(&table[static_cast<std::size_t>(b)][1], 5)};
@@ -153,7 +161,7 @@ void PrintCounterParameters(ReportRun& run) {
 void PrintAnalogParameters(ReportRun& run) {
     const auto& table = Blocks(run).AnalogParams;
     PrintSection(
-        run, "Analog Function Block Parameters", kAnalogBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        run, "Analog Function Block Parameters", kAnalogBlocks, UsedBlocksOf(table),
         [&](int b) {
             const auto& f = table[static_cast<std::size_t>(b)];
             std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
@@ -173,7 +181,7 @@ void PrintAnalogParameters(ReportRun& run) {
 void PrintCompareParameters(ReportRun& run) {
     const auto& table = Blocks(run).CompareParams;
     PrintSection(
-        run, "Compare Counter Block Parameters", kCompareBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
+        run, "Compare Counter Block Parameters", kCompareBlocks, UsedBlocksOf(table),
         [&](int b) {
             const auto& f = table[static_cast<std::size_t>(b)];
             const int flags = f[0];

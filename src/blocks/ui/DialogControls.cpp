@@ -1,11 +1,13 @@
 #include "blocks/ui/DialogControls.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
 
@@ -55,6 +57,21 @@ QLineEdit* MakeDigitBox(QWidget* parent, const QString& name, int maxLength, dou
     auto* box = MakeControl<QLineEdit>(parent, name, 0, left, top, width, height);
     SetDigitsOnly(box, maxLength);
     return box;
+}
+
+QFont StyleListGrid(QTableWidget* grid, int rowPadding) {
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    grid->setFont(font);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + rowPadding);
+    return font;
 }
 
 QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height) {

@@ -84,18 +84,7 @@ void SizeColumns(QTableWidget* grid, ParamTab tab) {
 QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width) {
     auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600, width, 3525);
     grid->setColumnCount(static_cast<int>(ParamColumns(tab).size()));
-    QFont font("Arial");
-    font.setPointSizeF(8.25);
-    grid->setFont(font);
-    grid->horizontalHeader()->setFont(font);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setWordWrap(false);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    grid->horizontalHeader()->setFont(StyleListGrid(grid, 4));
     SizeColumns(grid, tab);
     return grid;
 }

@@ -18,16 +18,12 @@
 #include "app/Twips.h"
 #include "base/ScreenFit.h"
 #include "base/StringTable.h"
+#include "blocks/ui/DialogControls.h"
 #include "editor/Selector.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 
 namespace taleron {
-namespace {
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
-
-}  // namespace
 
 AllCommentsLinks ProgramCommentLinks() {
     AllCommentsLinks links;
@@ -67,17 +63,7 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     grdComment = new QTableWidget(0, 2, this);
     grdComment->setObjectName("grdComment");
     PlaceTwips(grdComment, 240, 480, 7485, 4845);
-    QFont font("Arial");
-    font.setPointSizeF(8.25);
-    grdComment->setFont(font);
-    grdComment->verticalHeader()->hide();
-    grdComment->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdComment->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdComment->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdComment->setWordWrap(false);
-    grdComment->horizontalHeader()->setHighlightSections(false);
-    grdComment->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdComment->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    const QFont font = StyleListGrid(grdComment, 6);
     grdComment->setHorizontalHeaderLabels({"Element", "Comments"});
     QFontMetrics metrics(font);
     grdComment->setColumnWidth(0, metrics.horizontalAdvance("Element" + QString(23, QLatin1Char(' '))));
@@ -103,24 +89,13 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     txtComment->installEventFilter(this);
     connect(txtComment, &QLineEdit::textChanged, this, [this] { txtComment_Change(); });
 
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName("OKButton");
-    SetTextId(OKButton, 4084);
-    PlaceTwips(OKButton, 3900, 5640, 1215, 495);
+    OKButton = MakeControl<QPushButton>(this, "OKButton", 4084, 3900, 5640, 1215, 495);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    ApplyButton = new QPushButton(this);
-    ApplyButton->setObjectName("ApplyButton");
-    SetTextId(ApplyButton, 4124);
-    PlaceTwips(ApplyButton, 5235, 5640, 1215, 495);
-    ApplyButton->setAutoDefault(false);
+    ApplyButton = MakeButton(this, "ApplyButton", 4124, 5235, 5640, 1215, 495);
     ApplyButton->setEnabled(false);
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButton_Click(); });
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName("CancelButton");
-    SetTextId(CancelButton, 4085);
-    PlaceTwips(CancelButton, 6570, 5640, 1215, 495);
-    CancelButton->setAutoDefault(false);
+    CancelButton = MakeButton(this, "CancelButton", 4085, 6570, 5640, 1215, 495);
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 
     Form_Load();
