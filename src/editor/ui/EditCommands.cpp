@@ -10,6 +10,7 @@
 #include "editor/EditorState.h"
 #include "editor/ElementMenu.h"
 #include "editor/GridEdits.h"
+#include "editor/GridView.h"
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/ClipboardCommands.h"
@@ -104,7 +105,27 @@ void DisableClipboardCommands() {
         if (QAction* a = Item(("mnuEditProperties" + std::to_string(i)).c_str())) a->setVisible(false);
 }
 
-void ShowLineMenu() { gLineMenu = true; }
+void HideElementMenuItems() {
+    if (!gMain) return;
+    for (int i = 0; i < 10; ++i) gMain->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+    gMain->Item("mnuEditBar3")->setVisible(false);
+}
+
+void ShowLineMenu(const LineMenuCaptions& c) {
+    if (!gMain) return;
+    gLineMenu = true;
+    for (int i = 0; i < 10; ++i) gMain->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+    gMain->Item("mnuEditBar3")->setVisible(true);
+    for (auto [name, caption] : {std::pair{"mnuEditProperties6", &c.lineDelete}, {"mnuEditProperties7", &c.lineInsert}}) {
+        QAction* a = gMain->Item(name);
+        a->setText(QString::fromStdString(*caption));
+        a->setVisible(true);
+        a->setEnabled(true);
+    }
+    gMain->Item("mnuEditCopy")->setText(QString::fromStdString(c.copy));
+    gMain->Item("mnuEditCut")->setText(QString::fromStdString(c.cut));
+    gMain->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
+}
 
 void ShowElementMenu() {
     if (!gMain) return;
@@ -202,6 +223,8 @@ void ConnectEditCommands(frmMain& main, Form1& editor) {
     gEditor = &editor;
     auto& links = Form1Links();
     links.ShowElementMenu = [] { ShowElementMenu(); };
+    links.HideElementMenuItems = [] { HideElementMenuItems(); };
+    links.ShowLineMenuItems = [](const LineMenuCaptions& c) { ShowLineMenu(c); };
     MouseLinks().ShowElementMenu = [] { ShowElementMenu(); };
     links.ShowElementProperties = [] { ShowElementProperties(); };
     links.EnableClipboardCommands = [](bool on) { EnableClipboardCommands(on); };

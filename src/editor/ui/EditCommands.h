@@ -14,14 +14,18 @@ namespace taleron {
 
 class frmMain;
 class Form1;
+struct LineMenuCaptions;
 
 // Connects the Edit menu of the main window with the editor (the clipboard
 // commands, Find and the print footer included).
 void ConnectEditCommands(frmMain& main, Form1& editor);
 
 void ShowElementMenu();
-// The line-number button's menu: items 6 and 7 then delete and insert the line.
-void ShowLineMenu();
+// The ten element items and their separator hidden (no contact or coil selected).
+void HideElementMenuItems();
+// The line-number button's menu: only items 6 and 7, which then delete and
+// insert the line, and the line captions of Cut, Copy and Paste.
+void ShowLineMenu(const LineMenuCaptions& captions);
 void EnableClipboardCommands(bool enabled);
 void DisableClipboardCommands();
 void mnuEditProperties_Click(int index);

@@ -39,27 +39,7 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
     links.SetMainCaption = [w](const QString& text) { w->setWindowTitle(text); };
     links.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
-    links.HideElementMenuItems = [w] {
-        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
-        w->Item("mnuEditBar3")->setVisible(false);
-    };
     ConnectEditCommands(main, editor);
-    links.ShowLineMenuItems = [w](const LineMenuCaptions& c) {
-        ShowLineMenu();
-        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
-        w->Item("mnuEditBar3")->setVisible(true);
-        QAction* del = w->Item("mnuEditProperties6");
-        del->setText(QString::fromStdString(c.lineDelete));
-        del->setVisible(true);
-        del->setEnabled(true);
-        QAction* ins = w->Item("mnuEditProperties7");
-        ins->setText(QString::fromStdString(c.lineInsert));
-        ins->setVisible(true);
-        ins->setEnabled(true);
-        w->Item("mnuEditCopy")->setText(QString::fromStdString(c.copy));
-        w->Item("mnuEditCut")->setText(QString::fromStdString(c.cut));
-        w->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
-    };
     links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
     links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
     links.DockedLayout = [] { return Shell().DockedLayout; };

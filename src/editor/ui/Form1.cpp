@@ -609,24 +609,19 @@ void Form1::ShowElementComments() {
     const auto& cells = Program().Ladder.LadderCells;
     const auto& comments = Program().Comments;
     const int first = Editor().FirstVisibleLine;
-    for (int c = 0; c < kVisibleContacts; ++c) {
-        const int pos = CellAt(ContactCodePos(first, c));
+    // The caption of the slot whose code cell is pos, by the rule of its kind.
+    using CaptionRule = std::string (*)(const ElementComments&, int, int);
+    auto show = [&](CellSurface* cell, int pos, CaptionRule captionOf) {
         QString caption;
         if (pos >= 0 && pos + 1 < kLadderCellCount)
-            caption = QString::fromStdString(ContactCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
-                                                                   cells[static_cast<std::size_t>(pos + 1)]));
-        auto* cell = contacts_[static_cast<std::size_t>(c)];
+            caption = QString::fromStdString(captionOf(comments, cells[static_cast<std::size_t>(pos)],
+                                                       cells[static_cast<std::size_t>(pos + 1)]));
         if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
-    }
-    for (int r = 0; r < kVisibleRows; ++r) {
-        const int pos = CellAt(CoilCodePos(first, r));
-        QString caption;
-        if (pos >= 0 && pos + 1 < kLadderCellCount)
-            caption = QString::fromStdString(CoilCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
-                                                                cells[static_cast<std::size_t>(pos + 1)]));
-        auto* cell = coils_[static_cast<std::size_t>(r)];
-        if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
-    }
+    };
+    for (int c = 0; c < kVisibleContacts; ++c)
+        show(contacts_[static_cast<std::size_t>(c)], CellAt(ContactCodePos(first, c)), ContactCommentCaption);
+    for (int r = 0; r < kVisibleRows; ++r)
+        show(coils_[static_cast<std::size_t>(r)], CellAt(CoilCodePos(first, r)), CoilCommentCaption);
 }
 
 // ---- Selection ---------------------------------------------------------------------
