@@ -9,15 +9,6 @@ int16_t CellAt(const ProgramModel& doc, int pos) {
     return pos >= 0 && pos < kLadderCellCount ? doc.Ladder.LadderCells[pos] : kEmptyCell;
 }
 
-bool HasProperties(int code) {
-    switch (code) {
-    case 65: case 67: case 80: case 84: case 88: case 146:
-    case 91: case 93: case 106: case 110: case 114: case 156:
-        return true;
-    default: return false;
-    }
-}
-
 struct Captions {
     const char* english;
     const char* portuguese;
@@ -39,6 +30,15 @@ constexpr Captions kLineInsert{"Line &Insert", "&Inserir Linha"};
 constexpr Captions kProperties{"Pr&operties", "Pr&opriedades"};
 
 }  // namespace
+
+bool HasProperties(int code) {
+    switch (code) {
+    case 65: case 67: case 80: case 84: case 88: case 146:
+    case 91: case 93: case 106: case 110: case 114: case 156:
+        return true;
+    default: return false;
+    }
+}
 
 ElementMenuState BuildElementMenu(const ProgramModel& doc, int coilSelected, int pos, int offset, bool runMode) {
     ElementMenuState m;

@@ -22,6 +22,11 @@ struct ElementMenuState {
     std::string copy, cut, paste;  // captions of the clipboard commands
 };
 
+// True for the codes of elements that have properties: the analog
+// comparators, counters, compare blocks, timers, soft text messages and time
+// switches, normally open or closed.
+bool HasProperties(int code);
+
 // The items for the selection: coilSelected 0 contact, 1 coil (anything else:
 // the reset items); pos the slot's element-code cell.
 ElementMenuState BuildElementMenu(const ProgramModel& doc, int coilSelected, int pos, int languageOffset,
