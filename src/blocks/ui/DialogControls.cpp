@@ -1,12 +1,14 @@
 #include "blocks/ui/DialogControls.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
@@ -72,6 +74,23 @@ QFont StyleListGrid(QTableWidget* grid, int rowPadding) {
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + rowPadding);
     return font;
+}
+
+TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName("tabPanel");
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(tabsName);
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
+    return {panel, tabs};
+}
+
+void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height) {
+    const double tabHeight = strip.tabs->sizeHint().height() * kTwipsPerPixel;
+    PlaceTwips(strip.tabs, left, top, width, tabHeight);
+    PlaceTwips(strip.panel, left, top + tabHeight - 15, width, height - tabHeight + 15);
 }
 
 QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height) {

@@ -14,11 +14,13 @@
 
 class QEvent;
 class QFont;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QObject;
 class QPixmap;
 class QPushButton;
+class QTabBar;
 class QTableWidget;
 class QValidator;
 class QWidget;
@@ -59,6 +61,17 @@ QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double 
 // row header, one cell selected at a time, no word wrap, fixed columns, rows
 // as high as the font plus rowPadding pixels. Returns the font it gave.
 QFont StyleListGrid(QTableWidget* grid, int rowPadding);
+
+// The tab strip of a list window: a tab bar (its tabs as wide as their
+// captions) over a raised panel that holds the window's grid.
+struct TabStrip {
+    QFrame* panel;
+    QTabBar* tabs;
+};
+TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName);
+// Places the strip in its design rectangle: the tabs at the top, as high as
+// they need, the panel below them (under their lower edge by 15 twips).
+void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height);
 
 // The application picture of a dialog, 480 x 480 twips.
 QLabel* MakePicture(QWidget* parent, const QPixmap& picture, double left, double top);

@@ -43,21 +43,14 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
     // The tab strip: the tabs over a panel that holds the grid.
-    auto* panel = new QFrame(this);
-    panel->setObjectName("tabPanel");
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    tabComments = new QTabBar(this);
-    tabComments->setObjectName("tabComments");
-    tabComments->setExpanding(false);
+    const TabStrip strip = MakeTabStrip(this, "tabComments");
+    tabComments = strip.tabs;
     tabComments->setUsesScrollButtons(true);
-    tabComments->setDrawBase(false);
     for (const CommentTab& t : CommentTabs()) {
         int i = tabComments->addTab(QString::fromLatin1(t.key));
         tabComments->setTabData(i, QString::fromLatin1(t.key));
     }
-    const double tabHeight = tabComments->sizeHint().height() * kTwipsPerPixel;
-    PlaceTwips(tabComments, 90, 120, 7695, tabHeight);
-    PlaceTwips(panel, 90, 120 + tabHeight - 15, 7695, 5385 - tabHeight + 15);
+    PlaceTabStrip(strip, 90, 120, 7695, 5385);
     connect(tabComments, &QTabBar::currentChanged, this, [this] { tabComments_Click(); });
 
     grdComment = new QTableWidget(0, 2, this);
