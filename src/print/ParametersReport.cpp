@@ -105,33 +105,37 @@ void PrintSection(ReportRun& run, const std::string& title, int blocks, Used use
     }
 }
 
+// The section of a parameter table: one line per block the program uses,
+// made by line(block, fields).
+template <typename Table, typename Line>
+void PrintBlockSection(ReportRun& run, const std::string& title, const Table& table, Line line,
+                       const std::vector<std::string>& header = {}) {
+    PrintSection(
+        run, title, static_cast<int>(table.size()), UsedBlocksOf(table),
+        [&](int b) { return std::vector<std::string>{line(b, table[static_cast<std::size_t>(b)])}; }, header);
+}
+
 const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
 
 }  // namespace
 
 void PrintTimeSwitchParameters(ReportRun& run) {
-    const auto& table = Blocks(run).ClockParams;
-    PrintSection(
-        run, "Timer Switch Block Parameters", kClockBlocks, UsedBlocksOf(table),
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
-            if (f[1] != 0 || f[2] != 0) {
-                s += WeekdayText(f[1]);
-                if (f[1] != 0) s += " - " + WeekdayText(f[2]);
-                s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
-                s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
-            }
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Timer Switch Block Parameters", Blocks(run).ClockParams, [](int b, const auto& f) {
+        std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
+        if (f[1] != 0 || f[2] != 0) {
+            s += WeekdayText(f[1]);
+            if (f[1] != 0) s += " - " + WeekdayText(f[2]);
+            s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
+            s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
+        }
+        return s;
+    });
 }
 
 void PrintTimerParameters(ReportRun& run) {
-    const auto& table = Blocks(run).TimerParams;
-    PrintSection(
-        run, "Timer Block Parameters", kTimerBlocks, UsedBlocksOf(table),
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
+    PrintBlockSection(
+        run, "Timer Block Parameters", Blocks(run).TimerParams,
+        [](int b, const auto& f) {
             const int mode = f[2];
             std::string s = "\t\t\tT" + std::to_string(b + 1) + "\t\tType - " + CharOfCode(65 + mode);
             s += mode == 1 ? "\t\t\t\t\t" : "\t\t";
@@ -143,60 +147,48 @@ void PrintTimerParameters(ReportRun& run) {
                 s += ";\t" + PresetText(&f[7], unit2);
                 if (unit2 == 0) s += "\t";
             }
-            return std::vector<std::string>{s};
+            return s;
         },
         {"\t\t\tTIMER\t\tType  \t\t\tSP ON\t\t\tSP OFF", ""});
 }
 
 void PrintCounterParameters(ReportRun& run) {
-    const auto& table = Blocks(run).CounterParams;
-    PrintSection(
-        run, "Counter Block Parameters", kCounterBlocks, UsedBlocksOf(table),
-        [&](int b) {
-            return std::vector<std::string>{"\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" +
-                                            Digits(&table[static_cast<std::size_t>(b)][1], 5)};
-        });
+    PrintBlockSection(run, "Counter Block Parameters", Blocks(run).CounterParams, [](int b, const auto& f) {
+        return "\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" + Digits(&f[1], 5);
+    });
 }
 
 void PrintAnalogParameters(ReportRun& run) {
-    const auto& table = Blocks(run).AnalogParams;
-    PrintSection(
-        run, "Analog Function Block Parameters", kAnalogBlocks, UsedBlocksOf(table),
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
-            if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
-            const int second = f[3] >> 4;
-            if (second <= 7) {
-                s += AnalogInputText(second);
-            } else if (second == 8) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%04d", f[1] * 256 + f[2]);
-                s += buf;
-            }
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Analog Function Block Parameters", Blocks(run).AnalogParams, [](int b, const auto& f) {
+        std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
+        if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
+        const int second = f[3] >> 4;
+        if (second <= 7) {
+            s += AnalogInputText(second);
+        } else if (second == 8) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d", f[1] * 256 + f[2]);
+            s += buf;
+        }
+        return s;
+    });
 }
 
 void PrintCompareParameters(ReportRun& run) {
-    const auto& table = Blocks(run).CompareParams;
-    PrintSection(
-        run, "Compare Counter Block Parameters", kCompareBlocks, UsedBlocksOf(table),
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            const int flags = f[0];
-            int cmp = 0;
-            if ((flags & 0x50) == 0x50) cmp = 5;
-            else if (flags & 0x40) cmp = 4;
-            else if ((flags & 0x30) == 0x30) cmp = 3;
-            else if (flags & 0x20) cmp = 2;
-            else if (flags & 0x10) cmp = 1;
-            std::string s = "\t\t\tP" + std::to_string(b + 1) + "\t\tFunction\t-\tC" + std::to_string((f[6] & 0x0F) + 1) +
-                            "\t" + kComparisons[cmp] + "\t";
-            if (flags & 0x08) s += Digits(&f[1], 5);
-            else s += "C" + std::to_string((f[6] >> 4) + 1);
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Compare Counter Block Parameters", Blocks(run).CompareParams, [](int b, const auto& f) {
+        const int flags = f[0];
+        int cmp = 0;
+        if ((flags & 0x50) == 0x50) cmp = 5;
+        else if (flags & 0x40) cmp = 4;
+        else if ((flags & 0x30) == 0x30) cmp = 3;
+        else if (flags & 0x20) cmp = 2;
+        else if (flags & 0x10) cmp = 1;
+        std::string s = "\t\t\tP" + std::to_string(b + 1) + "\t\tFunction\t-\tC" + std::to_string((f[6] & 0x0F) + 1) +
+                        "\t" + kComparisons[cmp] + "\t";
+        if (flags & 0x08) s += Digits(&f[1], 5);
+        else s += "C" + std::to_string((f[6] >> 4) + 1);
+        return s;
+    });
 }
 
 void PrintSoftTextParameters(ReportRun& run) {
