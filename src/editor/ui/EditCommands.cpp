@@ -83,6 +83,12 @@ void MirrorClipboardButtons() {
     gMain->Button("Find")->setToolTip(WithoutAccessKey(gMain->Item("mnuEditFind")->text()));
 }
 
+void SetClipboardItemsEnabled(bool on) {
+    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+        if (QAction* a = Item(name)) a->setEnabled(on);
+    MirrorClipboardButtons();
+}
+
 }  // namespace
 
 PropertyWindows& PropertyDialogs() {
@@ -90,17 +96,10 @@ PropertyWindows& PropertyDialogs() {
     return windows;
 }
 
-void EnableClipboardCommands(bool enabled) {
-    const bool on = enabled && !Simulation().RunMode;
-    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
-        if (QAction* a = Item(name)) a->setEnabled(on);
-    MirrorClipboardButtons();
-}
+void EnableClipboardCommands(bool enabled) { SetClipboardItemsEnabled(enabled && !Simulation().RunMode); }
 
 void DisableClipboardCommands() {
-    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
-        if (QAction* a = Item(name)) a->setEnabled(false);
-    MirrorClipboardButtons();
+    SetClipboardItemsEnabled(false);
     for (int i = 0; i < 10; ++i)
         if (QAction* a = Item(("mnuEditProperties" + std::to_string(i)).c_str())) a->setVisible(false);
 }
