@@ -49,7 +49,7 @@ std::unique_ptr<Form1> LoadedEditor(SymbolStyle style) {
     form->Form_Load();
     FillFullProgram(Program());
     Editor().ViewMode = style;
-    Editor().ScreenFactor = 1.0;
+    Editor().CellScale = 1.0;
     form->RefreshLadderView(0);
     QApplication::processEvents();
     return form;

@@ -25,6 +25,7 @@
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
+#include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "sim/SimulationState.h"
@@ -345,11 +346,7 @@ void frmMain::BuildStatusBar() {
 
 void frmMain::SetStatusText(const QString& text) { statusPanels[0]->setText(text); }
 
-void frmMain::SetTitleBar() {
-    const auto& doc = Program();
-    setWindowTitle(QString("Taleron      ( %1 )  ( %2 )")
-                       .arg(QString::fromStdString(doc.ProgramTitle), QString::fromStdString(doc.ProgramPath)));
-}
+void frmMain::SetTitleBar() { setWindowTitle(QString::fromStdString(TitleBarText())); }
 
 void frmMain::SetCommand(const QString& itemName, std::function<void()> command) {
     ++commandRegistrations[itemName];
@@ -438,21 +435,20 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 
 void frmMain::DockChildWindows() {
     if (!editorWindow) return;
-    auto frameOf = [](QWidget* w) { return w; };
     const int mainW = width() * kTwipsPerPixel;
     const int mainH = height() * kTwipsPerPixel;
     const int statusH = statusBar()->height() * kTwipsPerPixel;
-    QWidget* editor = frameOf(editorWindow);
+    QWidget* editor = editorWindow;
     const int editorW = mainW - 730;
     const int editorH = mainH - statusH - 3070;
     // The toolbox first stands aside at the right edge, so that the editor
     // takes its full width (the editor never reaches under a shown toolbox);
     // then the toolbox takes its place as its panel shows it, expanded or
     // collapsed, from that width, and docks the editor beside it.
-    if (QWidget* toolbox = frameOf(toolboxWindow)) toolbox->move(clientArea->width(), 0);
+    if (toolboxWindow) toolboxWindow->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (RedockToolbox) RedockToolbox();
-    QWidget* errors = frameOf(errorWindow);
+    QWidget* errors = errorWindow;
     if (errors && errors->isVisible()) {
         // Above the error list the editor is as high as its ten lines need at
         // its width, while the error list keeps at least its designed height.
@@ -530,21 +526,18 @@ void frmMain::mnuViewToolbar_Click() {
 
 void frmMain::mnuViewFuncSelector_Click() {
     QAction* item = items.value("mnuViewFuncSelector");
-    auto frameOf = [](QWidget* w) { return w; };
     if (item->isChecked()) {
         item->setChecked(false);
         if (toolboxWindow) {
-            QWidget* toolbox = frameOf(toolboxWindow);
-            toolbox->hide();
-            if (Shell().DockedLayout && editorWindow) {
-                QWidget* editor = frameOf(editorWindow);
-                editor->resize(editor->width() + toolbox->width() - 120 / kTwipsPerPixel, editor->height());
-            }
+            toolboxWindow->hide();
+            if (Shell().DockedLayout && editorWindow)
+                editorWindow->resize(editorWindow->width() + toolboxWindow->width() - 120 / kTwipsPerPixel,
+                                     editorWindow->height());
         }
     } else {
         item->setChecked(true);
         if (toolboxWindow) {
-            frameOf(toolboxWindow)->show();
+            toolboxWindow->show();
             ArrangeMainWindows();
         }
     }

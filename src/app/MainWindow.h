@@ -63,7 +63,7 @@ public:
     void WaitDelay(int milliseconds);
     // The model caption in the first status bar panel.
     void SetStatusText(const QString& text);
-    // "Taleron      ( title )  ( path )".
+    // The title bar text of the program (TitleBarText).
     void SetTitleBar();
     // Restores the window position of the per-user settings.
     void RestoreGeometrySettings();

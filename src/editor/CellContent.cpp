@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/CodePage.h"
+#include "editor/ElementData.h"
 #include "editor/GridView.h"
 
 namespace taleron {
@@ -19,28 +20,20 @@ std::string WithNumber(std::string prefix, int number) {
     return prefix + std::to_string(number - kElementNumberBase);
 }
 
-int CommentIndex(int number) { return number >= kFirstElementNumber ? number - kFirstElementNumber : number - 49; }
+// The codes the painters draw a normally-closed contact for: 156, and every
+// normally-open code + 26.
+bool IsNormallyClosedContactCode(int code) {
+    return code == kTimeSwitchClosedCode || IsNormallyOpenCode(code - kClosedCodeShift);
+}
 
 std::string CommentOf(const ElementComments& comments, Family family, int number) {
     auto list = comments.Of(family);
-    int i = CommentIndex(number);
-    if (i < 0 || i >= static_cast<int>(list.size())) return {};
+    const int i = ElementIndex(number, static_cast<int>(list.size()));
+    if (i < 0) return {};
     return list[static_cast<std::size_t>(i)];
 }
 
 }  // namespace
-
-bool IsNormallyOpenContactCode(int code) {
-    switch (code) {
-    case 65: case 67: case 73: case 74: case 75: case 76: case 77: case 80: case 81:
-    case 84: case 85: case 86: case 87: case 88: case 90: case 146: return true;
-    default: return false;
-    }
-}
-
-bool IsNormallyClosedContactCode(int code) {
-    return code == 156 || (code != 146 && IsNormallyOpenContactCode(code - kClosedCodeShift));
-}
 
 std::string ContactLabelChar(int code) {
     if (code == kTimeSwitchOpenCode) return CharOf(216);
@@ -73,7 +66,7 @@ ContactContent ContactCellContent(const LadderGrid& cells, int first, int c, Sym
         return out;
     }
     const bool plc = style == SymbolStyle::Plc;
-    if (IsNormallyOpenContactCode(code)) out.symbol = plc ? CellSymbol::PlcNO : CellSymbol::ElecNO;
+    if (IsNormallyOpenCode(code)) out.symbol = plc ? CellSymbol::PlcNO : CellSymbol::ElecNO;
     else if (IsNormallyClosedContactCode(code)) out.symbol = plc ? CellSymbol::PlcNC : CellSymbol::ElecNC;
     else out.symbol = CellSymbol::LabelOnly;
     out.label = LabelPlace::TopLeft;

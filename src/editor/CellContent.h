@@ -52,9 +52,6 @@ std::string CoilLabelChar(int code);
 std::string ElementLabelText(int code, int number);
 std::string CoilLabelText(int code, int number);
 
-bool IsNormallyOpenContactCode(int code);
-bool IsNormallyClosedContactCode(int code);
-
 // The comment caption under a contact slot or a coil. The index is number -
 // 210, or number - 49 for the old numbering (numbers up to 209). Empty slots,
 // unknown codes and indexes outside the family give an empty caption.

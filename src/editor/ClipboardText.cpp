@@ -4,6 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "editor/EditorState.h"
+#include "editor/GridEdits.h"
+#include "editor/UndoRedo.h"
+
 namespace taleron {
 namespace {
 
@@ -181,6 +185,40 @@ PasteResult PasteClipText(LadderGrid& cells, const std::string& text, bool eleme
     }
     cells = result;
     return {PasteOutcome::Written, {}};
+}
+
+CutCopyResult CutCopySelection(bool cut, bool line, int lineStart) {
+    auto& doc = Program();
+    auto& cells = doc.Ladder.LadderCells;
+    const auto& ed = Editor();
+    CutCopyResult r;
+    if (!line) {
+        if (cut) RecordUndoStep();
+        r.text = ElementToClipText(cells, ed.SelectedCellPos, ed.SelectedCellKind);
+        if (cut) CutElementCells(cells, ed.SelectedCellPos, ed.SelectedCellKind);
+    } else if (lineStart >= 0) {
+        if (cut) RecordUndoStep();
+        r.text = LineToClipText(cells, lineStart);
+        if (cut) {
+            for (int i = 0; i < kCellsPerLine; ++i) cells[lineStart + i] = kEmptyCell;
+            DeleteLineCells(doc, lineStart);
+        }
+    } else {
+        return r;
+    }
+    r.removed = cut;
+    return r;
+}
+
+PasteResult PasteAtSelection(const std::string& text, bool line, int lineStart) {
+    const auto& ed = Editor();
+    if (!line) {
+        RecordUndoStep();
+        return PasteClipText(Program().Ladder.LadderCells, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
+    }
+    if (lineStart < 0) return {};
+    RecordUndoStep();
+    return PasteClipText(Program().Ladder.LadderCells, text, false, lineStart, 0);
 }
 
 }  // namespace taleron

@@ -1,7 +1,9 @@
 // The clipboard text of a cut or copied element slot or ladder line: the raw
 // cell values, each labelled with its offset, after a fixed marker. Pasting
 // parses such a text back; every value is checked for the role of the cell it
-// would go into, and the paste writes all of its cells or none.
+// would go into, and the paste writes all of its cells or none. Cut, Copy and
+// Paste of the selection build on these; the Edit menu's commands add the
+// system clipboard and the repaint (editor/ui/ClipboardCommands).
 #pragma once
 
 #include <array>
@@ -38,5 +40,20 @@ struct PasteResult {
 // Parses text and writes it at pos: the line form at a line's first cell,
 // the element form at the selected slot's code cell (kind 0 contact, 2 coil).
 PasteResult PasteClipText(LadderGrid& cells, const std::string& text, bool elementForm, int pos, int kind);
+
+// Cut (cut true) or Copy of the program's selection: the selected element
+// (line false) or the highlighted line that starts at lineStart (line true;
+// nothing when lineStart is negative). A cut records its undo step first and
+// takes what it copied away: a cut line is deleted, the lines below move up.
+struct CutCopyResult {
+    std::string text;      // for the clipboard; empty when nothing was taken
+    bool removed = false;  // a cut changed the grid
+};
+CutCopyResult CutCopySelection(bool cut, bool line, int lineStart);
+
+// Paste of a clipboard text at the program's selection: the selected element
+// (line false) or the highlighted line that starts at lineStart (line true;
+// nothing when lineStart is negative), with its undo step recorded first.
+PasteResult PasteAtSelection(const std::string& text, bool line, int lineStart);
 
 }  // namespace taleron

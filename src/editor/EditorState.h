@@ -31,9 +31,10 @@ enum class SymbolStyle : int { Device = 0, Plc = 1, Electrical = 2 };
 
 struct EditorState {
     int16_t FirstVisibleLine = 0;  // 0..240, equal to the vertical scroll bar's value
-    double ScreenFactor = 1.0;     // 768 / screen height; 1 / the editor's growth on a taller screen
-    int32_t DpiX = 96;
-    int32_t DpiY = 96;
+    // The scale of the cells, their symbols and click regions, set at the
+    // editor's load: screen height / 768 (1 / ScreenFactor of the measured
+    // screen, ScreenFit.h), or the editor's growth on a taller screen.
+    double CellScale = 1.0;
     uint32_t LadderLineColor = kScreenLineColor;
     uint32_t ConnectionBackColor = kScreenConnectionBack;
 
@@ -52,15 +53,17 @@ struct EditorState {
 
     int HelpContextId = 0;  // help topic of the selected element
 
-    bool FillingCommentBoxes = false;  // code is writing the comment boxes
+    // Code is writing comment boxes (the editor's line comments or the
+    // toolbox's row comments): their change handlers then store nothing.
+    bool FillingCommentBoxes = false;
     bool PrintingPages = false;        // the detailed print pages the view
 };
 
 EditorState& Editor();
 
-// Symbol scale of the painters: the scale of the editor's cells, 1 / ScreenFactor.
+// Symbol scale of the painters: the scale of the editor's cells.
 inline float SymbolScale(const EditorState& ed) {
-    return ed.ScreenFactor > 0 ? static_cast<float>(1.0 / ed.ScreenFactor) : 1.0f;
+    return ed.CellScale > 0 ? static_cast<float>(ed.CellScale) : 1.0f;
 }
 
 }  // namespace taleron

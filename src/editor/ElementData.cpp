@@ -5,13 +5,9 @@
 namespace taleron {
 
 bool IsNormallyOpenCode(int code) {
-    switch (code) {
-    case 65: case 67: case 73: case 74: case 75: case 76: case 77: case 80:
-    case 81: case 84: case 85: case 86: case 87: case 88: case 90: case 146:
-        return true;
-    default:
-        return false;
-    }
+    for (const FamilyInfo& f : Families())
+        if (code == f.openCode) return true;
+    return false;
 }
 
 bool IsElementUsedElsewhere(const ProgramModel& doc, int openCode, int closedCode, int number) {

@@ -11,7 +11,8 @@
 
 namespace taleron {
 
-// True for the codes of normally-open contacts (and of coils): the family letters and 146.
+// True for the codes of normally-open contacts (and of coils): the family
+// letters and 146, as the family table holds them.
 bool IsNormallyOpenCode(int code);
 
 // True when more than one contact or coil slot of the program holds the element

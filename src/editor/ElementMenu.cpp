@@ -1,19 +1,12 @@
 #include "editor/ElementMenu.h"
 
+#include "editor/ElementData.h"
+
 namespace taleron {
 namespace {
 
 int16_t CellAt(const ProgramModel& doc, int pos) {
     return pos >= 0 && pos < kLadderCellCount ? doc.Ladder.LadderCells[pos] : kEmptyCell;
-}
-
-bool HasProperties(int code) {
-    switch (code) {
-    case 65: case 67: case 80: case 84: case 88: case 146:
-    case 91: case 93: case 106: case 110: case 114: case 156:
-        return true;
-    default: return false;
-    }
 }
 
 struct Captions {
@@ -37,6 +30,15 @@ constexpr Captions kLineInsert{"Line &Insert", "&Inserir Linha"};
 constexpr Captions kProperties{"Pr&operties", "Pr&opriedades"};
 
 }  // namespace
+
+bool HasProperties(int code) {
+    switch (code) {
+    case 65: case 67: case 80: case 84: case 88: case 146:
+    case 91: case 93: case 106: case 110: case 114: case 156:
+        return true;
+    default: return false;
+    }
+}
 
 ElementMenuState BuildElementMenu(const ProgramModel& doc, int coilSelected, int pos, int offset, bool runMode) {
     ElementMenuState m;
@@ -143,6 +145,16 @@ MenuCommand ElementMenuCommand(const ProgramModel& doc, int coilSelected, int po
         return {};
     default: return {};
     }
+}
+
+std::optional<PropertiesTarget> PropertiesTargetAt(const ProgramModel& doc, int pos) {
+    if (pos < 0 || pos + 1 >= kLadderCellCount) return std::nullopt;
+    const int code = doc.Ladder.LadderCells[pos];
+    const auto family = FamilyOfCode(code);
+    if (!family || !HasProperties(code)) return std::nullopt;
+    const int block = ElementIndex(doc.Ladder.LadderCells[pos + 1], InfoOf(*family).count);
+    if (block < 0) return std::nullopt;
+    return PropertiesTarget{*family, block};
 }
 
 }  // namespace taleron

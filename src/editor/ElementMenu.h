@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/ProgramModel.h"
@@ -20,6 +21,11 @@ struct ElementMenuState {
     std::array<MenuItemState, 10> items;
     std::string copy, cut, paste;  // captions of the clipboard commands
 };
+
+// True for the codes of elements that have properties: the analog
+// comparators, counters, compare blocks, timers, soft text messages and time
+// switches, normally open or closed.
+bool HasProperties(int code);
 
 // The items for the selection: coilSelected 0 contact, 1 coil (anything else:
 // the reset items); pos the slot's element-code cell.
@@ -45,5 +51,15 @@ struct MenuCommand {
 
 // What item `index` does for the selection.
 MenuCommand ElementMenuCommand(const ProgramModel& doc, int coilSelected, int pos, int index);
+
+// What Properties opens for the element in the slot whose code cell is pos:
+// the family of its block dialog (or of its soft text message) and its block,
+// 0-based. Nothing for an element without properties, or for a number outside
+// its family (damaged data).
+struct PropertiesTarget {
+    Family family;
+    int block;
+};
+std::optional<PropertiesTarget> PropertiesTargetAt(const ProgramModel& doc, int pos);
 
 }  // namespace taleron

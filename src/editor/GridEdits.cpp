@@ -1,11 +1,20 @@
 #include "editor/GridEdits.h"
 
+#include "base/Messages.h"
+#include "base/StringTable.h"
+#include "editor/EditorState.h"
 #include "editor/ElementData.h"
+#include "editor/UndoRedo.h"
+#include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
 
 bool ValidPos(int pos) { return pos >= 0 && pos + 1 < kLadderCellCount; }
+
+void RepaintWithChecks() {
+    if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
+}
 
 // A link cell passed by the wiring walk: the right half-line always, the left
 // one unless the cell carries an up link. Returns true when it had the up link.
@@ -172,6 +181,36 @@ bool LastLineUsed(const ProgramModel& doc) {
     for (int p = kLadderCellCount - kCellsPerLine; p < kLadderCellCount; ++p)
         if (doc.Ladder.LadderCells[p] != kEmptyCell) return true;
     return false;
+}
+
+void DeleteSelectedElement() {
+    if (Simulation().RunMode) return;
+    const auto& ed = Editor();
+    RecordUndoStep();
+    DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
+    RepaintWithChecks();
+}
+
+void DeleteSelectedLine() {
+    if (Simulation().RunMode) return;
+    RecordUndoStep();
+    DeleteLineCells(Program(), Editor().SelectedLineStart);
+    RepaintWithChecks();
+}
+
+void InsertLineAtSelection() {
+    if (Simulation().RunMode) return;
+    if (LastLineUsed(Program()) &&
+        ShowMessage(ResText(4224), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) == MsgResult::No)
+        return;
+    RecordUndoStep();
+    InsertLineCells(Program(), Editor().SelectedLineStart);
+    RepaintWithChecks();
+}
+
+void PlaceConnection() {
+    PlaceConnectionCells(Program(), Editor().SelectedCellPos);
+    RepaintWithChecks();
 }
 
 }  // namespace taleron

@@ -1,7 +1,9 @@
 // The edits of the ladder grid itself: placing an element with its automatic
 // wiring, the normally-open/closed toggles, deleting an element, laying a
-// joining wire, deleting a connection, and deleting and inserting lines. The
-// editor window wraps each in its undo step, run-mode test and repaint.
+// joining wire, deleting a connection, and deleting and inserting lines; and
+// the operations on the selected element or line that the element menu and
+// the editor keys start, each wrapped in its run-mode test, undo step and
+// repaint.
 #pragma once
 
 #include "document/ProgramModel.h"
@@ -54,5 +56,15 @@ void DeleteLineCells(ProgramModel& doc, int lineStart);
 void InsertLineCells(ProgramModel& doc, int lineStart);
 // True when line 250 holds anything (inserting a line would drop it).
 bool LastLineUsed(const ProgramModel& doc);
+
+// The operations on the selection (SelectedCellPos, SelectedLineStart) of the
+// program: each does nothing in run mode, records its undo step, changes the
+// grid and repaints with the checks (RefreshLadderViewWithChecks). Inserting
+// asks first when line 250 is used. PlaceConnection has neither the run-mode
+// test nor the undo step: its caller decides.
+void DeleteSelectedElement();
+void DeleteSelectedLine();
+void InsertLineAtSelection();
+void PlaceConnection();
 
 }  // namespace taleron

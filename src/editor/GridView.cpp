@@ -154,10 +154,6 @@ int HScrollMaximum(int hostW, int editorW, int cellW) {
     return RoundHalfEven(static_cast<double>(hostW - editorW) / cellW) + 1;
 }
 
-std::string EditorTitleBarText(const std::string& title, const std::string& path) {
-    return "Taleron      ( " + title + " )  ( " + path + " )";
-}
-
 LineMenuCaptions LineMenuCaptionsFor(int languageOffset) {
     if (languageOffset == 900)
         return {"Excluir Linha", "Inserir Linha", "Copiar Linha", "Recortar Linha", "Colar Linha"};

@@ -95,9 +95,6 @@ double EditorGrowth(int screenWidthPixels, int screenHeightPixels);
 // Max of the horizontal scroll bar when the editor is narrower than the grid host.
 int HScrollMaximum(int gridHostWidth, int editorWidth, int cellWidth);
 
-// The main window's caption while the editor is active.
-std::string EditorTitleBarText(const std::string& title, const std::string& path);
-
 // Captions of the line items of the Edit menu after a line-number button.
 struct LineMenuCaptions {
     std::string lineDelete, lineInsert, copy, cut, paste;

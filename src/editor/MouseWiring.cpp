@@ -1,5 +1,7 @@
 #include "editor/MouseWiring.h"
 
+#include "editor/ElementMenu.h"
+
 namespace taleron {
 
 CellRegion ClassifyPoint(float x, float y, float w, float h) {
@@ -84,20 +86,14 @@ GridCursor ContactCursor(const CellRegion& r, int column, bool holdsElement, boo
 
 GridCursor ContactLabelCursor(int code, bool toolArmed) {
     if (toolArmed) return GridCursor::ArrowContact;
-    switch (code) {
-    case 65: case 67: case 80: case 84: case 91: case 93: case 106: case 110: case 146: case 156:
-        return GridCursor::Properties;
-    default: return GridCursor::Arrow;
-    }
+    // A soft text contact's label offers no properties; its coil's does.
+    const bool properties = HasProperties(code) && FamilyOfCode(code) != Family::SoftText;
+    return properties ? GridCursor::Properties : GridCursor::Arrow;
 }
 
 GridCursor CoilLabelCursor(int code, bool toolArmed) {
     if (toolArmed) return GridCursor::ArrowCoil;
-    switch (code) {
-    case 65: case 67: case 80: case 84: case 88: case 91: case 93: case 106: case 110: case 114: case 146: case 156:
-        return GridCursor::Properties;
-    default: return GridCursor::Arrow;
-    }
+    return HasProperties(code) ? GridCursor::Properties : GridCursor::Arrow;
 }
 
 }  // namespace taleron

@@ -23,7 +23,6 @@ struct SelectorState {
     int16_t SelectedCode = 0;       // SelectedElement: code and number
     int16_t SelectedNumber = 0;
     int16_t Page = 0;               // auxiliary relays: page 0..3
-    int FillingCommentBoxes = 0;    // 1 while code writes the comment boxes
 };
 SelectorState& Selector();
 

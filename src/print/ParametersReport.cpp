@@ -67,6 +67,23 @@ std::string AnalogInputText(int k) {
     return "V" + std::to_string(k + 1) + units[k / 2];
 }
 
+// A timer preset in its unit (0 seconds, 1 MM:SS, 2 HH:MM), the unit's name
+// after a tab; empty for another unit.
+std::string PresetText(const uint8_t* p, int unit) {
+    switch (unit) {
+    case 0: return SecondsText(p) + "\tSEC";
+    case 1: return Digits(p, 2) + ":" + Digits(p + 2, 2) + "\tMM:SS";
+    case 2: return Digits(p, 2) + ":" + Digits(p + 2, 2) + "\tHH:MM";
+    default: return {};
+    }
+}
+
+// The blocks of a parameter table that the program uses: bit 0 of the flags byte.
+template <typename Table>
+auto UsedBlocksOf(const Table& table) {
+    return [&table](int b) { return (table[static_cast<std::size_t>(b)][0] & 1) != 0; };
+}
+
 // Prints a section: the title before the first used block, two empty lines
 // after the last; nothing when no block is used.
 template <typename Used, typename Lines>
@@ -88,107 +105,90 @@ void PrintSection(ReportRun& run, const std::string& title, int blocks, Used use
     }
 }
 
+// The section of a parameter table: one line per block the program uses,
+// made by line(block, fields).
+template <typename Table, typename Line>
+void PrintBlockSection(ReportRun& run, const std::string& title, const Table& table, Line line,
+                       const std::vector<std::string>& header = {}) {
+    PrintSection(
+        run, title, static_cast<int>(table.size()), UsedBlocksOf(table),
+        [&](int b) { return std::vector<std::string>{line(b, table[static_cast<std::size_t>(b)])}; }, header);
+}
+
 const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
 
 }  // namespace
 
 void PrintTimeSwitchParameters(ReportRun& run) {
-    const auto& table = Blocks(run).ClockParams;
-    PrintSection(
-        run, "Timer Switch Block Parameters", kClockBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
-            if (f[1] != 0 || f[2] != 0) {
-                s += WeekdayText(f[1]);
-                if (f[1] != 0) s += " - " + WeekdayText(f[2]);
-                s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
-                s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
-            }
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Timer Switch Block Parameters", Blocks(run).ClockParams, [](int b, const auto& f) {
+        std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
+        if (f[1] != 0 || f[2] != 0) {
+            s += WeekdayText(f[1]);
+            if (f[1] != 0) s += " - " + WeekdayText(f[2]);
+            s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
+            s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
+        }
+        return s;
+    });
 }
 
 void PrintTimerParameters(ReportRun& run) {
-    const auto& table = Blocks(run).TimerParams;
-    PrintSection(
-        run, "Timer Block Parameters", kTimerBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
+    PrintBlockSection(
+        run, "Timer Block Parameters", Blocks(run).TimerParams,
+        [](int b, const auto& f) {
             const int mode = f[2];
             std::string s = "\t\t\tT" + std::to_string(b + 1) + "\t\tType - " + CharOfCode(65 + mode);
             s += mode == 1 ? "\t\t\t\t\t" : "\t\t";
-            const uint8_t* p1 = &f[3];
-            switch (f[1] & 0x0F) {
-            case 0: s += SecondsText(p1) + "\tSEC\t"; break;
-            case 1: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tMM:SS\t"; break;
-            case 2: s += Digits(p1, 2) + ":" + Digits(p1 + 2, 2) + "\tHH:MM\t"; break;
-            default: break;
-            }
+            // The first preset ends in a tab; the second only in seconds.
+            const int unit1 = f[1] & 0x0F, unit2 = f[1] >> 4;
+            s += PresetText(&f[3], unit1);
+            if (unit1 <= 2) s += "\t";
             if (mode == 3) {
-                const uint8_t* p2 = &f[7];
-                s += ";\t";
-                switch (f[1] >> 4) {
-                case 0: s += SecondsText(p2) + "\tSEC\t"; break;
-                case 1: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tMM:SS"; break;
-                case 2: s += Digits(p2, 2) + ":" + Digits(p2 + 2, 2) + "\tHH:MM"; break;
-                default: break;
-                }
+                s += ";\t" + PresetText(&f[7], unit2);
+                if (unit2 == 0) s += "\t";
             }
-            return std::vector<std::string>{s};
+            return s;
         },
         {"\t\t\tTIMER\t\tType  \t\t\tSP ON\t\t\tSP OFF", ""});
 }
 
 void PrintCounterParameters(ReportRun& run) {
-    const auto& table = Blocks(run).CounterParams;
-    PrintSection(
-        run, "Counter Block Parameters", kCounterBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
-        [&](int b) {
-            return std::vector<std::string>{"\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" +
-                                            Digits(&table[static_cast<std::size_t>(b)][1], 5)};
-        });
+    PrintBlockSection(run, "Counter Block Parameters", Blocks(run).CounterParams, [](int b, const auto& f) {
+        return "\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" + Digits(&f[1], 5);
+    });
 }
 
 void PrintAnalogParameters(ReportRun& run) {
-    const auto& table = Blocks(run).AnalogParams;
-    PrintSection(
-        run, "Analog Function Block Parameters", kAnalogBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
-            if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
-            const int second = f[3] >> 4;
-            if (second <= 7) {
-                s += AnalogInputText(second);
-            } else if (second == 8) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%04d", f[1] * 256 + f[2]);
-                s += buf;
-            }
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Analog Function Block Parameters", Blocks(run).AnalogParams, [](int b, const auto& f) {
+        std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
+        if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
+        const int second = f[3] >> 4;
+        if (second <= 7) {
+            s += AnalogInputText(second);
+        } else if (second == 8) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d", f[1] * 256 + f[2]);
+            s += buf;
+        }
+        return s;
+    });
 }
 
 void PrintCompareParameters(ReportRun& run) {
-    const auto& table = Blocks(run).CompareParams;
-    PrintSection(
-        run, "Compare Counter Block Parameters", kCompareBlocks, [&](int b) { return (table[b][0] & 1) != 0; },
-        [&](int b) {
-            const auto& f = table[static_cast<std::size_t>(b)];
-            const int flags = f[0];
-            int cmp = 0;
-            if ((flags & 0x50) == 0x50) cmp = 5;
-            else if (flags & 0x40) cmp = 4;
-            else if ((flags & 0x30) == 0x30) cmp = 3;
-            else if (flags & 0x20) cmp = 2;
-            else if (flags & 0x10) cmp = 1;
-            std::string s = "\t\t\tP" + std::to_string(b + 1) + "\t\tFunction\t-\tC" + std::to_string((f[6] & 0x0F) + 1) +
-                            "\t" + kComparisons[cmp] + "\t";
-            if (flags & 0x08) s += Digits(&f[1], 5);
-            else s += "C" + std::to_string((f[6] >> 4) + 1);
-            return std::vector<std::string>{s};
-        });
+    PrintBlockSection(run, "Compare Counter Block Parameters", Blocks(run).CompareParams, [](int b, const auto& f) {
+        const int flags = f[0];
+        int cmp = 0;
+        if ((flags & 0x50) == 0x50) cmp = 5;
+        else if (flags & 0x40) cmp = 4;
+        else if ((flags & 0x30) == 0x30) cmp = 3;
+        else if (flags & 0x20) cmp = 2;
+        else if (flags & 0x10) cmp = 1;
+        std::string s = "\t\t\tP" + std::to_string(b + 1) + "\t\tFunction\t-\tC" + std::to_string((f[6] & 0x0F) + 1) +
+                        "\t" + kComparisons[cmp] + "\t";
+        if (flags & 0x08) s += Digits(&f[1], 5);
+        else s += "C" + std::to_string((f[6] >> 4) + 1);
+        return s;
+    });
 }
 
 void PrintSoftTextParameters(ReportRun& run) {

@@ -117,13 +117,17 @@ void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::func
         }
         printer->EndDoc();
     } catch (const std::exception& e) {
-        try {
-            printer->EndDoc();
-        } catch (const std::exception&) {
-            // The failure that ended the report is the one to report.
-        }
-        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        EndDocAfterFailure(*printer, e.what());
     }
+}
+
+void EndDocAfterFailure(PrintSurface& printer, const std::string& message, bool show) {
+    try {
+        printer.EndDoc();
+    } catch (const std::exception&) {
+        // The failure that ended the print is the one to report.
+    }
+    if (show) ShowMessage(message, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
 }
 
 }  // namespace taleron

@@ -50,6 +50,11 @@ std::vector<std::string> WrapLongLine(std::string text, const std::string& conti
 // ends the document and is shown with its description.
 void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::function<void(ReportRun&)>& sections);
 
+// After the failure that stopped a print: ends the printer document as far as
+// it can (a failure of the ending itself is not reported: the first one is)
+// and, when show is true, shows the failure's message.
+void EndDocAfterFailure(PrintSurface& printer, const std::string& message, bool show = true);
+
 // Characters of a UTF-8 text, and its parts by character position.
 std::size_t CharCount(const std::string& utf8);
 std::string CharLeft(const std::string& utf8, std::size_t count);

@@ -104,17 +104,9 @@ void PrintProgramShort(const ProgramModel& doc, PrinterProvider& printers, const
         PrintShortPage(*printer, glyphs, doc);
         printer->EndDoc();
     } catch (const PrintFailure& e) {
-        try {
-            printer->EndDoc();
-        } catch (const std::exception&) {
-        }
-        if (!e.printerError) ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        EndDocAfterFailure(*printer, e.what(), !e.printerError);
     } catch (const std::exception& e) {
-        try {
-            printer->EndDoc();
-        } catch (const std::exception&) {
-        }
-        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        EndDocAfterFailure(*printer, e.what());
     }
 }
 

@@ -15,14 +15,14 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "app/EditCommands.h"
-#include "app/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "editor/EditorState.h"
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
+#include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/EditorMouse.h"
+#include "editor/ui/EditorWiring.h"
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
@@ -57,7 +57,7 @@ struct DrawingFixture : ::testing::Test {
         editor->Form_Load();
         toolbox->show();
         toolbox->OpenToolBar();
-        Editor().ScreenFactor = 1.0;
+        Editor().CellScale = 1.0;
         QApplication::processEvents();
     }
     void TearDown() override {

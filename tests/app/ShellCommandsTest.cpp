@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"

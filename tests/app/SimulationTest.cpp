@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 #include "app/MainWindow.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"

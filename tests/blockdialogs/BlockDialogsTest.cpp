@@ -18,7 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "base/Language.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/ListWindows.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"

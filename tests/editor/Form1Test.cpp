@@ -44,7 +44,7 @@ struct EditorFixture : ::testing::Test {
         form->resize(1000, 540);
         form->show();
         form->Form_Load();
-        Editor().ScreenFactor = 1.0;  // symbols at their design size
+        Editor().CellScale = 1.0;  // symbols at their design size
         taleron::testing::FillSampleProgram(Program());
         form->RefreshLadderView(0);
         QApplication::processEvents();
@@ -476,7 +476,7 @@ TEST_F(EditorFixture, CommentsStayReadableUnderThePlcAndElectricalSymbols) {
     Program().Comments.BaseInputComments[0] = "Start conveyor motor";
     Program().Comments.BaseInputComments[1] = "Emergency stop button";
     Program().Comments.BaseOutputComments[0] = "Conveyor motor contactor";
-    Editor().ScreenFactor = 768.0 / 1024.0;
+    Editor().CellScale = 1024.0 / 768.0;
     for (SymbolStyle style : {SymbolStyle::Plc, SymbolStyle::Electrical}) {
         Editor().ViewMode = style;
         form->RefreshLadderView(0);

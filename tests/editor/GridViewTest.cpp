@@ -2,6 +2,7 @@
 // navigation keys and the small geometry sums.
 #include <gtest/gtest.h>
 
+#include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
 
@@ -133,7 +134,11 @@ TEST(GridViewTest, WheelClampsAndGeometrySums) {
     EXPECT_DOUBLE_EQ(EditorGrowth(1280, 1024), (1280 * 15.0 - 3120) / 14985);  // width-bound: no scroll bar
     EXPECT_DOUBLE_EQ(EditorGrowth(1100, 1024), 1);
 
-    EXPECT_EQ(EditorTitleBarText("a.q53", "/p/a.q53"), "Taleron      ( a.q53 )  ( /p/a.q53 )");
+    // The main window's caption while the editor is active: the title bar text.
+    ProgramModel doc;
+    doc.ProgramTitle = "a.q53";
+    doc.ProgramPath = "/p/a.q53";
+    EXPECT_EQ(TitleBarText(doc), "Taleron      ( a.q53 )  ( /p/a.q53 )");
     EXPECT_EQ(LineMenuCaptionsFor(0).paste, "&Paste Line");
     EXPECT_EQ(LineMenuCaptionsFor(900).lineInsert, "Inserir Linha");
     EXPECT_EQ(LineMenuCaptionsFor(1800).cut, "Cu&t Line");

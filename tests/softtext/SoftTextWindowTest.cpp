@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/BlockParams.h"

@@ -15,7 +15,7 @@
 #include <array>
 #include <exception>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"

@@ -1,11 +1,15 @@
 #include "blocks/ui/DialogControls.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
 
@@ -55,6 +59,38 @@ QLineEdit* MakeDigitBox(QWidget* parent, const QString& name, int maxLength, dou
     auto* box = MakeControl<QLineEdit>(parent, name, 0, left, top, width, height);
     SetDigitsOnly(box, maxLength);
     return box;
+}
+
+QFont StyleListGrid(QTableWidget* grid, int rowPadding) {
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    grid->setFont(font);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + rowPadding);
+    return font;
+}
+
+TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName("tabPanel");
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(tabsName);
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
+    return {panel, tabs};
+}
+
+void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height) {
+    const double tabHeight = strip.tabs->sizeHint().height() * kTwipsPerPixel;
+    PlaceTwips(strip.tabs, left, top, width, tabHeight);
+    PlaceTwips(strip.panel, left, top + tabHeight - 15, width, height - tabHeight + 15);
 }
 
 QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height) {

@@ -13,11 +13,15 @@
 #include "app/Twips.h"
 
 class QEvent;
+class QFont;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QObject;
 class QPixmap;
 class QPushButton;
+class QTabBar;
+class QTableWidget;
 class QValidator;
 class QWidget;
 
@@ -52,6 +56,22 @@ void SetDigitsOnly(QLineEdit* box, int maxLength);
 void SetValidator(QLineEdit* box, QValidator* validator);
 // A display of a live value: plain text, centred, blue on white, framed.
 QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height);
+
+// A read-only list grid in the look the list windows share: Arial 8.25, no
+// row header, one cell selected at a time, no word wrap, fixed columns, rows
+// as high as the font plus rowPadding pixels. Returns the font it gave.
+QFont StyleListGrid(QTableWidget* grid, int rowPadding);
+
+// The tab strip of a list window: a tab bar (its tabs as wide as their
+// captions) over a raised panel that holds the window's grid.
+struct TabStrip {
+    QFrame* panel;
+    QTabBar* tabs;
+};
+TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName);
+// Places the strip in its design rectangle: the tabs at the top, as high as
+// they need, the panel below them (under their lower edge by 15 twips).
+void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height);
 
 // The application picture of a dialog, 480 x 480 twips.
 QLabel* MakePicture(QWidget* parent, const QPixmap& picture, double left, double top);

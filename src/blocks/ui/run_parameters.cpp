@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/DrawnIcons.h"
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
@@ -84,18 +84,7 @@ void SizeColumns(QTableWidget* grid, ParamTab tab) {
 QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width) {
     auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600, width, 3525);
     grid->setColumnCount(static_cast<int>(ParamColumns(tab).size()));
-    QFont font("Arial");
-    font.setPointSizeF(8.25);
-    grid->setFont(font);
-    grid->horizontalHeader()->setFont(font);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setWordWrap(false);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    grid->horizontalHeader()->setFont(StyleListGrid(grid, 4));
     SizeColumns(grid, tab);
     return grid;
 }
@@ -122,24 +111,17 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     SetTextId(this, 4144);
 
     // The tab control: the tabs over a panel; the grids lie on the panel.
-    auto* panel = new QFrame(this);
-    panel->setObjectName("tabPanel");
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    tabParameters = new QTabBar(this);
-    tabParameters->setObjectName("tabParameters");
-    tabParameters->setExpanding(false);
-    tabParameters->setDrawBase(false);
+    const TabStrip strip = MakeTabStrip(this, "tabParameters");
+    tabParameters = strip.tabs;
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
     // The strip holds the tabs of the longest of the three languages in one
     // row; the window is as much wider as its design lacks for them, in
     // every language alike.
     double wider = 0;
     for (int offset : kLanguageOffsets) wider = std::max(wider, TabStripTwips(tabParameters, offset) - 9252);
-    const double tabHeight = tabParameters->sizeHint().height() * kTwipsPerPixel;
     PlaceTwips(this, 0, 0, 9435 + wider, 5040);
     setFixedSize(size());
-    PlaceTwips(tabParameters, 120, 120, 9252 + wider, tabHeight);
-    PlaceTwips(panel, 120, 120 + tabHeight - 15, 9252 + wider, 4152 - tabHeight + 15);
+    PlaceTabStrip(strip, 120, 120, 9252 + wider, 4152);
     connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
 
     gd1 = MakeGrid(this, "gd1", ParamTab::Timers, 8955 + wider);

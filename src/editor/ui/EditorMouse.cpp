@@ -212,14 +212,20 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
         ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
         ed.SelectedLineStart = static_cast<int16_t>((ed.FirstVisibleLine + index) * 12);
     };
-    const float s = SymbolScale(ed);
-    if (button == 1) {
+    // Selects the coil; with the placing tool armed, marks it for the
+    // element instead (true).
+    auto selectOrMark = [&] {
         if (RunMode() || !ToolArmed()) {
             editor.show_new_coil_selection(index);
-        } else {
-            ed.SelectedCellKind = kKindCoil;
-            ed.SelectedCellIndex = static_cast<int16_t>(index);
-            editor.PaintCoilCell(index, kSelectionColor, s);
+            return false;
+        }
+        ed.SelectedCellKind = kKindCoil;
+        ed.SelectedCellIndex = static_cast<int16_t>(index);
+        editor.PaintCoilCell(index, kSelectionColor, SymbolScale(ed));
+        return true;
+    };
+    if (button == 1) {
+        if (selectOrMark()) {
             PlaceSelectedElement(editor);
             editor.SelectCell(ed.SelectedCellKind, ed.SelectedCellIndex);
         }
@@ -235,13 +241,7 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
         }
         Call(MouseLinks().ShowElementMenu);
     } else if (button == 2) {
-        if (RunMode() || !ToolArmed()) {
-            editor.show_new_coil_selection(index);
-        } else {
-            ed.SelectedCellKind = kKindCoil;
-            ed.SelectedCellIndex = static_cast<int16_t>(index);
-            editor.PaintCoilCell(index, kSelectionColor, s);
-        }
+        selectOrMark();
         setPositions();
         if (Form1Links().PopupEditMenu) Form1Links().PopupEditMenu(globalPos);
     }

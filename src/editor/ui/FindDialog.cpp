@@ -5,18 +5,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include "app/LanguageUi.h"
+#include "app/MainWindow.h"
 #include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
+#include "editor/EditorState.h"
+#include "editor/ui/Form1.h"
 
 namespace taleron {
 namespace {
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
+
+frmMain* gMain = nullptr;
+Form1* gEditor = nullptr;
+QPointer<frmFind> gFind;
 
 }  // namespace
 
@@ -119,6 +127,35 @@ void frmFind::Closed() {
     cmbFind->setCurrentIndex(-1);
     txtFindVal->clear();
     RestartSearch();
+}
+
+void ShowFindDialog() {
+    if (!gMain || !gEditor) return;
+    if (!gFind) {
+        Form1* editor = gEditor;
+        gFind = new frmFind(gMain,
+                            {[] { return Editor().SelectedCellPos; },
+                             [editor](int16_t pos) { return pos >= 0 && editor->GoToCell(pos); }},
+                            [editor] {
+                                editor->RememberSelectedCell();
+                                editor->RestoreSelectedCell();
+                            });
+        gFind->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    gFind->show();
+    gFind->raise();
+    gFind->activateWindow();
+}
+
+void CloseFindDialog() {
+    if (gFind) gFind->close();
+}
+
+void ConnectFindDialog(frmMain& main, Form1& editor) {
+    gMain = &main;
+    gEditor = &editor;
+    main.SetCommand("mnuEditFind", [] { ShowFindDialog(); });
+    main.CloseFindDialog = [] { CloseFindDialog(); };
 }
 
 }  // namespace taleron

@@ -14,6 +14,9 @@ class QPushButton;
 
 namespace taleron {
 
+class Form1;
+class frmMain;
+
 class frmFind : public QDialog {
     Q_OBJECT
 public:
@@ -49,5 +52,11 @@ private:
     std::function<void()> onClose;
     bool closed = false;
 };
+
+// Edit > Find on the editor: one modeless dialog, made when it is first
+// shown and gone when it closes; the main window closes it before a run.
+void ConnectFindDialog(frmMain& main, Form1& editor);
+void ShowFindDialog();
+void CloseFindDialog();
 
 }  // namespace taleron

@@ -1,17 +1,22 @@
 #include "editor/ui/FooterPanel.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QToolBar>
+#include <array>
 
 #include "app/LanguageUi.h"
+#include "app/MainWindow.h"
 #include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/ProgramTextValidator.h"
+#include "editor/ui/Toolbox.h"
 
 namespace taleron {
 
@@ -96,6 +101,104 @@ void FooterPanel::ShowControls(bool bShow) {
         editor_.Text1(r)->setPalette(pal);
     }
     if (!bShow) RedrawSelection();
+}
+
+namespace {
+
+frmMain* gMain = nullptr;
+Form1* gEditor = nullptr;
+FooterPanel* gFooter = nullptr;
+
+// What the print-footer editing mode keeps from entering to leaving.
+struct FooterModeState {
+    bool ToolboxWasVisible = false;
+    bool ErrorListWasVisible = false;
+    bool ToolbarWasVisible = false;
+    std::array<QString, 10> SavedElementMenuCaptions;
+} gFooterMode;
+
+void EnterFooterMode() {
+    frmMain& main = *gMain;
+    Form1& editor = *gEditor;
+    editor.RememberSelectedCell();
+    editor.Diselect_NumberBar();
+    editor.RefreshLadderView(-1);
+    main.Item("mnuEditPrintFooter")->setChecked(true);
+    main.EnableEditingCommands(false);
+    for (const char* name : {"mnuSimulationEnd", "mnuViewTextDisplay", "mnuViewComments", "mnuViewParameters"})
+        main.Item(name)->setEnabled(false);
+    for (int i = 0; i < 10; ++i) {
+        QAction* a = main.Item("mnuEditProperties" + QString::number(i));
+        gFooterMode.SavedElementMenuCaptions[static_cast<std::size_t>(i)] = a->isSeparator() ? "-" : a->text();
+        if (!a->isVisible()) gFooterMode.SavedElementMenuCaptions[static_cast<std::size_t>(i)].clear();
+        a->setText(QString());
+        a->setVisible(false);
+    }
+    main.Item("mnuEditFind")->setEnabled(false);
+    for (const char* name : {"mnuEditUndo", "mnuEditRedo", "mnuEditBar2", "mnuEditBar3"}) main.Item(name)->setVisible(false);
+    editor.Picture4()->setEnabled(false);
+    main.Item("mnuEditPrintFooter")->setEnabled(true);
+    auto& links = Form1Links();
+    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
+    gFooterMode.ToolboxWasVisible = toolbox && toolbox->isVisible();
+    gFooterMode.ErrorListWasVisible = errors && errors->isVisible();
+    gFooterMode.ToolbarWasVisible = main.Toolbar()->isVisible();
+    if (toolbox) toolbox->close();
+    if (errors) errors->close();
+    main.Toolbar()->hide();
+    gFooter->Label1->setText(QString("Taleron -  ") + QString::fromStdString(Program().ProgramPath));
+    gFooter->ShowControls(false);
+    editor.setGeometry(0, 0, editor.ScaledTwips(15315), editor.ScaledTwips(12190));
+}
+
+void LeaveFooterMode() {
+    frmMain& main = *gMain;
+    Form1& editor = *gEditor;
+    for (int i = 0; i < 10; ++i) {
+        const QString& caption = gFooterMode.SavedElementMenuCaptions[static_cast<std::size_t>(i)];
+        if (caption.isEmpty()) continue;
+        QAction* a = main.Item("mnuEditProperties" + QString::number(i));
+        a->setSeparator(caption == "-");
+        a->setText(caption == "-" ? QString() : caption);
+        a->setVisible(true);
+    }
+    main.Item("mnuEditFind")->setEnabled(true);
+    for (const char* name : {"mnuEditUndo", "mnuEditRedo", "mnuEditBar2", "mnuEditBar3"}) main.Item(name)->setVisible(true);
+    editor.Picture4()->setEnabled(true);
+    if (gFooterMode.ToolboxWasVisible) main.Item("mnuViewFuncSelector")->setChecked(true);
+    if (gFooterMode.ErrorListWasVisible) main.Item("mnuViewErrors")->setChecked(true);
+    main.Item("mnuEditPrintFooter")->setChecked(false);
+    main.EnableEditingCommands(true);
+    main.Item("mnuViewComments")->setEnabled(true);
+    main.Item("mnuViewParameters")->setEnabled(true);
+    gFooter->ShowControls(true);
+    auto& links = Form1Links();
+    if (QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
+    if (QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr) errors->setVisible(gFooterMode.ErrorListWasVisible);
+    main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
+    main.ArrangeMainWindows();
+    if (Hooks().RefillSelectorRows && gFooterMode.ToolboxWasVisible) {
+        if (auto* t = Toolbox()) t->ShowDetails(t->ToggleKey() == "Hide");
+    }
+    editor.setFocus();
+    editor.RestoreSelectedCell();
+}
+
+}  // namespace
+
+void ShowFooter() {
+    if (!gMain || !gEditor || !gFooter) return;
+    if (gMain->Item("mnuEditPrintFooter")->isChecked()) LeaveFooterMode();
+    else EnterFooterMode();
+}
+
+void ConnectFooterPanel(frmMain& main, Form1& editor) {
+    gMain = &main;
+    gEditor = &editor;
+    gFooter = new FooterPanel(editor);
+    QObject::connect(gFooter->Command4, &QPushButton::clicked, gFooter, [] { ShowFooter(); });
+    main.SetCommand("mnuEditPrintFooter", [] { ShowFooter(); });
 }
 
 }  // namespace taleron

@@ -1,6 +1,7 @@
 // The print-footer panel under the ladder grid: the texts that printed pages
 // carry in their footer (project, author, version, approver, date and the page
-// number box), shown and edited in the print-footer editing mode.
+// number box), shown and edited in the print-footer editing mode, which
+// Edit > Edit Print Footer enters and leaves.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class QPushButton;
 namespace taleron {
 
 class Form1;
+class frmMain;
 
 class FooterPanel : public QWidget {
     Q_OBJECT
@@ -31,5 +33,12 @@ public:
 private:
     Form1& editor_;
 };
+
+// Builds the panel on the editor window; Edit > Edit Print Footer and the
+// panel's OK button both run ShowFooter.
+void ConnectFooterPanel(frmMain& main, Form1& editor);
+
+// Enters the print-footer editing mode, or leaves it when it is on.
+void ShowFooter();
 
 }  // namespace taleron

@@ -307,8 +307,8 @@ void Form1::Form_Load() {
 
     // Fitted to the screen like every window: smaller on a screen up to 768
     // pixels high; on a taller one the editor also grows, so that its grid
-    // fills the room the screen gives it. ScreenFactor is the editor's own
-    // scale from then on (the symbols and click regions follow the cells).
+    // fills the room the screen gives it. CellScale is the editor's own scale
+    // from then on (the symbols and click regions follow the cells).
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const int screenHeight = scr && scr->geometry().height() > 0 ? scr->geometry().height() : 768;
     const int screenWidth = scr ? scr->geometry().width() : 1024;
@@ -316,9 +316,7 @@ void Form1::Form_Load() {
     if (links.FitControlsToScreen) links.FitControlsToScreen(this);
     const double growth = EditorGrowth(screenWidth, screenHeight);
     if (growth > 1 && links.GrowControls) links.GrowControls(this, growth);
-    ed.ScreenFactor = growth > 1 ? 1 / growth : 768.0 / screenHeight;
-    ed.DpiX = scr ? RoundHalfEven(scr->logicalDotsPerInchX()) : 96;
-    ed.DpiY = scr ? RoundHalfEven(scr->logicalDotsPerInchY()) : 96;
+    ed.CellScale = growth > 1 ? growth : screenHeight / 768.0;
     if (links.MeasureDpi) links.MeasureDpi(this);
     if (links.FitControlsToDpi) links.FitControlsToDpi(this);
     ShowHeaderTexts();
@@ -326,7 +324,7 @@ void Form1::Form_Load() {
 
     ignoreNextCellClick_ = false;
     firstActivation_ = true;
-    const bool smallScreen = ed.ScreenFactor > 1;
+    const bool smallScreen = ed.CellScale < 1;
     for (auto* c : contacts_) c->setLabelFont(LabelFont(smallScreen));
     for (auto* c : coils_) c->setLabelFont(LabelFont(smallScreen));
     // The column headers shrink with their cells, so they get the smaller font too.
@@ -440,7 +438,7 @@ void Form1::Form_Activate() {
         if (gridHost_->width() > width()) hscroll_->show();
     }
     if (links.SetMainCaption)
-        links.SetMainCaption(QString::fromStdString(EditorTitleBarText(Program().ProgramTitle, Program().ProgramPath)));
+        links.SetMainCaption(QString::fromStdString(TitleBarText()));
     if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(true);
     if (firstActivation_) {
         firstActivation_ = false;
@@ -611,24 +609,19 @@ void Form1::ShowElementComments() {
     const auto& cells = Program().Ladder.LadderCells;
     const auto& comments = Program().Comments;
     const int first = Editor().FirstVisibleLine;
-    for (int c = 0; c < kVisibleContacts; ++c) {
-        const int pos = CellAt(ContactCodePos(first, c));
+    // The caption of the slot whose code cell is pos, by the rule of its kind.
+    using CaptionRule = std::string (*)(const ElementComments&, int, int);
+    auto show = [&](CellSurface* cell, int pos, CaptionRule captionOf) {
         QString caption;
         if (pos >= 0 && pos + 1 < kLadderCellCount)
-            caption = QString::fromStdString(ContactCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
-                                                                   cells[static_cast<std::size_t>(pos + 1)]));
-        auto* cell = contacts_[static_cast<std::size_t>(c)];
+            caption = QString::fromStdString(captionOf(comments, cells[static_cast<std::size_t>(pos)],
+                                                       cells[static_cast<std::size_t>(pos + 1)]));
         if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
-    }
-    for (int r = 0; r < kVisibleRows; ++r) {
-        const int pos = CellAt(CoilCodePos(first, r));
-        QString caption;
-        if (pos >= 0 && pos + 1 < kLadderCellCount)
-            caption = QString::fromStdString(CoilCommentCaption(comments, cells[static_cast<std::size_t>(pos)],
-                                                                cells[static_cast<std::size_t>(pos + 1)]));
-        auto* cell = coils_[static_cast<std::size_t>(r)];
-        if (cell->caption() != caption) { cell->setCaption(caption); cell->refresh(); }
-    }
+    };
+    for (int c = 0; c < kVisibleContacts; ++c)
+        show(contacts_[static_cast<std::size_t>(c)], CellAt(ContactCodePos(first, c)), ContactCommentCaption);
+    for (int r = 0; r < kVisibleRows; ++r)
+        show(coils_[static_cast<std::size_t>(r)], CellAt(CoilCodePos(first, r)), CoilCommentCaption);
 }
 
 // ---- Selection ---------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/EditorState.h"
 #include "editor/ElementData.h"
 #include "editor/Selector.h"
 #include "editor/ui/ProgramTextValidator.h"
@@ -212,8 +213,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         Text1[k]->installEventFilter(this);
         connect(Text1[k], &QLineEdit::textEdited, this, [] { Program().ProgramModified = true; });
         connect(Text1[k], &QLineEdit::textChanged, this, [this, k](const QString& text) {
+            if (Editor().FillingCommentBoxes) return;
             auto& s = Selector();
-            if (s.FillingCommentBoxes) return;
             if (std::string* comment = SelectorRowComment(Program(), s.SelectorCategory, s.SelectorModule,
                                                           Page(), k))
                 *comment = text.toStdString();
@@ -489,7 +490,7 @@ void Form2::FillSelectorRows() {
     VScroll1->setVisible(expanded && s.SelectorCode == "077");
     const int page = s.SelectorCode == "077" ? VScroll1->value() : 0;
     auto comments = Program().Comments.Of(f->family);
-    s.FillingCommentBoxes = 1;
+    Editor().FillingCommentBoxes = true;
     for (int k = 0; k < 16; ++k) {
         SetRowColour(k, false);
         const bool shown = k < f->rows;
@@ -506,7 +507,7 @@ void Form2::FillSelectorRows() {
             Text1[k]->clear();
         }
     }
-    s.FillingCommentBoxes = 0;
+    Editor().FillingCommentBoxes = false;
 }
 
 void Form2::UpdateSelectorUsedMarks() {

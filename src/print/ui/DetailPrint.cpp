@@ -25,6 +25,7 @@
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "print/ReportEngine.h"
 #include "print/ui/QtPrintSurface.h"
 
 namespace taleron {
@@ -384,11 +385,8 @@ void PrintSelectedPages(QtPrintSurface& printer) {
             printer.NewPage();
         }
         printer.EndDoc();
-    } catch (const std::exception&) {
-        try {
-            printer.EndDoc();
-        } catch (const std::exception&) {
-        }
+    } catch (const std::exception& e) {
+        EndDocAfterFailure(printer, e.what(), false);
     }
     Editor().PrintingPages = false;
 }

@@ -18,16 +18,12 @@
 #include "app/Twips.h"
 #include "base/ScreenFit.h"
 #include "base/StringTable.h"
+#include "blocks/ui/DialogControls.h"
 #include "editor/Selector.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
 
 namespace taleron {
-namespace {
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
-
-}  // namespace
 
 AllCommentsLinks ProgramCommentLinks() {
     AllCommentsLinks links;
@@ -47,37 +43,20 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
     // The tab strip: the tabs over a panel that holds the grid.
-    auto* panel = new QFrame(this);
-    panel->setObjectName("tabPanel");
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    tabComments = new QTabBar(this);
-    tabComments->setObjectName("tabComments");
-    tabComments->setExpanding(false);
+    const TabStrip strip = MakeTabStrip(this, "tabComments");
+    tabComments = strip.tabs;
     tabComments->setUsesScrollButtons(true);
-    tabComments->setDrawBase(false);
     for (const CommentTab& t : CommentTabs()) {
         int i = tabComments->addTab(QString::fromLatin1(t.key));
         tabComments->setTabData(i, QString::fromLatin1(t.key));
     }
-    const double tabHeight = tabComments->sizeHint().height() * kTwipsPerPixel;
-    PlaceTwips(tabComments, 90, 120, 7695, tabHeight);
-    PlaceTwips(panel, 90, 120 + tabHeight - 15, 7695, 5385 - tabHeight + 15);
+    PlaceTabStrip(strip, 90, 120, 7695, 5385);
     connect(tabComments, &QTabBar::currentChanged, this, [this] { tabComments_Click(); });
 
     grdComment = new QTableWidget(0, 2, this);
     grdComment->setObjectName("grdComment");
     PlaceTwips(grdComment, 240, 480, 7485, 4845);
-    QFont font("Arial");
-    font.setPointSizeF(8.25);
-    grdComment->setFont(font);
-    grdComment->verticalHeader()->hide();
-    grdComment->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdComment->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdComment->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdComment->setWordWrap(false);
-    grdComment->horizontalHeader()->setHighlightSections(false);
-    grdComment->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdComment->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    const QFont font = StyleListGrid(grdComment, 6);
     grdComment->setHorizontalHeaderLabels({"Element", "Comments"});
     QFontMetrics metrics(font);
     grdComment->setColumnWidth(0, metrics.horizontalAdvance("Element" + QString(23, QLatin1Char(' '))));
@@ -103,24 +82,13 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     txtComment->installEventFilter(this);
     connect(txtComment, &QLineEdit::textChanged, this, [this] { txtComment_Change(); });
 
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName("OKButton");
-    SetTextId(OKButton, 4084);
-    PlaceTwips(OKButton, 3900, 5640, 1215, 495);
+    OKButton = MakeControl<QPushButton>(this, "OKButton", 4084, 3900, 5640, 1215, 495);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    ApplyButton = new QPushButton(this);
-    ApplyButton->setObjectName("ApplyButton");
-    SetTextId(ApplyButton, 4124);
-    PlaceTwips(ApplyButton, 5235, 5640, 1215, 495);
-    ApplyButton->setAutoDefault(false);
+    ApplyButton = MakeButton(this, "ApplyButton", 4124, 5235, 5640, 1215, 495);
     ApplyButton->setEnabled(false);
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButton_Click(); });
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName("CancelButton");
-    SetTextId(CancelButton, 4085);
-    PlaceTwips(CancelButton, 6570, 5640, 1215, 495);
-    CancelButton->setAutoDefault(false);
+    CancelButton = MakeButton(this, "CancelButton", 4085, 6570, 5640, 1215, 495);
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 
     Form_Load();

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/EditCommands.h"
+#include "editor/ui/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "blocks/ui/DialogControls.h"
 #include "app/MainWindow.h"

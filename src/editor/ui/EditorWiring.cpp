@@ -1,4 +1,4 @@
-#include "app/EditorWiring.h"
+#include "editor/ui/EditorWiring.h"
 
 #include <QAction>
 #include <QLabel>
@@ -7,71 +7,27 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/EditCommands.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
-#include "base/Language.h"
-#include "base/Messages.h"
-#include "base/StringTable.h"
 #include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
+#include "document/FileCommands.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
-#include "editor/GridEdits.h"
-#include "editor/UndoRedo.h"
 #include "editor/ElementData.h"
+#include "editor/GridEdits.h"
 #include "editor/Selector.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
-#include "document/FileCommands.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
-namespace {
-
-Form1* gEditor = nullptr;
-
-void Repaint(int checks) {
-    if (gEditor) gEditor->RefreshLadderView(checks);
-}
-
-}  // namespace
-
-void DeleteSelectedElement() {
-    if (Simulation().RunMode) return;
-    const auto& ed = Editor();
-    RecordUndoStep();
-    DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
-    Repaint(-1);
-}
-
-void DeleteSelectedLine() {
-    if (Simulation().RunMode) return;
-    RecordUndoStep();
-    DeleteLineCells(Program(), Editor().SelectedLineStart);
-    Repaint(-1);
-}
-
-void InsertLineAtSelection() {
-    if (Simulation().RunMode) return;
-    if (LastLineUsed(Program()) &&
-        ShowMessage(ResText(4224), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) == MsgResult::No)
-        return;
-    RecordUndoStep();
-    InsertLineCells(Program(), Editor().SelectedLineStart);
-    Repaint(-1);
-}
-
-void PlaceConnection() {
-    PlaceConnectionCells(Program(), Editor().SelectedCellPos);
-    Repaint(-1);
-}
 
 void ConnectEditor(frmMain& main, Form1& editor) {
-    gEditor = &editor;
     frmMain* w = &main;
     auto& links = Form1Links();
     links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
@@ -83,27 +39,7 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
     links.SetMainCaption = [w](const QString& text) { w->setWindowTitle(text); };
     links.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
-    links.HideElementMenuItems = [w] {
-        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
-        w->Item("mnuEditBar3")->setVisible(false);
-    };
     ConnectEditCommands(main, editor);
-    links.ShowLineMenuItems = [w](const LineMenuCaptions& c) {
-        ShowLineMenu();
-        for (int i = 0; i < 10; ++i) w->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
-        w->Item("mnuEditBar3")->setVisible(true);
-        QAction* del = w->Item("mnuEditProperties6");
-        del->setText(QString::fromStdString(c.lineDelete));
-        del->setVisible(true);
-        del->setEnabled(true);
-        QAction* ins = w->Item("mnuEditProperties7");
-        ins->setText(QString::fromStdString(c.lineInsert));
-        ins->setVisible(true);
-        ins->setEnabled(true);
-        w->Item("mnuEditCopy")->setText(QString::fromStdString(c.copy));
-        w->Item("mnuEditCut")->setText(QString::fromStdString(c.cut));
-        w->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
-    };
     links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
     links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
     links.DockedLayout = [] { return Shell().DockedLayout; };
@@ -164,10 +100,9 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
     hooks.ApplyModelToSelector = [t] { t->ApplyModelToSelector(); };
     hooks.SetSelectorModuleBase = [] { Selector().SelectorModule = 0; };
     hooks.ClearSelectorCommentBoxes = [t] {
-        auto& s = Selector();
-        s.FillingCommentBoxes = 1;
+        Editor().FillingCommentBoxes = true;
         for (auto* box : t->Text1) box->clear();
-        s.FillingCommentBoxes = 0;
+        Editor().FillingCommentBoxes = false;
     };
     hooks.RefillSelectorRows = [t] { t->SetSelectorCategory(Selector().SelectorCategory); };
     hooks.OpenToolBar = [t] { t->OpenToolBar(); };
@@ -186,9 +121,9 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
         if (!shown || shown->family != family) return;
         const int page = t->Page();
         if (family == Family::AuxRelay && n / 16 != page) return;
-        s.FillingCommentBoxes = 1;
+        Editor().FillingCommentBoxes = true;
         t->Text1[n % 16]->clear();
-        s.FillingCommentBoxes = 0;
+        Editor().FillingCommentBoxes = false;
     };
     auto& files = FileHooks();
     files.ResetToolboxToInputs = [t] {

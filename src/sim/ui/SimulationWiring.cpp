@@ -1,4 +1,4 @@
-#include "app/SimulationWiring.h"
+#include "sim/ui/SimulationWiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <chrono>
 
-#include "platform/BusyPointer.h"
-#include "app/EditCommands.h"
 #include "app/MainWindow.h"
+#include "base/Messages.h"
 #include "blocks/BlockSimulationLink.h"
+#include "blocks/ui/run_parameters.h"
 #include "comm/ConnectionProbe.h"
 #include "comm/DeviceGates.h"
 #include "comm/DeviceRequests.h"
@@ -17,23 +17,23 @@
 #include "comm/Transfer.h"
 #include "comm/ui/DeviceIoPanelUi.h"
 #include "comm/ui/SerialSettingsDialog.h"
-#include "blocks/ui/run_parameters.h"
-#include "base/Messages.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
 #include "compiler/ui/ErrorForm.h"
+#include "document/Shell.h"
 #include "editor/EditorState.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "platform/BusyPointer.h"
+#include "sim/DeviceScreenFeed.h"
 #include "sim/LiveDisplay.h"
 #include "sim/RunControl.h"
-#include "sim/DeviceScreenFeed.h"
 #include "sim/ui/IoPanel.h"
 #include "sim/ui/RunPacing.h"
 #include "softtext/DeviceScreen.h"
 #include "softtext/ui/SoftTextWindow.h"
-#include "document/Shell.h"
 
 namespace taleron {
 namespace {

@@ -1,6 +1,7 @@
 // The Edit menu's commands on the ladder grid: the element menu built for the
-// selected cell and its items, the properties of an element, the clipboard
-// commands and Find.
+// selected cell and its items, the properties of an element and the enabling
+// of the clipboard commands. Cut, Copy and Paste themselves, Find and the
+// print-footer mode have their own files beside this one.
 #pragma once
 
 #include <functional>
@@ -13,24 +14,22 @@ namespace taleron {
 
 class frmMain;
 class Form1;
+struct LineMenuCaptions;
 
-// Connects the Edit menu of the main window with the editor.
+// Connects the Edit menu of the main window with the editor (the clipboard
+// commands, Find and the print footer included).
 void ConnectEditCommands(frmMain& main, Form1& editor);
 
 void ShowElementMenu();
-// The line-number button's menu: items 6 and 7 then delete and insert the line.
-void ShowLineMenu();
+// The ten element items and their separator hidden (no contact or coil selected).
+void HideElementMenuItems();
+// The line-number button's menu: only items 6 and 7, which then delete and
+// insert the line, and the line captions of Cut, Copy and Paste.
+void ShowLineMenu(const LineMenuCaptions& captions);
 void EnableClipboardCommands(bool enabled);
 void DisableClipboardCommands();
 void mnuEditProperties_Click(int index);
 void ShowElementProperties();
-void PerformCutCopy(bool bCut, bool bLine);
-void PerformPaste(bool bLine);
-void ShowFindDialog();
-// Edit > Edit Print Footer and the footer panel's OK: enters the print-footer
-// editing mode, or leaves it when it is on.
-void ShowFooter();
-void CloseFindDialog();
 
 // The block dialogs and the soft text window, as their windows register
 // themselves: modal true in edit mode (the call returns when the dialog has
@@ -49,8 +48,5 @@ struct PropertyWindows {
     Hook<void()> CloseClock{"PropertyDialogs.CloseClock"};
 };
 PropertyWindows& PropertyDialogs();
-
-// The pause after a paste, in milliseconds (tests set 0).
-int& PasteSettleDelayMs();
 
 }  // namespace taleron

@@ -15,11 +15,4 @@ void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox);
 class error_form;
 void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form& errors);
 
-// The editing operations behind the element menu and the editor keys: each
-// refuses in run mode, records its undo step and repaints with the checks.
-void DeleteSelectedElement();
-void DeleteSelectedLine();
-void InsertLineAtSelection();
-void PlaceConnection();
-
 }  // namespace taleron
