@@ -39,6 +39,7 @@
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"
 #include "print/ui/PrintCommands.h"
+#include "sim/SimulationState.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtSerialPort.h"
@@ -92,6 +93,7 @@ void ConnectDocument() {
     hooks.ClearUndoHistory = [] { ClearUndoHistory(); };
     hooks.MarkUsedBlocks = [] { MarkUsedBlocks(); };
     FileHooks().ResetDstSettings = [] { ResetDstSettings(); };
+    ConnectSimulationToDocument();
     InitFileCommands();
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
