@@ -95,4 +95,20 @@ int SliderAfterInput(bool checked, int value) {
 
 const char* AnalogLabelFormat() { return "V%d = %04d"; }
 
+ParamLiveInputs ParameterLiveInputs(const SimulationState& sim, const CompiledNetwork& net) {
+    ParamLiveInputs live;
+    live.OperandState = sim.OperandState;
+    live.RungState = sim.RungState;
+    live.TimerPhase = sim.TimerPhase;
+    live.TimerElapsed = sim.TimerElapsed;
+    live.CounterValue = sim.CounterValue;
+    live.AnalogInputValue = sim.AnalogInputValue;
+    live.TT = net.TT;
+    live.RT = net.RT;
+    live.CC = net.CC;
+    live.RC = net.RC;
+    live.DC = net.DC;
+    return live;
+}
+
 }  // namespace taleron
