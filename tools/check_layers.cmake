@@ -13,10 +13,11 @@
 #   Logic, plain C++ without Qt (taleron_core):
 #     base          strings, messages, settings, paths, hooks
 #     document      the program document, its files and the shell's own state
-#     editor        the ladder editor: reads and writes the document only
 #     blocks        the function blocks' parameters, dialog rules, Parameters rows
 #     softtext      the soft text messages, which embed block values
 #     compiler      the checks and the compiled network over ladder and blocks
+#     editor        the ladder editor: places the elements whose data are
+#                   blocks and soft texts; the checks run after its edits
 #     print         the printouts: document, finder, numbering, soft texts
 #     comm          the device link; it transfers the program document
 #     sim           the PC simulation, and the simulation with the device, which
@@ -31,7 +32,10 @@
 #     editor/ui     the ladder editor and the toolbox, which the error list
 #                   selects in
 #     blocks/ui, softtext/ui
-#                   the dialogs the editor's Properties command opens
+#                   the dialogs the editor's Properties command opens: they
+#                   fill the editor's table of property windows and host their
+#                   boxes in the editor's window, so among the windows they
+#                   sit above the editor's
 #     print/ui, comm/ui, sim/ui, maintenance/ui
 #                   windows that build on the editor and the dialogs
 #     app           start-up and the wiring that connects the windows
@@ -47,7 +51,7 @@ if(NOT DEFINED SRC)
 endif()
 
 set(LAYERS
-  base document editor blocks softtext compiler print comm sim maintenance
+  base document blocks softtext compiler editor print comm sim maintenance
   platform frame compiler/ui editor/ui blocks/ui softtext/ui print/ui comm/ui sim/ui maintenance/ui
   app main)
 
