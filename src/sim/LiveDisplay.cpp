@@ -96,19 +96,10 @@ int SliderAfterInput(bool checked, int value) {
 const char* AnalogLabelFormat() { return "V%d = %04d"; }
 
 ParamLiveInputs ParameterLiveInputs(const SimulationState& sim, const CompiledNetwork& net) {
-    ParamLiveInputs live;
-    live.OperandState = sim.OperandState;
-    live.RungState = sim.RungState;
-    live.TimerPhase = sim.TimerPhase;
-    live.TimerElapsed = sim.TimerElapsed;
-    live.CounterValue = sim.CounterValue;
-    live.AnalogInputValue = sim.AnalogInputValue;
-    live.TT = net.TT;
-    live.RT = net.RT;
-    live.CC = net.CC;
-    live.RC = net.RC;
-    live.DC = net.DC;
-    return live;
+    return {.OperandState = sim.OperandState, .RungState = sim.RungState, .TimerPhase = sim.TimerPhase,
+            .TimerElapsed = sim.TimerElapsed, .CounterValue = sim.CounterValue,
+            .AnalogInputValue = sim.AnalogInputValue,
+            .TT = net.TT, .RT = net.RT, .CC = net.CC, .RC = net.RC, .DC = net.DC};
 }
 
 }  // namespace taleron
