@@ -1,5 +1,5 @@
 # Checks that every #include in src/ runs from a layer to the same layer or a
-# lower one, and lists the ones that do not. Run it from the top folder:
+# lower one, and lists the ones that do not. Run it by itself with
 #
 #     cmake -P tools/check_layers.cmake
 #
