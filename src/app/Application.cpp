@@ -41,6 +41,7 @@
 #include "platform/QtUsbBridges.h"
 #include "platform/XdgMail.h"
 #include "print/ui/PrintCommands.h"
+#include "sim/SimulationState.h"
 #include "sim/ui/SimulationWiring.h"
 #include "sim/ui/frmDevSimulation.h"
 #include "softtext/ui/SoftTextWindow.h"
@@ -92,6 +93,7 @@ void ConnectDocument() {
     hooks.ClearUndoHistory = [] { ClearUndoHistory(); };
     hooks.MarkUsedBlocks = [] { MarkUsedBlocks(); };
     FileHooks().ResetDstSettings = [] { ResetDstSettings(); };
+    ConnectSimulationToDocument();
     InitFileCommands();
     InitProgramChecks();
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };

@@ -598,8 +598,7 @@ void frmMain::mnuSimulateWithPLC_Click() {
 }
 
 void frmMain::mnuSimulationEnd_Click() {
-    Simulation().AbortFlag = true;
-    Simulation().RunMode = false;
+    AbortSimulation();
 }
 
 void frmMain::mnuOptionDevSim_Click() {

@@ -1,9 +1,5 @@
 #include "blocks/BlockSimulationLink.h"
 
-#include "blocks/BlockDialogRules.h"
-#include "document/ProgramModel.h"
-#include "sim/SimulationState.h"
-
 namespace taleron {
 namespace {
 
@@ -37,7 +33,6 @@ void LoadTimerPresets() {
 
 void LoadCounterPresets() {
     if (BlockSimulation().LoadCounterPresets) BlockSimulation().LoadCounterPresets();
-    else ConvertCounterPresets(Program().Ladder.Blocks, Simulation().CounterPresetValue);
 }
 
 }  // namespace taleron

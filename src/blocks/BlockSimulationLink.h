@@ -25,8 +25,7 @@ struct BlockSimulationLink {
     // timer: the timer evaluation restarts from them.
     Hook<void(int timer, bool unitChanged, bool presetChanged)> RaiseTimerChanges{"BlockSimulation.RaiseTimerChanges"};
     // Converts the presets of all timers (or set points of all counters) again
-    // after an Update. Without a simulation the counters' set points are
-    // converted into Simulation().CounterPresetValue.
+    // after an Update.
     Hook<void()> LoadTimerPresets{"BlockSimulation.LoadTimerPresets"};
     Hook<void()> LoadCounterPresets{"BlockSimulation.LoadCounterPresets"};
 

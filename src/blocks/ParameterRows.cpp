@@ -44,21 +44,26 @@ constexpr ParamColumn kCompareColumns[] = {
 
 const char* YesNo(bool on) { return on ? "Yes" : "No"; }
 
-// The output of a block: "Yes" only when its operand state is 1.
-std::string OutputText(const SimulationState& sim, int devId) {
-    return YesNo(sim.OperandState.at(static_cast<std::size_t>(devId)) == 1);
+// Entry i of a live value, checked as std::array::at checks it.
+template <class T>
+T At(std::span<const T> values, int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= values.size()) throw std::out_of_range("live value index");
+    return values[static_cast<std::size_t>(i)];
 }
+
+// The output of a block: "Yes" only when its operand state is 1.
+std::string OutputText(const ParamLiveInputs& live, int devId) { return YesNo(At(live.OperandState, devId) == 1); }
 
 // The line that drives a coil, through a coil map entry; empty when the
 // program has no such coil (255) or the entry names no rung.
-std::optional<bool> CoilLine(const SimulationState& sim, int16_t entry) {
-    if (entry < 0 || entry >= static_cast<int>(sim.RungState.size())) return std::nullopt;
-    return sim.RungState[static_cast<std::size_t>(entry)] == 1;
+std::optional<bool> CoilLine(const ParamLiveInputs& live, int16_t entry) {
+    if (entry < 0 || entry >= static_cast<int>(live.RungState.size())) return std::nullopt;
+    return live.RungState[static_cast<std::size_t>(entry)] == 1;
 }
 
-void AddCoilCell(LiveCells& cells, int column, const SimulationState& sim, int16_t entry, const char* on,
+void AddCoilCell(LiveCells& cells, int column, const ParamLiveInputs& live, int16_t entry, const char* on,
                  const char* off) {
-    if (auto line = CoilLine(sim, entry)) cells.emplace_back(column, *line ? on : off);
+    if (auto line = CoilLine(live, entry)) cells.emplace_back(column, *line ? on : off);
 }
 
 std::string Digit(uint8_t d) { return std::to_string(d); }
@@ -134,10 +139,6 @@ std::vector<std::string> StaticCells(ParamTab tab, int block, const ProgramModel
     return cells;
 }
 
-float CounterValueOf(const SimulationState& sim, int counter) {
-    return sim.CounterValue.at(static_cast<std::size_t>(counter));
-}
-
 }  // namespace
 
 BlockKind ParamTabKind(ParamTab tab) {
@@ -198,11 +199,10 @@ std::vector<ParamRow> BuildParamRows(ParamTab tab, const ProgramModel& doc, cons
     return rows;
 }
 
-LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const SimulationState& sim,
-                         const CompiledNetwork& net, const ParamTextContext& ctx) {
+LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const ParamLiveInputs& live,
+                         const ParamTextContext& ctx) {
     const BlockParams& p = doc.Ladder.Blocks;
     LiveCells cells;
-    auto at = [](const auto& map, int i) { return map.at(static_cast<std::size_t>(i)); };
     switch (tab) {
     case ParamTab::Timers: {
         int mode = TimerMode(p, b);
@@ -210,23 +210,23 @@ LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const Sim
         cells.emplace_back(5, TimerModeHasTwoPresets(mode) ? TimerPresetText(TimerPreset(p, b, 2),
                                                                               TimerUnitNibble(p, b, 2), ctx.decimalSeparator)
                                                            : "--");
-        int phase = at(sim.TimerPhase, b);
+        int phase = At(live.TimerPhase, b);
         int unit = TimerUnitNibble(p, b, phase <= 1 ? 1 : 2);
-        cells.emplace_back(6, TimerElapsedText(at(sim.TimerElapsed, b), unit, ctx.decimalSeparator));
-        cells.emplace_back(7, OutputText(sim, kTimerOutputBase + b));
-        AddCoilCell(cells, 1, sim, at(net.TT, b), "Y", "N");
-        AddCoilCell(cells, 2, sim, at(net.RT, b), "Y", "N");
+        cells.emplace_back(6, TimerElapsedText(At(live.TimerElapsed, b), unit, ctx.decimalSeparator));
+        cells.emplace_back(7, OutputText(live, kTimerOutputBase + b));
+        AddCoilCell(cells, 1, live, At(live.TT, b), "Y", "N");
+        AddCoilCell(cells, 2, live, At(live.RT, b), "Y", "N");
         break;
     }
     case ParamTab::Counters: {
         std::string preset;
         for (int f = 1; f <= 5; ++f) preset += Digit(BlockField(p, BlockKind::Counter, b, f));
         cells.emplace_back(4, preset);
-        cells.emplace_back(5, ZeroPadded(WholeCount(CounterValueOf(sim, b)), 5));
-        cells.emplace_back(6, OutputText(sim, kCounterOutputBase + b));
-        AddCoilCell(cells, 1, sim, at(net.CC, b), "Y", "N");
-        AddCoilCell(cells, 2, sim, at(net.RC, b), "Y", "N");
-        AddCoilCell(cells, 3, sim, at(net.DC, b), "D", "U");
+        cells.emplace_back(5, ZeroPadded(WholeCount(At(live.CounterValue, b)), 5));
+        cells.emplace_back(6, OutputText(live, kCounterOutputBase + b));
+        AddCoilCell(cells, 1, live, At(live.CC, b), "Y", "N");
+        AddCoilCell(cells, 2, live, At(live.RC, b), "Y", "N");
+        AddCoilCell(cells, 3, live, At(live.DC, b), "D", "U");
         break;
     }
     case ParamTab::Analog: {
@@ -235,14 +235,14 @@ LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const Sim
         cells.emplace_back(1, "V" + std::to_string(first + 1));
         cells.emplace_back(2, std::string(OperatorText(AnalogOperator(p, b))));
         cells.emplace_back(3, second >= kAnalogReferenceOperand ? "Vref" : "V" + std::to_string(second + 1));
-        cells.emplace_back(4, ZeroPadded(at(sim.AnalogInputValue, first), 4));
-        int f2 = second >= kAnalogReferenceOperand ? AnalogReference(p, b) : at(sim.AnalogInputValue, second);
+        cells.emplace_back(4, ZeroPadded(At(live.AnalogInputValue, first), 4));
+        int f2 = second >= kAnalogReferenceOperand ? AnalogReference(p, b) : At(live.AnalogInputValue, second);
         cells.emplace_back(5, ZeroPadded(f2, 4));
-        cells.emplace_back(6, OutputText(sim, kAnalogOutputBase + b));
+        cells.emplace_back(6, OutputText(live, kAnalogOutputBase + b));
         break;
     }
     case ParamTab::TimeSwitches:
-        cells.emplace_back(5, OutputText(sim, kClockOutputBase + b));
+        cells.emplace_back(5, OutputText(live, kClockOutputBase + b));
         break;
     case ParamTab::Compare: {
         int first = CompareFirstCounter(p, b);
@@ -251,10 +251,10 @@ LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const Sim
         cells.emplace_back(1, "C" + std::to_string(first + 1));
         cells.emplace_back(2, std::string(OperatorText(CompareOperator(p, b))));
         cells.emplace_back(3, constant ? "Abs.Value" : "C" + std::to_string(second + 1));
-        cells.emplace_back(4, ZeroPadded(WholeCount(CounterValueOf(sim, first)), 5));
-        long f2 = constant ? CompareConstant(p, b) : WholeCount(CounterValueOf(sim, second));
+        cells.emplace_back(4, ZeroPadded(WholeCount(At(live.CounterValue, first)), 5));
+        long f2 = constant ? CompareConstant(p, b) : WholeCount(At(live.CounterValue, second));
         cells.emplace_back(5, ZeroPadded(f2, 5));
-        cells.emplace_back(6, OutputText(sim, kCompareOutputBase + b));
+        cells.emplace_back(6, OutputText(live, kCompareOutputBase + b));
         break;
     }
     }

@@ -1,7 +1,7 @@
 // The rows of the Parameters window: which blocks each of its five tabs
 // lists, the texts of their parameter columns, and the live columns (coil
-// lines, current values, outputs) read from the simulation state. The window
-// only puts these texts into its grids.
+// lines, current values, outputs) read from the values the running simulation
+// passes in. The window only puts these texts into its grids.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "blocks/BlockParams.h"
-#include "compiler/CompiledNetwork.h"
 #include "document/ProgramModel.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 
@@ -53,11 +51,26 @@ struct ParamRow {
 // they stand (run MarkUsedBlocks first).
 std::vector<ParamRow> BuildParamRows(ParamTab tab, const ProgramModel& doc, const ParamTextContext& ctx);
 
+// What the live columns read of a running simulation, which provides them:
+// the operand states by DevId, the results of the scan's OR3 groups, the
+// timers' phases and elapsed seconds, the counters' values, the analog inputs
+// V1..V8, and the coil maps that give the group driving each block's trigger
+// and reset (timers) or count, reset and direction (counters) coils, 255 when
+// the program has no such coil.
+struct ParamLiveInputs {
+    std::span<const uint8_t> OperandState, RungState, TimerPhase;
+    std::span<const double> TimerElapsed;
+    std::span<const float> CounterValue;
+    std::span<const int16_t> AnalogInputValue;
+    std::span<const int16_t> TT, RT, CC, RC, DC;
+};
+
 // The live cells of one block in the order they are written: (column, text).
-// A coil cell whose coil the program does not have is not in the list.
+// A coil cell whose coil the program does not have is not in the list. An
+// index outside the live values throws std::out_of_range.
 using LiveCells = std::vector<std::pair<int, std::string>>;
-LiveCells ParamLiveCells(ParamTab tab, int block, const ProgramModel& doc, const SimulationState& sim,
-                         const CompiledNetwork& net, const ParamTextContext& ctx);
+LiveCells ParamLiveCells(ParamTab tab, int block, const ProgramModel& doc, const ParamLiveInputs& live,
+                         const ParamTextContext& ctx);
 
 // ---- Texts ------------------------------------------------------------------
 

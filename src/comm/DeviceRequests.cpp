@@ -213,14 +213,14 @@ bool WriteMultipleCoils(ModbusLink& link, uint16_t start, uint16_t count, std::s
     return Run(link, request, reply);
 }
 
-bool ReadDeviceInputs(ModbusLink& link, SimulationState& sim, DeviceIoPanel& panel) {
+bool ReadDeviceInputs(ModbusLink& link, OperandStates operands, DeviceIoPanel& panel) {
     std::array<uint8_t, 5> b{};
     if (!ReadDiscreteInputs(link, 0, 40, b)) return false;
     for (int k = 0; k < 8; ++k) {
         for (int unit = 0; unit < 4; ++unit) {
             const uint8_t v = (b[unit] >> k) & 1;
-            sim.OperandState[unit * 16 + k] = v;
-            sim.OperandState[unit * 16 + 8 + k] = static_cast<uint8_t>(1 - v);
+            operands[unit * 16 + k] = v;
+            operands[unit * 16 + 8 + k] = static_cast<uint8_t>(1 - v);
             panel.SetInputCheck(unit * 8 + k, v != 0);
         }
     }
@@ -238,12 +238,12 @@ bool ReadDeviceAnalogInputs(ModbusLink& link, DeviceIoPanel& panel) {
     return true;
 }
 
-std::array<uint8_t, 2> DeviceOutputBytes(const ProgramModel& doc, const SimulationState& sim) {
+std::array<uint8_t, 2> DeviceOutputBytes(const ProgramModel& doc, ConstOperandStates operands) {
     // Four outputs a unit, each at its first direct-output entry; only 1 is on.
     auto nibble = [&](int firstDevId) {
         uint8_t bits = 0;
         for (int j = 0; j < 4; ++j)
-            if (sim.OperandState[firstDevId + j] == 1) bits |= static_cast<uint8_t>(1 << j);
+            if (operands[firstDevId + j] == 1) bits |= static_cast<uint8_t>(1 << j);
         return bits;
     };
     const bool a = doc.ExtModulePresent[0] != 0, b = doc.ExtModulePresent[1] != 0, c = doc.ExtModulePresent[2] != 0;
@@ -251,8 +251,8 @@ std::array<uint8_t, 2> DeviceOutputBytes(const ProgramModel& doc, const Simulati
             static_cast<uint8_t>((b ? nibble(192) : 0) | (c ? nibble(200) << 4 : 0))};
 }
 
-bool WriteDeviceOutputs(ModbusLink& link, const ProgramModel& doc, const SimulationState& sim) {
-    const std::array<uint8_t, 2> bytes = DeviceOutputBytes(doc, sim);
+bool WriteDeviceOutputs(ModbusLink& link, const ProgramModel& doc, ConstOperandStates operands) {
+    const std::array<uint8_t, 2> bytes = DeviceOutputBytes(doc, operands);
     return WriteMultipleCoils(link, 0, 16, bytes);
 }
 
@@ -274,8 +274,10 @@ uint8_t ProbeFirmwareSupport() { return ProbeFirmwareSupport(DeviceLink()); }
 bool ReadDeviceErrorStatus() { return ReadDeviceErrorStatus(DeviceLink()); }
 bool CheckDeviceLink() { return CheckDeviceLink(DeviceLink()); }
 bool DeviceVersionAbove2() { return DeviceVersionAbove2(DeviceLink()); }
-bool ReadDeviceInputs(DeviceIoPanel& panel) { return ReadDeviceInputs(DeviceLink(), Simulation(), panel); }
+bool ReadDeviceInputs(OperandStates operands, DeviceIoPanel& panel) {
+    return ReadDeviceInputs(DeviceLink(), operands, panel);
+}
 bool ReadDeviceAnalogInputs(DeviceIoPanel& panel) { return ReadDeviceAnalogInputs(DeviceLink(), panel); }
-bool WriteDeviceOutputs() { return WriteDeviceOutputs(DeviceLink(), Program(), Simulation()); }
+bool WriteDeviceOutputs(ConstOperandStates operands) { return WriteDeviceOutputs(DeviceLink(), Program(), operands); }
 
 }  // namespace taleron

@@ -3,7 +3,8 @@
 // feature level (device file 1), whether this program supports the firmware
 // (file 14), the device's error status (file 13), and, while a simulation
 // runs with the device, its inputs, keys and analog inputs and the outputs
-// the PC scan computed.
+// the PC scan computed, read into and written out from the simulation's
+// operand states, which the simulation passes in.
 //
 // Every request runs through the link with the 80 ms frame-end base; 16-bit
 // fields of the standard functions go high byte first. Routines that say
@@ -16,8 +17,8 @@
 #include <string>
 
 #include "comm/ModbusLink.h"
+#include "compiler/ElementNumbering.h"
 #include "document/ProgramModel.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 
@@ -93,14 +94,19 @@ bool ReadInputRegisters(ModbusLink& link, std::array<int16_t, 8>& values);
 // Function 15 from start for count coils with the given data bytes.
 bool WriteMultipleCoils(ModbusLink& link, uint16_t start, uint16_t count, std::span<const uint8_t> data);
 
-// One pass of the simulation with the device: the inputs into OperandState
-// and the I/O panel, the keys to the Device Screen; then the analog inputs
-// into the sliders; after a PC scan, the outputs to the device.
-bool ReadDeviceInputs(ModbusLink& link, SimulationState& sim, DeviceIoPanel& panel);
+// The simulation's operand states by DevId: the inputs are entries 0..63,
+// the direct outputs 176..203.
+using OperandStates = std::span<uint8_t, kOperandCount>;
+using ConstOperandStates = std::span<const uint8_t, kOperandCount>;
+
+// One pass of the simulation with the device: the inputs into the operand
+// states and the I/O panel, the keys to the Device Screen; then the analog
+// inputs into the sliders; after a PC scan, the outputs to the device.
+bool ReadDeviceInputs(ModbusLink& link, OperandStates operands, DeviceIoPanel& panel);
 bool ReadDeviceAnalogInputs(ModbusLink& link, DeviceIoPanel& panel);
-bool WriteDeviceOutputs(ModbusLink& link, const ProgramModel& doc, const SimulationState& sim);
+bool WriteDeviceOutputs(ModbusLink& link, const ProgramModel& doc, ConstOperandStates operands);
 // The two output bytes: Q1..Q4, U1..U4 / V1..V4, W1..W4; absent modules' bits 0.
-std::array<uint8_t, 2> DeviceOutputBytes(const ProgramModel& doc, const SimulationState& sim);
+std::array<uint8_t, 2> DeviceOutputBytes(const ProgramModel& doc, ConstOperandStates operands);
 
 // The same over the program-wide link, document and state.
 bool CheckDeviceModel();
@@ -111,8 +117,8 @@ uint8_t ProbeFirmwareSupport();
 bool ReadDeviceErrorStatus();
 bool CheckDeviceLink();
 bool DeviceVersionAbove2();
-bool ReadDeviceInputs(DeviceIoPanel& panel);
+bool ReadDeviceInputs(OperandStates operands, DeviceIoPanel& panel);
 bool ReadDeviceAnalogInputs(DeviceIoPanel& panel);
-bool WriteDeviceOutputs();
+bool WriteDeviceOutputs(ConstOperandStates operands);
 
 }  // namespace taleron

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "base/Messages.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
@@ -426,7 +425,7 @@ SystemClock& FallbackClock() {
 
 ModbusLink& DeviceLink() {
     // Never destroyed: the port it is bound to may be gone before it at exit.
-    static ModbusLink* link = new ModbusLink(FallbackPort(), FallbackClock(), Comm(), Link(), Simulation().AbortFlag);
+    static ModbusLink* link = new ModbusLink(FallbackPort(), FallbackClock(), Comm(), Link(), Link().AbortFlag);
     return *link;
 }
 

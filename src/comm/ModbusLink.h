@@ -45,9 +45,10 @@ enum LinkStatus : uint8_t {
 };
 
 // Flags and buffers of the link, the connection probe and the Modbus ID scan.
-// The abort request itself is SimulationState::AbortFlag, which the Stop
-// commands of every window already set.
 struct LinkState {
+    // Stops the running device operation or simulation: a wait of the link
+    // ends with kLinkAborted. The Stop commands of every window set it.
+    bool AbortFlag = false;
     bool ReplyTimedOut = false;
     Frame RxFrame;              // the last frame taken from the port
     bool RxFrameReady = false;  // a new frame waits in RxFrame

@@ -1,7 +1,6 @@
 #include "document/ProgramModel.h"
 
 #include "base/CodePage.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 
@@ -136,6 +135,8 @@ DocumentHooks& Hooks() {
     return hooks;
 }
 
+bool SimulationRunning() { return Hooks().SimulationRuns && Hooks().SimulationRuns(); }
+
 FileCommandState& FileCommands() {
     static FileCommandState state;
     return state;
@@ -167,9 +168,8 @@ void ResetProgram(ProgramModel& doc) {
 void ClearProgram(ProgramModel& doc) {
     // Analog byte 5 is spare and keeps its value.
     ResetGridAndBlocks(doc, true);
-    auto& sim = Simulation();
-    sim.CounterValue.fill(0.0f);
-    sim.CounterPresetValue.fill(0.0f);
+    if (Hooks().ClearCounterValues)
+        for (int n = 0; n < kCounterBlocks; ++n) Hooks().ClearCounterValues(n);
     for (auto& m : doc.Ladder.SoftText) m.fill(0);
     doc.Ladder.SoftTextUsed.fill(0);
     ClearComments(doc.Comments);
@@ -199,11 +199,6 @@ void NewProgram(ProgramModel& doc) {
     CallHook(Hooks().SetTitleBar);
     CallHook(Hooks().ClearUndoHistory);
     CallHook(Hooks().DiselectNumberBar);
-}
-
-void ResetRunFlags(ProgramModel& doc) {
-    Simulation().RunMode = false;
-    doc.ProgramModified = false;
 }
 
 std::string CommentBoxText(std::string_view text) {

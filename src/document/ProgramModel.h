@@ -210,8 +210,18 @@ struct DocumentHooks {
     Hook<void()> ShowBaseModule{"Document.ShowBaseModule"};  // module buttons white, show the base unit
     Hook<void()> UpdateModuleButtons{"Document.UpdateModuleButtons"};  // module buttons follow ExtModulePresent
     Hook<void()> MarkUsedBlocks{"Document.MarkUsedBlocks"};  // the used marks of the blocks from the grid
+    // The simulation, which sits above the document and the editor: whether
+    // one runs (false while unset), the end of a run without the Stop command
+    // (the close question), and counter n's count and preset of the PC
+    // simulation to 0, which go with the program's counter blocks.
+    Hook<bool()> SimulationRuns{"Document.SimulationRuns"};
+    Hook<void()> AbortSimulation{"Document.AbortSimulation"};
+    Hook<void(int counter)> ClearCounterValues{"Document.ClearCounterValues"};
 };
 DocumentHooks& Hooks();
+
+// Whether a simulation runs, as the hook SimulationRuns tells.
+bool SimulationRunning();
 
 // State of the file commands that NewProgram reads: the file named on the
 // command line or last dropped.
@@ -229,8 +239,6 @@ void ResetProgram(ProgramModel& doc);
 void ClearProgram(ProgramModel& doc);
 // A complete new untitled document for model 1 without modules.
 void NewProgram(ProgramModel& doc);
-// RunMode and ProgramModified to 0 (start-up).
-void ResetRunFlags(ProgramModel& doc);
 
 // The title shown for a path: the part after its last "/".
 std::string TitleOfPath(const std::string& path);

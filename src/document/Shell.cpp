@@ -5,7 +5,6 @@
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "document/ProgramFile.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 
@@ -30,16 +29,11 @@ int ParseViewMode(const std::string& stored) {
 }
 
 bool QueryUnload(ProgramModel& doc, const CloseServices& services) {
-    auto& sim = Simulation();
-    if (sim.RunMode) {
+    if (SimulationRunning()) {
         if (ShowMessage(ResText(4210), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return false;
-        if (services.StopSimulation) {
-            services.StopSimulation();
-        } else {
-            sim.AbortFlag = true;
-            sim.RunMode = false;
-        }
+        if (services.StopSimulation) services.StopSimulation();
+        else if (Hooks().AbortSimulation) Hooks().AbortSimulation();
         if (services.CloseAfterRun) {
             services.CloseAfterRun();
             return false;

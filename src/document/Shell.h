@@ -33,7 +33,8 @@ int ParseViewMode(const std::string& stored);
 
 // What the close question needs from the rest of the program.
 struct CloseServices {
-    // Ends the running simulation (the Stop command).
+    // Ends the running simulation (the Stop command); without it the
+    // document's hook AbortSimulation does.
     std::function<void()> StopSimulation;
     // Saves the program as File > Save does; returns true when it was saved.
     std::function<bool()> SaveProgram;

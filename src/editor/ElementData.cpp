@@ -1,7 +1,5 @@
 #include "editor/ElementData.h"
 
-#include "sim/SimulationState.h"
-
 namespace taleron {
 
 bool IsNormallyOpenCode(int code) {
@@ -53,8 +51,7 @@ void ClearElementData(ProgramModel& doc, int pos) {
         break;
     case Family::Counter:
         b.CounterParams[n].fill(0);
-        Simulation().CounterValue[n] = 0;
-        Simulation().CounterPresetValue[n] = 0;
+        if (Hooks().ClearCounterValues) Hooks().ClearCounterValues(n);
         break;
     case Family::Compare:
         b.CompareParams[n].fill(0);

@@ -5,7 +5,6 @@
 #include "editor/EditorState.h"
 #include "editor/ElementData.h"
 #include "editor/UndoRedo.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
@@ -184,7 +183,7 @@ bool LastLineUsed(const ProgramModel& doc) {
 }
 
 void DeleteSelectedElement() {
-    if (Simulation().RunMode) return;
+    if (SimulationRunning()) return;
     const auto& ed = Editor();
     RecordUndoStep();
     DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
@@ -192,14 +191,14 @@ void DeleteSelectedElement() {
 }
 
 void DeleteSelectedLine() {
-    if (Simulation().RunMode) return;
+    if (SimulationRunning()) return;
     RecordUndoStep();
     DeleteLineCells(Program(), Editor().SelectedLineStart);
     RepaintWithChecks();
 }
 
 void InsertLineAtSelection() {
-    if (Simulation().RunMode) return;
+    if (SimulationRunning()) return;
     if (LastLineUsed(Program()) &&
         ShowMessage(ResText(4224), MsgButtons::YesNo, MsgIcon::Question, kAppTitle) == MsgResult::No)
         return;

@@ -13,7 +13,6 @@
 
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
@@ -237,7 +236,7 @@ void EndUndoManager() {
 void RefreshUndoRedoCommands(bool enable) {
     auto& hooks = UndoHooks();
     bool undo = false, redo = false;
-    if (enable && !Simulation().RunMode) {
+    if (enable && !SimulationRunning()) {
         undo = UndoManager().CanUndoMore();
         redo = UndoManager().CanRedoMore();
     }

@@ -95,4 +95,11 @@ int SliderAfterInput(bool checked, int value) {
 
 const char* AnalogLabelFormat() { return "V%d = %04d"; }
 
+ParamLiveInputs ParameterLiveInputs(const SimulationState& sim, const CompiledNetwork& net) {
+    return {.OperandState = sim.OperandState, .RungState = sim.RungState, .TimerPhase = sim.TimerPhase,
+            .TimerElapsed = sim.TimerElapsed, .CounterValue = sim.CounterValue,
+            .AnalogInputValue = sim.AnalogInputValue,
+            .TT = net.TT, .RT = net.RT, .CC = net.CC, .RC = net.RC, .DC = net.DC};
+}
+
 }  // namespace taleron

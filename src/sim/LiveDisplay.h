@@ -1,11 +1,13 @@
 // The live ladder display of a running simulation, as plain decisions: the
 // state of a contact's operand, the rung that lights a coil, where a grid cell
-// is on the screen, and the colour a cell takes.
+// is on the screen, and the colour a cell takes; and the live values the
+// Parameters window shows.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "blocks/ParameterRows.h"
 #include "compiler/CompiledNetwork.h"
 #include "sim/SimulationState.h"
 
@@ -42,5 +44,8 @@ std::optional<bool> InputAfterSlider(int value);
 int SliderAfterInput(bool checked, int value);
 // "V3 = 0512".
 const char* AnalogLabelFormat();
+
+// The Parameters window's live values: views of the state and the coil maps.
+ParamLiveInputs ParameterLiveInputs(const SimulationState& sim, const CompiledNetwork& net);
 
 }  // namespace taleron

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"
+#include "comm/ModbusLink.h"
 
 namespace taleron {
 namespace {
@@ -136,7 +137,7 @@ bool Ask(const std::function<bool()>& f) { return f && f(); }
 void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
     const auto& device = s.Device;
     sim.RunMode = true;
-    sim.AbortFlag = false;
+    Link().AbortFlag = false;
     try {
         if (!Ask(device.CheckExtensionModules) || !PrepareSimulation(doc, net, sim, s) || !Ask(device.CheckLink)) {
             EndSimulation(sim, s);

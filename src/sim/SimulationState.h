@@ -1,12 +1,16 @@
 // State of a running simulation that the rest of the program reads: whether a
-// simulation runs, the abort request, the operand and group values of the
-// scan, the counters' values, and the time-switch schedule scratch.
+// simulation runs, the operand and group values of the scan, the counters'
+// values, and the time-switch schedule scratch. The abort request that ends a
+// run is the link's (LinkState::AbortFlag), since it also ends a device
+// request that waits.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace taleron {
+
+struct ProgramModel;
 
 // OperandState by DevId, 0..500.
 inline constexpr int kOperandStates = 501;
@@ -22,7 +26,6 @@ struct ClockSchedule {
 struct SimulationState {
     bool RunMode = false;     // a simulation on the PC or with the device runs
     bool PlcSimMode = false;  // the simulation reads the attached device
-    bool AbortFlag = false;   // stops the running device operation or simulation
     std::array<float, 16> CounterValue{};
     std::array<float, 16> CounterPresetValue{};
 
@@ -44,5 +47,20 @@ struct SimulationState {
 };
 
 SimulationState& Simulation();
+
+// The Stop command: the link's abort request on, so that a device request
+// that waits ends, and the run flag off, so that the pass loop ends.
+void AbortSimulation();
+
+// Counter n's count and preset of the PC simulation to 0.
+void ClearCounterValues(SimulationState& sim, int counter);
+
+// RunMode and ProgramModified to 0 (start-up).
+void ResetRunFlags(ProgramModel& doc);
+
+// Registers what the document and the editor need of the simulation (their
+// hooks SimulationRuns, AbortSimulation and ClearCounterValues) over
+// Simulation(). Start-up calls it once.
+void ConnectSimulationToDocument();
 
 }  // namespace taleron

@@ -42,6 +42,7 @@ protected:
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 TEST_F(MainWindowTest, CloseQuestion) {
+    ConnectSimulationToDocument();  // as start-up does: the question learns whether a simulation runs
     struct Case {
         const char* name;
         bool running, modified;

@@ -5,6 +5,7 @@
 #include "blocks/ParameterRows.h"
 #include "blocks/ParametersProgram.h"
 #include "compiler/ElementNumbering.h"
+#include "sim/LiveDisplay.h"
 
 namespace taleron {
 namespace {
@@ -26,7 +27,7 @@ struct RowsFixture : ::testing::Test {
     }
     std::vector<ParamRow> Rows(ParamTab tab) { return BuildParamRows(tab, doc, Context()); }
     LiveCells Live(ParamTab tab, int block, char sep = '.') {
-        return ParamLiveCells(tab, block, doc, sim, net, Context(sep));
+        return ParamLiveCells(tab, block, doc, ParameterLiveInputs(sim, net), Context(sep));
     }
 };
 
@@ -158,7 +159,7 @@ TEST(ParamTextTest, DamagedBytesGiveTextsNotCrashes) {
         auto tab = static_cast<ParamTab>(t);
         auto rows = BuildParamRows(tab, doc, Context());
         EXPECT_FALSE(rows.empty());
-        for (const auto& row : rows) EXPECT_FALSE(ParamLiveCells(tab, row.block, doc, sim, net, Context()).empty());
+        for (const auto& row : rows) EXPECT_FALSE(ParamLiveCells(tab, row.block, doc, ParameterLiveInputs(sim, net), Context()).empty());
     }
     auto timers = BuildParamRows(ParamTab::Timers, doc, Context());
     EXPECT_EQ(timers[0].cells[3], "--");

@@ -5,7 +5,7 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
-#include "sim/SimulationState.h"
+#include "comm/ModbusLink.h"
 #include "peers/LineFaults.h"
 #include "peers/SimulatedDevice.h"
 #include "support/FakeMessages.h"
@@ -354,10 +354,10 @@ TEST(DeviceLinkForwarding, UsesInstalledPortAndSettings) {
     Comm().ModbusId = 7;
     Comm().BaudText = "9600";
     InstallDeviceLink(&line, &line);
-    Simulation().AbortFlag = true;
+    Link().AbortFlag = true;
     ASSERT_TRUE(OpenCommPort());
     EXPECT_TRUE(SendModeCommand(kModeRun));
-    EXPECT_FALSE(Simulation().AbortFlag);  // cleared by the transaction
+    EXPECT_FALSE(Link().AbortFlag);  // cleared by the transaction
     EXPECT_TRUE(SendLinkCheck());
     EXPECT_EQ(device.runMode, kModeRun);
     EXPECT_EQ(line.written[0][0], 7);

@@ -6,8 +6,9 @@
 #include <QCheckBox>
 #include <QScrollBar>
 
-#include "comm/ui/DeviceIoPanelUi.h"
 #include "peers/SimulatedDevice.h"
+#include "sim/SimulationState.h"
+#include "sim/ui/DeviceIoPanelUi.h"
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
@@ -43,7 +44,7 @@ TEST(DeviceIoPanel, PassOfTheSimulationWithTheDevice) {
     // I7 on (its slider V1 jumps to the maximum), J1 on.
     device.inputs = {0x40, 0x01, 0, 0, 0};
     device.analog = {300, 900, 0, 0, 0, 0, 0, 1023};
-    ASSERT_TRUE(ReadDeviceInputs(link, sim, panel));
+    ASSERT_TRUE(ReadDeviceInputs(link, sim.OperandState, panel));
     EXPECT_TRUE(form.Check1[6]->isChecked());
     EXPECT_TRUE(form.Check1[8]->isChecked());
     EXPECT_FALSE(form.Check1[0]->isChecked());

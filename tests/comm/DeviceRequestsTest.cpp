@@ -6,6 +6,7 @@
 #include "base/StringTable.h"
 #include "comm/DeviceRequests.h"
 #include "peers/SimulatedDevice.h"
+#include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
 
@@ -202,7 +203,7 @@ TEST_F(DeviceRequestsTest, FirmwareSupportQuery) {
 TEST_F(DeviceRequestsTest, InputsAndKeysIntoOperandsAndPanel) {
     FakePanel panel;
     device.inputs = {0x81, 0x02, 0x00, 0xFF, 0x20};
-    ASSERT_TRUE(ReadDeviceInputs(link, sim, panel));
+    ASSERT_TRUE(ReadDeviceInputs(link, sim.OperandState, panel));
     EXPECT_EQ(line.written.back(), WithCrc({1, 2, 0, 0, 0, 40}));
     // I1 and I8 on, their negations off; J2 on; every L on.
     EXPECT_EQ(sim.OperandState[0], 1);
@@ -227,7 +228,7 @@ TEST_F(DeviceRequestsTest, InputsAndKeysIntoOperandsAndPanel) {
 
     // A reply with fewer data bytes than asked is refused, not read past.
     line.Device = [](const Frame&) { return std::vector<Chunk>{{5, WithCrc({1, 2, 2, 0xFF, 0xFF})}}; };
-    EXPECT_FALSE(ReadDeviceInputs(link, sim, panel));
+    EXPECT_FALSE(ReadDeviceInputs(link, sim.OperandState, panel));
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(panel.keys.size(), 1u);
 }
@@ -267,19 +268,19 @@ TEST_F(DeviceRequestsTest, OutputsOnlyOfPresentModules) {
         sim.OperandState[200 + i] = 1;
     }
     sim.OperandState[178] = 2;  // only 1 counts as on
-    ASSERT_TRUE(WriteDeviceOutputs(link, doc, sim));
+    ASSERT_TRUE(WriteDeviceOutputs(link, doc, sim.OperandState));
     EXPECT_EQ(device.coils, (std::array<uint8_t, 2>{0x0B, 0x00}));
     EXPECT_EQ(line.written.back().size(), 11u);
 
     sim.OperandState[178] = 1;
-    ASSERT_TRUE(WriteDeviceOutputs(link, doc, sim));
+    ASSERT_TRUE(WriteDeviceOutputs(link, doc, sim.OperandState));
     EXPECT_EQ(line.written.back(), (Frame{0x01, 0x0F, 0x00, 0x00, 0x00, 0x10, 0x02, 0x0F, 0x00, 0xE7, 0xD0}));
 
     doc.ExtModulePresent = {1, 0, 1};
     sim.OperandState[201] = 0;
-    EXPECT_EQ(DeviceOutputBytes(doc, sim), (std::array<uint8_t, 2>{0xFF, 0xD0}));
+    EXPECT_EQ(DeviceOutputBytes(doc, sim.OperandState), (std::array<uint8_t, 2>{0xFF, 0xD0}));
     doc.ExtModulePresent = {0, 1, 0};
-    EXPECT_EQ(DeviceOutputBytes(doc, sim), (std::array<uint8_t, 2>{0x0F, 0x0F}));
+    EXPECT_EQ(DeviceOutputBytes(doc, sim.OperandState), (std::array<uint8_t, 2>{0x0F, 0x0F}));
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST(ProgramModelTest, ResetProgramSetsItsDefaultsAndKeepsTheRest) {
 
 TEST(ProgramModelTest, ClearProgramKeepsModelTitlePathAndModifiedMark) {
     HookLog log;
+    ConnectSimulationToDocument();  // as start-up does: the counter values go too
     ProgramModel doc = Filled();
     Simulation().CounterValue.fill(3);
     Simulation().CounterPresetValue.fill(4);

@@ -73,6 +73,7 @@ TEST(GridEditsTest, WhatMayNotBePlacedIsNot) {
 }
 
 TEST(GridEditsTest, ReleaseOnlyWhenTheElementLeavesTheProgram) {
+    ConnectSimulationToDocument();  // as start-up does: the counter values go too
     ProgramModel doc;
     PlaceCoil(doc, 5 * 12 + 10, 'T', 212, kCategoryTimers);   // T3 coil on line 6
     PlaceContact(doc, 9 * 12, 'T' + 26, 212);                 // negated T3 contact on line 10

@@ -282,6 +282,7 @@ TEST_F(UndoRedoTest, HistoriesOfCopiesThatEndedAreRemovedOnlyThose) {
 }
 
 TEST_F(UndoRedoTest, CommandsFollowTheFoldersAndTheRunMode) {
+    ConnectSimulationToDocument();  // as start-up does: the editor learns whether a simulation runs
     bool undo = true, redo = true;
     UndoHooks().SetUndoRedoEnabled = [&](bool u, bool r) {
         undo = u;

@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/BlockParams.h"
+#include "comm/ModbusLink.h"
 #include "sim/SimulationState.h"
 #include "softtext/ui/EmbeddedDataDialog.h"
 #include "softtext/ui/SoftTextWindow.h"
@@ -219,9 +220,9 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     EXPECT_TRUE(screen.isVisible());
     EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());
     QTest::keyClick(&screen, Qt::Key_F5, Qt::ShiftModifier);  // ends the simulation
-    EXPECT_TRUE(Simulation().AbortFlag);
+    EXPECT_TRUE(Link().AbortFlag);
     EXPECT_FALSE(Simulation().RunMode);
-    Simulation().AbortFlag = false;
+    Link().AbortFlag = false;
     UnloadDeviceScreen();
     EXPECT_EQ(DeviceScreenWindow(), nullptr);
     EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());

@@ -27,6 +27,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
 #include "document/Shell.h"
+#include "sim/LiveDisplay.h"
 
 namespace taleron {
 namespace {
@@ -231,12 +232,12 @@ bool run_parameters::UpdateRunParams(ParamTab tab) {
     QTableWidget* grid = Grid(tab);
     try {
         const ParamTextContext ctx = TextContext();
+        const ParamLiveInputs live = ParameterLiveInputs(Simulation(), Network());
         for (int r = 0; r < grid->rowCount(); ++r) {
             QTableWidgetItem* label = grid->item(r, 0);
             if (!label) continue;
             int block = label->data(Qt::UserRole).toInt();
-            for (const auto& [column, text] :
-                 ParamLiveCells(tab, block, Program(), Simulation(), Network(), ctx)) {
+            for (const auto& [column, text] : ParamLiveCells(tab, block, Program(), live, ctx)) {
                 QString value = Q(text);
                 QTableWidgetItem* item = grid->item(r, column);
                 if (!item) {

@@ -30,7 +30,6 @@
 #include "comm/ui/SerialSettingsDialog.h"
 #include "maintenance/FirmwarePackage.h"
 #include "platform/QtSerialPort.h"
-#include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
@@ -116,7 +115,7 @@ std::string MainLinkSettingsText() {
 frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialPort& port, LinkClock& clock)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       port_(&port),
-      link_(port, clock, Comm(), taleron::Link(), Simulation().AbortFlag),
+      link_(port, clock, Comm(), taleron::Link(), taleron::Link().AbortFlag),
       updater_(link_, Firmware()) {
     setObjectName("frmUpdateFirmware");
     setModal(true);
@@ -290,7 +289,7 @@ void frmUpdateFirmware::WriteHexFileButton_Click() {
         txtBinFile->setEnabled(false);
         BrowseBinFile->setEnabled(false);
         StopButton->setEnabled(true);
-        Simulation().AbortFlag = false;
+        taleron::Link().AbortFlag = false;
         prgBar->setValue(1);
         prgBar->show();
         lblNote->show();
@@ -315,7 +314,7 @@ void frmUpdateFirmware::WriteHexFileButton_Click() {
 }
 
 void frmUpdateFirmware::StopButton_Click() {
-    Simulation().AbortFlag = true;
+    taleron::Link().AbortFlag = true;
     SetBusyPointer(false);
 }
 
@@ -331,7 +330,7 @@ void frmUpdateFirmware::Check1_Click() {
 void frmUpdateFirmware::reject() {
     // Closing stops a running update like Stop; the window itself stays open
     // until the update has ended.
-    Simulation().AbortFlag = true;
+    taleron::Link().AbortFlag = true;
     QCoreApplication::processEvents();
     if (Busy()) return;
     QDialog::reject();

@@ -147,8 +147,7 @@ void I_O_form::closeEvent(QCloseEvent* event) {
 
 void I_O_form::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F5 && (event->modifiers() & Qt::ShiftModifier)) {
-        Simulation().AbortFlag = true;
-        Simulation().RunMode = false;
+        AbortSimulation();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -15,7 +15,7 @@
 #include "comm/DeviceRequests.h"
 #include "comm/ModbusLink.h"
 #include "comm/Transfer.h"
-#include "comm/ui/DeviceIoPanelUi.h"
+#include "sim/ui/DeviceIoPanelUi.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerState.h"
@@ -105,13 +105,13 @@ void ConnectDeviceRequests(SimulationServices& s) {
     };
     d.ReadInputs = [] {
         IoPanelDeviceAdapter panel(gPanel.data());
-        return ReadDeviceInputs(panel);
+        return ReadDeviceInputs(Simulation().OperandState, panel);
     };
     d.ReadAnalogInputs = [] {
         IoPanelDeviceAdapter panel(gPanel.data());
         return ReadDeviceAnalogInputs(panel);
     };
-    d.WriteOutputs = [] { return WriteDeviceOutputs(); };
+    d.WriteOutputs = [] { return WriteDeviceOutputs(Simulation().OperandState); };
     d.EndLink = [] {
         CloseCommPort();
         if (!Link().InvalidReply) StopDevice();

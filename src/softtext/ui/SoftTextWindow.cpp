@@ -480,8 +480,7 @@ void run_text_form::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool*
     *consumed = false;
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key == Qt::Key_F5 && (mods & Qt::ShiftModifier)) {
-        Simulation().AbortFlag = true;
-        Simulation().RunMode = false;
+        AbortSimulation();
     }
     if (runMode) return;
     EditorKey k = EditorKey::Other;

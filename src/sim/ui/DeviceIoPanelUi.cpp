@@ -1,4 +1,4 @@
-#include "comm/ui/DeviceIoPanelUi.h"
+#include "sim/ui/DeviceIoPanelUi.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
