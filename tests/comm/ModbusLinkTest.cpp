@@ -6,16 +6,12 @@
 #include <string>
 
 #include "comm/ModbusLink.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
 using testing::WithCrc;
 
 // Bit by bit, as an independent reference for the table-driven CRC.
@@ -91,12 +87,11 @@ TEST(ModbusCrc, ReplyChecks) {
     for (const Case& c : cases) EXPECT_EQ(CheckReply(c.reply, request), c.status);
 }
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public ::testing::Test, public testing::MemoryLink {
 protected:
     LinkTest() {
+        testing::UseTestLinkSettings(settings);
         settings.CommPortNo = 3;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
         EXPECT_TRUE(link.OpenCommPort());
     }
 
@@ -105,18 +100,7 @@ protected:
         line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
     }
     bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : messages.shown) t.push_back(m.text);
-        return t;
-    }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
     Frame reply;
 };
 
@@ -249,7 +233,7 @@ TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
     const int64_t start = line.NowMs();
     EXPECT_FALSE(Run(request));
     EXPECT_EQ(line.written.size(), 1u);
-    EXPECT_EQ(Texts(), std::vector<std::string>{kInvalidReplyText});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kInvalidReplyText});
     EXPECT_EQ(state.Fault, ReplyFault::NeverSilent);
     EXPECT_TRUE(state.InvalidReply);
     // 43 chunks make a frame too long, then twice the reply timeout without a pause.
@@ -309,7 +293,7 @@ TEST_F(LinkTest, RequestCheckRefusesReplies) {
         });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(line.written.size(), c.sent);
-        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_EQ(messages.Texts(), c.texts);
         EXPECT_EQ(state.Fault, c.result ? ReplyFault::None : c.refuseFirst);
         EXPECT_EQ(state.InvalidReply, !c.texts.empty());
     }
