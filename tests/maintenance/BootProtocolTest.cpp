@@ -4,7 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
 #include "PackageBuilders.h"
-#include "UpdaterFixture.h"
+#include "support/BootLinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -59,13 +59,13 @@ TEST_F(ProtocolATest, WholeUpdate) {
     EXPECT_EQ(Frame(writes.back().begin(), writes.back().begin() + 4), (Frame{4, 0x40, 0xFF, 192}));
     const auto reads = FramesOf(sim.frames, 7);
     ASSERT_EQ(reads.size(), 269u);
-    EXPECT_EQ(reads[0], Crc({7, 0x00, 0x04, 240}));
+    EXPECT_EQ(reads[0], WithCrc({7, 0x00, 0x04, 240}));
     EXPECT_EQ(FramesOf(sim.frames, 1).size(), 1u);   // one erase
     EXPECT_EQ(FramesOf(sim.frames, 14).size(), 1u);  // connect after the boot entry
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
     EXPECT_TRUE(sim.appMode);  // restarted
 
-    EXPECT_EQ(Texts(), (std::vector<std::string>{ResText(328),
+    EXPECT_EQ(msgs.Texts(), (std::vector<std::string>{ResText(328),
                                                  "Firmware version - 05.03.000 will overwrite the present firmware "
                                                  "in device.\r\nIf you still want to continue release OK key of "
                                                  "device and press Yes button."}));
@@ -111,8 +111,8 @@ TEST_F(ProtocolATest, ShortReadsAskForTheRest) {
     ASSERT_TRUE(updater.UpdateFirmwareLinear(true, path));
     const auto reads = FramesOf(sim.frames, 7);
     ASSERT_GE(reads.size(), 3u);
-    EXPECT_EQ(reads[1], Crc({7, 0x64, 0x04, 140}));  // 1124, the rest of 240
-    EXPECT_EQ(reads[2], Crc({7, 0xC8, 0x04, 40}));
+    EXPECT_EQ(reads[1], WithCrc({7, 0x64, 0x04, 140}));  // 1124, the rest of 240
+    EXPECT_EQ(reads[2], WithCrc({7, 0xC8, 0x04, 40}));
 }
 
 TEST_F(ProtocolATest, ProgrammingFailures) {
@@ -223,9 +223,9 @@ TEST_F(ProtocolBTest, WholeUpdate) {
     EXPECT_EQ(Frame(r3.begin(), r3.begin() + 4), (Frame{29, 0, 0, 128}));
     const auto last = FramesOf(sim.frames, 28).back();
     EXPECT_EQ(Frame(last.begin(), last.begin() + 4), (Frame{28, 0x80, 0x7F, 128}));
-    EXPECT_EQ(FramesOf(sim.frames, 45).front(), Crc({45, 0, 0, 4, 0, 1, 2, 3}));
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
-    EXPECT_EQ(Texts()[0], ResText(328));
+    EXPECT_EQ(FramesOf(sim.frames, 45).front(), WithCrc({45, 0, 0, 4, 0, 1, 2, 3}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
+    EXPECT_EQ(msgs.Texts()[0], ResText(328));
     EXPECT_EQ(link.ProgressValue(), 512);
 }
 

@@ -1,6 +1,6 @@
 // The checks before a firmware update: which boot loader, the version
 // question, the compatibility query and the boot loader's own check.
-#include "UpdaterFixture.h"
+#include "support/BootLinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -10,7 +10,7 @@ using namespace taleron::testing;
 TEST_F(UpdaterTest, DetectBootProtocol) {
     EXPECT_EQ(updater.DetectBootProtocol(), 1);
     EXPECT_EQ(state.DeviceWasInAppMode, -1);
-    EXPECT_EQ(sim.frames[0], Crc({kId, 100, 0, 1, 0, 0}));
+    EXPECT_EQ(sim.frames[0], WithCrc({kId, 100, 0, 1, 0, 0}));
 
     sim.kindB = true;
     EXPECT_EQ(updater.DetectBootProtocol(), 2);
@@ -63,7 +63,7 @@ TEST_F(UpdaterTest, VersionQuestion) {
 
 TEST_F(UpdaterTest, CompatibilityQuery) {
     EXPECT_EQ(updater.BLC_Device_Compatibility(), 0);
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 100, 0, 14, 0, 1, kFirmwareSupportTestByte}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 100, 0, 14, 0, 1, kFirmwareSupportTestByte}));
 
     sim.compatSupported = false;  // exception reply, judged after four sends
     sim.frames.clear();
@@ -92,7 +92,7 @@ TEST_F(UpdaterTest, BootLoaderCheck) {
         sim.checkAnswer = c.answer;
         EXPECT_EQ(updater.BCL_Device_Compatibility_CheckBoot("0123"), c.result) << int(c.answer);
     }
-    EXPECT_EQ(sim.frames.back(), Crc({45, 0, 0, 4, 0, 1, 2, 3}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({45, 0, 0, 4, 0, 1, 2, 3}));
 
     link.blnShowCommFailure = 0;
     sim.checkAnswer = 0;
@@ -109,15 +109,15 @@ TEST_F(UpdaterTest, SlaveIdAndShortCommands) {
     Frame reply;
     EXPECT_EQ(updater.BCL_ReadSlaveId(reply), 60);
     EXPECT_EQ(reply[47], '0');
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 17}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 17}));
 
     EXPECT_FALSE(updater.EnterBootLoader());  // the device restarts silently
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 101, 0, 11, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 101, 0, 11, 0, 0}));
     EXPECT_FALSE(updater.ProbeBootProtocolB());
     sim.kindB = true;
     EXPECT_TRUE(updater.ProbeBootProtocolB());
     EXPECT_TRUE(updater.BootReboot());
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
 
     msgs.answers = {MsgResult::Yes};
     EXPECT_TRUE(updater.ConfirmOverwrite());

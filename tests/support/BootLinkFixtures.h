@@ -1,0 +1,57 @@
+// The firmware update's link as its tests set it up: the boot link over the
+// in-memory line and its virtual clock with the messages it shows recorded,
+// and the updater over that link with the simulated boot loader attached.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "maintenance/BootLink.h"
+#include "maintenance/FirmwareUpdater.h"
+#include "peers/SimBootLoader.h"
+#include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
+
+namespace taleron::testing {
+
+// The boot link over the in-memory line; the settings as a fresh instance has
+// them, nothing on the line and the port not opened.
+struct MemoryBootLink {
+    MemoryBootLink() = default;
+    MemoryBootLink(const MemoryBootLink&) = delete;
+    MemoryBootLink& operator=(const MemoryBootLink&) = delete;
+
+    FakeSerialLine line;
+    CommSettings settings;
+    LinkState linkState;
+    bool abort = false;
+    FakeMessages msgs;
+    BootLink link{line, line, settings, linkState, abort};
+};
+
+// A slave address that is no boot-loader command byte.
+inline constexpr uint8_t kId = 200;
+
+// The updater on port 1 at that address, its port open, the simulated boot
+// loader on the line; the notes it sets are kept.
+class UpdaterTest : public ::testing::Test, public MemoryBootLink {
+protected:
+    UpdaterTest() {
+        settings.CommPortNo = 1;
+        settings.ModbusId = kId;
+        sim.id = kId;
+        sim.Attach(line);
+        EXPECT_TRUE(link.OpenUpdatePort());
+        updater.VersionCaption = "05.03.000";
+        updater.SetNote = [this](const std::string& s) { notes.push_back(s); };
+    }
+
+    SimBootLoader sim;
+    FirmwareState state;
+    FirmwareUpdater updater{link, state};
+    std::vector<std::string> notes;
+};
+
+}  // namespace taleron::testing
