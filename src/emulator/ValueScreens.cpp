@@ -522,14 +522,30 @@ void DrawEditedField(Device& d) {
     }
 }
 
-void DigitUp(Device& d, int p) {
+namespace {
+
+// The field whose digit is stepped, its digits and the bounds of its value.
+struct DigitStep {
+    const FieldRecord& f;
+    int count;       // digits, without the point
+    bool point;
+    uint8_t* dig;
+    uint32_t max;
+};
+
+DigitStep DigitStepOf(Device& d) {
     DeviceRam& r = d.ram;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
-    int count = DigitCount(d);
+    return {f, DigitCount(d), r.EditPoint != 0 && PointKind(r.EditKind), r.EditDigits + EditCell(d),
+            r.EditKind == 16 ? 99999u : f.maximum};
+}
+
+} // namespace
+
+void DigitUp(Device& d, int p) {
+    DeviceRam& r = d.ram;
+    const auto [f, count, point, dig, max] = DigitStepOf(d);
     if (p < 0 || p >= count) return;
-    bool point = r.EditPoint != 0 && PointKind(r.EditKind);
-    uint8_t* dig = r.EditDigits + EditCell(d);
-    uint32_t max = r.EditKind == 16 ? 99999u : f.maximum;
     bool timer = TimerPresetField(d);
     dig[p] = static_cast<uint8_t>((dig[p] + 1) % 10);
     uint32_t v = DigitsToNumber(dig, r.EditWidth, point);
@@ -555,12 +571,8 @@ void DigitUp(Device& d, int p) {
 
 void DigitDown(Device& d, int p) {
     DeviceRam& r = d.ram;
-    const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
-    int count = DigitCount(d);
+    const auto [f, count, point, dig, max] = DigitStepOf(d);
     if (p < 0 || p >= count) return;
-    bool point = r.EditPoint != 0 && PointKind(r.EditKind);
-    uint8_t* dig = r.EditDigits + EditCell(d);
-    uint32_t max = r.EditKind == 16 ? 99999u : f.maximum;
     dig[p] = static_cast<uint8_t>(dig[p] == 0 ? 9 : (dig[p] - 1) % 10);
     uint32_t v = DigitsToNumber(dig, r.EditWidth, point);
     if (TimerPresetField(d)) {
