@@ -99,6 +99,15 @@ protected:
     void Answer(const Frame& reply) {
         line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
     }
+    // The first answer comes in two parts, its last bytes gapMs after its
+    // first six; every later request gets it whole after 5 ms.
+    void AnswerSplitFirst(const Frame& answer, int gapMs) {
+        line.Device = [answer, gapMs, calls = 0](const Frame&) mutable {
+            if (++calls > 1) return std::vector<Chunk>{{5, answer}};
+            return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
+                                      {gapMs, Frame(answer.begin() + 6, answer.end())}};
+        };
+    }
     bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
 
     Frame reply;
@@ -255,12 +264,7 @@ TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
 
 TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
     const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    int calls = 0;
-    line.Device = [&](const Frame&) {
-        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
-        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
-                                  {100, Frame(answer.begin() + 6, answer.end())}};
-    };
+    AnswerSplitFirst(answer, 100);
     Frame request{1, 100, 0, 6, 0, 0, 0, 0};
     EXPECT_TRUE(Run(request));
     EXPECT_EQ(line.written.size(), 2u);
@@ -304,12 +308,7 @@ TEST_F(LinkTest, RequestCheckRefusesReplies) {
 // of the next answer.
 TEST_F(LinkTest, TailOfASplitReplyIsDiscardedBeforeTheRepeat) {
     const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    int calls = 0;
-    line.Device = [&](const Frame&) {
-        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
-        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
-                                  {200, Frame(answer.begin() + 6, answer.end())}};
-    };
+    AnswerSplitFirst(answer, 200);
     Frame request{1, 100, 0, 6, 0, 0, 0, 0};
     EXPECT_TRUE(Run(request));
     ASSERT_EQ(line.written.size(), 2u);

@@ -144,16 +144,9 @@ TEST_F(ProtocolATest, ProgrammingFailures) {
          "Failed to erase program memory. Try again.\r\nSee help for more detail."},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
-        sim.Attach(line);
+        FreshBootLoader();
         c.setup(sim);
-        msgs.shown.clear();
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
-        EXPECT_FALSE(updater.UpdateFirmwareLinear(true, path)) << c.name;
-        ASSERT_FALSE(msgs.shown.empty());
-        EXPECT_EQ(msgs.shown.back().text, c.message) << c.name;
+        ExpectUpdateFails(&FirmwareUpdater::UpdateFirmwareLinear, path, c.message, c.name);
         EXPECT_TRUE(FramesOf(sim.frames, 13).empty()) << c.name;  // left in the boot loader
     }
 }
@@ -257,12 +250,9 @@ TEST_F(ProtocolBTest, DeviceTypeCheck) {
         {"0523", '9', nullptr},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
+        FreshBootLoader();
         sim.kindB = true;
         sim.deviceType = c.device;
-        sim.Attach(line);
         state.PackageCompatDigits = c.digits;
         msgs.shown.clear();
         // Type "5" shows no key prompt: the overwrite question comes first.
@@ -298,18 +288,11 @@ TEST_F(ProtocolBTest, RefusalsBeforeTheErase) {
          "The connected device type (AC/DC/LED AC/LED DC) and selected 'ZBLX' file device types are different ", 0},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
+        FreshBootLoader();
         sim.kindB = true;
         sim.deviceType = '1';
-        sim.Attach(line);
         c.setup(sim);
-        msgs.shown.clear();
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
-        EXPECT_FALSE(updater.UpdateFirmwareRegions(true, path)) << c.name;
-        ASSERT_FALSE(msgs.shown.empty());
-        EXPECT_EQ(msgs.shown.back().text, c.message) << c.name;
+        ExpectUpdateFails(&FirmwareUpdater::UpdateFirmwareRegions, path, c.message, c.name);
         EXPECT_EQ(msgs.shown.back().helpContext, c.help) << c.name;
         EXPECT_TRUE(FramesOf(sim.frames, 37).empty()) << c.name;
     }
@@ -325,12 +308,9 @@ TEST_F(ProtocolBTest, BootLoaderAtStartAndFailures) {
     for (const Frame& f : sim.frames) EXPECT_NE(f[0], kId);  // nothing addressed to the firmware
 
     // The erase stops at the first refusal.
-    SimBootLoader fresh;
-    fresh.id = kId;
-    sim = fresh;
+    FreshBootLoader();
     sim.kindB = true;
     sim.appMode = false;
-    sim.Attach(line);
     sim.refuse[36] = true;
     EXPECT_FALSE(updater.UpdateFirmwareRegions(true, path));
     EXPECT_TRUE(FramesOf(sim.frames, 24).empty());

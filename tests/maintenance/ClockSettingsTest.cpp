@@ -52,6 +52,17 @@ protected:
         });
     }
 
+    // The rule as the user sets it in the dialog, the check box ticked.
+    void ChooseRule(const std::array<int, 6>& days, const std::array<int, 2>& hours,
+                    const std::array<int, 2>& minutes, const char* offHour, const char* offMinute) {
+        logic.Controls.CheckDST = 1;
+        logic.Controls.DstList = days;
+        logic.Controls.DstHour = hours;
+        logic.Controls.DstMinute = minutes;
+        logic.Controls.OffHr = offHour;
+        logic.Controls.OffMin = offMinute;
+    }
+
     FakeClockView view;
     std::array<std::string, 15> dst;
     ClockSettingsLogic logic{link, ops, view, dst};
@@ -180,12 +191,7 @@ TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {
 }
 
 TEST_F(ClockSettingsTest, SetDstWritesTheRuleOrOnlySwitchesItOff) {
-    logic.Controls.CheckDST = 1;
-    logic.Controls.DstList = {4, 0, 2, 4, 0, 9};
-    logic.Controls.DstHour = {2, 3};
-    logic.Controls.DstMinute = {0, 30};
-    logic.Controls.OffHr = "1";
-    logic.Controls.OffMin = "15";
+    ChooseRule({4, 0, 2, 4, 0, 9}, {2, 3}, {0, 30}, "1", "15");
     logic.CmdSetDst_Click();
     const uint16_t rule[] = {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 30, 1, 15};
     for (int k = 0; k < 13; ++k) EXPECT_EQ(Register(static_cast<uint16_t>(294 + k)), rule[k]) << k;
@@ -245,12 +251,7 @@ TEST_F(ClockSettingsTest, RuleReadBackIsCheckedBeforeItIsShown) {
 }
 
 TEST_F(ClockSettingsTest, RuleControlsKeptBetweenOpenings) {
-    logic.Controls.CheckDST = 1;
-    logic.Controls.DstList = {1, 2, 3, 4, 5, 6};
-    logic.Controls.DstHour = {7, 8};
-    logic.Controls.DstMinute = {9, 10};
-    logic.Controls.OffHr = "2";
-    logic.Controls.OffMin = "45";
+    ChooseRule({1, 2, 3, 4, 5, 6}, {7, 8}, {9, 10}, "2", "45");
     logic.Unload();
     EXPECT_TRUE(abort);
     EXPECT_EQ(dst[0], "1");

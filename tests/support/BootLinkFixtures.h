@@ -48,6 +48,25 @@ protected:
         updater.SetNote = [this](const std::string& s) { notes.push_back(s); };
     }
 
+    // A boot loader as new, at kId, on the line in place of the one before.
+    void FreshBootLoader() {
+        sim = SimBootLoader{};
+        sim.id = kId;
+        sim.Attach(line);
+    }
+
+    // Runs one of the updater's two protocols on the package at path, the key
+    // prompt and the overwrite question answered OK and Yes, and expects it to
+    // fail with `message` as the last message shown; name tells the case.
+    void ExpectUpdateFails(bool (FirmwareUpdater::*update)(bool, const std::string&), const std::string& path,
+                           const std::string& message, const char* name) {
+        msgs.shown.clear();
+        msgs.answers = {MsgResult::OK, MsgResult::Yes};
+        EXPECT_FALSE((updater.*update)(true, path)) << name;
+        ASSERT_FALSE(msgs.shown.empty()) << name;
+        EXPECT_EQ(msgs.shown.back().text, message) << name;
+    }
+
     SimBootLoader sim;
     FirmwareState state;
     FirmwareUpdater updater{link, state};
