@@ -100,13 +100,18 @@ protected:
         line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
     }
     // The first answer comes in two parts, its last bytes gapMs after its
-    // first six; every later request gets it whole after 5 ms.
-    void AnswerSplitFirst(const Frame& answer, int gapMs) {
+    // first six, and fails that attempt; the repeat takes the whole answer.
+    void ExpectRepeatAfterSplitAnswer(int gapMs) {
+        const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
         line.Device = [answer, gapMs, calls = 0](const Frame&) mutable {
             if (++calls > 1) return std::vector<Chunk>{{5, answer}};
             return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
                                       {gapMs, Frame(answer.begin() + 6, answer.end())}};
         };
+        Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+        EXPECT_TRUE(Run(request));
+        ASSERT_EQ(line.written.size(), 2u);
+        EXPECT_EQ(reply, answer);
     }
     bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
 
@@ -263,12 +268,7 @@ TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
 }
 
 TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
-    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    AnswerSplitFirst(answer, 100);
-    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
-    EXPECT_TRUE(Run(request));
-    EXPECT_EQ(line.written.size(), 2u);
-    EXPECT_EQ(reply, answer);
+    ExpectRepeatAfterSplitAnswer(100);
 }
 
 // A request's own check: a refused reply is a failed attempt like a damaged
@@ -307,12 +307,8 @@ TEST_F(LinkTest, RequestCheckRefusesReplies) {
 // it is thrown away before the request goes out again, not taken for the start
 // of the next answer.
 TEST_F(LinkTest, TailOfASplitReplyIsDiscardedBeforeTheRepeat) {
-    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    AnswerSplitFirst(answer, 200);
-    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
-    EXPECT_TRUE(Run(request));
+    ExpectRepeatAfterSplitAnswer(200);
     ASSERT_EQ(line.written.size(), 2u);
-    EXPECT_EQ(reply, answer);
     // The repeat waited for 330 ms of quiet after the tail came in at 205 ms.
     EXPECT_EQ(line.writeTimes[1] - line.writeTimes[0], 205 + 330);
     EXPECT_TRUE(messages.shown.empty());
