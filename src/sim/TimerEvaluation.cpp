@@ -56,23 +56,19 @@ struct Timer {
     }
     void GoTo(int16_t s) { State() = s; }
 
-    // A changed unit restarts the interval modes from idle; true when it did.
-    bool RestartAfterUnitChange() {
+    // A changed unit sends the timer back to idle with its edge latch set or
+    // clear; true when it did.
+    bool IdleAfterUnitChange(bool edgeLatch) {
         if (!UnitChanged()) return false;
         UnitChanged() = false;
         GoTo(0);
-        EdgeLatch() = false;
+        EdgeLatch() = edgeLatch;
         return true;
     }
-    // A changed unit sends the edge-started modes back to idle, to start
-    // again only on a rising trigger; true when it did.
-    bool RelatchAfterUnitChange() {
-        if (!UnitChanged()) return false;
-        UnitChanged() = false;
-        GoTo(0);
-        EdgeLatch() = true;
-        return true;
-    }
+    // The interval modes restart from idle.
+    bool RestartAfterUnitChange() { return IdleAfterUnitChange(false); }
+    // The edge-started modes start again only on a rising trigger.
+    bool RelatchAfterUnitChange() { return IdleAfterUnitChange(true); }
     // The reset input of the interval modes: elapsed 0, held in state 3.
     void HoldOnReset() {
         if (Reset()) {
