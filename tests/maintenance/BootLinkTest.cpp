@@ -29,8 +29,8 @@ TEST_F(BootLinkTest, OpensItsOwnPortAt9600) {
     EXPECT_EQ(line.lastLine.BaudRate, 9600);
     line.failOpen = true;
     EXPECT_FALSE(link.OpenUpdatePort());
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].icon, MsgIcon::Exclamation);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(BootLinkTest, ValidReplyInPieces) {
@@ -48,7 +48,7 @@ TEST_F(BootLinkTest, ValidReplyInPieces) {
 
 TEST_F(BootLinkTest, SilentDeviceCostsOneTimeout) {
     for (int16_t show : {int16_t(0), int16_t(-1)}) {
-        msgs.shown.clear();
+        messages.shown.clear();
         line.written.clear();
         link.blnShowCommFailure = show;
         const int64_t start = line.NowMs();
@@ -58,10 +58,10 @@ TEST_F(BootLinkTest, SilentDeviceCostsOneTimeout) {
         EXPECT_EQ(line.NowMs() - start, 5000);
         EXPECT_TRUE(abort);
         EXPECT_TRUE(reply.empty());
-        EXPECT_EQ(msgs.shown.size(), show == -1 ? 1u : 0u);
+        EXPECT_EQ(messages.shown.size(), show == -1 ? 1u : 0u);
     }
-    EXPECT_EQ(msgs.shown[0].text, kCommFailureText);
-    EXPECT_EQ(msgs.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(messages.shown[0].text, kCommFailureText);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(BootLinkTest, WrongRepliesAreSentFourTimes) {
@@ -90,7 +90,7 @@ TEST_F(BootLinkTest, WrongRepliesAreSentFourTimes) {
         EXPECT_TRUE(abort);
         EXPECT_EQ(reply, c.reply);  // the last wrong reply stays
     }
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BootLinkTest, SingleByteIsNeverAReply) {
@@ -120,7 +120,7 @@ TEST_F(BootLinkTest, StopEndsTheWaitAtOnce) {
     EXPECT_FALSE(link.BootTransaction(f, reply, true));
     EXPECT_EQ(line.written.size(), 1u);
     EXPECT_TRUE(line.sleeps.empty());
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BootLinkTest, ClosedPortAndOversizedReply) {
@@ -128,15 +128,15 @@ TEST_F(BootLinkTest, ClosedPortAndOversizedReply) {
     Frame f = BootCommandFrame(14), reply;
     EXPECT_FALSE(link.BootTransaction(f, reply, true));
     EXPECT_TRUE(line.written.empty());
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 
     ASSERT_TRUE(link.OpenUpdatePort());
     Answer({{10, Frame(300, 7)}});
     Frame g = BootCommandFrame(14);
     EXPECT_FALSE(link.BootTransaction(g, reply, true));
     EXPECT_EQ(line.written.size(), 4u);
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_EQ(msgs.shown[0].text, "Overflow");
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown[0].text, "Overflow");
 }
 
 TEST_F(BootLinkTest, EraseWaitsForTwoSecondsOfSilence) {

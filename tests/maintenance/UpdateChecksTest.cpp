@@ -9,18 +9,18 @@ using namespace taleron::testing;
 
 TEST_F(UpdaterTest, DetectBootProtocol) {
     EXPECT_EQ(updater.DetectBootProtocol(), 1);
-    EXPECT_EQ(state.DeviceWasInAppMode, -1);
+    EXPECT_EQ(firmware.DeviceWasInAppMode, -1);
     EXPECT_EQ(sim.frames[0], WithCrc({kId, 100, 0, 1, 0, 0}));
 
     sim.kindB = true;
     EXPECT_EQ(updater.DetectBootProtocol(), 2);
-    EXPECT_EQ(state.DeviceInfoBytes[1], 0);
-    EXPECT_EQ(state.DeviceInfoBytes[0], 3);
+    EXPECT_EQ(firmware.DeviceInfoBytes[1], 0);
+    EXPECT_EQ(firmware.DeviceInfoBytes[0], 3);
 
     sim.appMode = false;  // in its boot loader: silent, and no warning
     EXPECT_EQ(updater.DetectBootProtocol(), 0);
-    EXPECT_EQ(state.DeviceWasInAppMode, 0);
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(firmware.DeviceWasInAppMode, 0);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(link.blnShowCommFailure, -1);
 }
 
@@ -36,29 +36,29 @@ TEST_F(UpdaterTest, VersionQuestion) {
         {"05-03-000", "05.03.000", "Firmware in the device is of same version.\r\nDo you still want to continue?"},
     };
     for (const Case& c : cases) {
-        msgs.shown.clear();
+        messages.shown.clear();
         sim.version = c.device;
         updater.VersionCaption = c.package;
-        msgs.answers = {MsgResult::No};
+        messages.answers = {MsgResult::No};
         const bool goOn = updater.ConfirmFirmwareVersion();
         if (!c.question) {
             EXPECT_TRUE(goOn);
-            EXPECT_TRUE(msgs.shown.empty());
+            EXPECT_TRUE(messages.shown.empty());
         } else {
             EXPECT_FALSE(goOn) << c.device;
-            ASSERT_EQ(msgs.shown.size(), 1u);
-            EXPECT_EQ(msgs.shown[0].text, c.question);
-            EXPECT_EQ(msgs.shown[0].buttons, MsgButtons::YesNo);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, c.question);
+            EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
         }
-        msgs.answers.clear();
+        messages.answers.clear();
     }
-    EXPECT_EQ(state.DeviceVersionText, "05.03.000");  // rebuilt with points
+    EXPECT_EQ(firmware.DeviceVersionText, "05.03.000");  // rebuilt with points
 
     sim.appMode = false;
-    msgs.shown.clear();
+    messages.shown.clear();
     EXPECT_TRUE(updater.ConfirmFirmwareVersion());
-    EXPECT_TRUE(msgs.shown.empty());
-    EXPECT_EQ(state.DeviceVersionText, "");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(firmware.DeviceVersionText, "");
 }
 
 TEST_F(UpdaterTest, CompatibilityQuery) {
@@ -119,9 +119,9 @@ TEST_F(UpdaterTest, SlaveIdAndShortCommands) {
     EXPECT_TRUE(updater.BootReboot());
     EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
 
-    msgs.answers = {MsgResult::Yes};
+    messages.answers = {MsgResult::Yes};
     EXPECT_TRUE(updater.ConfirmOverwrite());
-    EXPECT_EQ(msgs.shown.back().text,
+    EXPECT_EQ(messages.shown.back().text,
               "Firmware version - 05.03.000 will overwrite the present firmware in device.\r\n"
               "If you still want to continue release OK key of device and press Yes button.");
 }

@@ -11,25 +11,11 @@
 #include "maintenance/BootLink.h"
 #include "maintenance/FirmwareUpdater.h"
 #include "peers/SimBootLoader.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron::testing {
 
-// The boot link over the in-memory line; the settings as a fresh instance has
-// them, nothing on the line and the port not opened.
-struct MemoryBootLink {
-    MemoryBootLink() = default;
-    MemoryBootLink(const MemoryBootLink&) = delete;
-    MemoryBootLink& operator=(const MemoryBootLink&) = delete;
-
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState linkState;
-    bool abort = false;
-    FakeMessages msgs;
-    BootLink link{line, line, settings, linkState, abort};
-};
+using MemoryBootLink = MemoryLinkOf<BootLink>;
 
 // A slave address that is no boot-loader command byte.
 inline constexpr uint8_t kId = 200;
@@ -60,16 +46,16 @@ protected:
     // fail with `message` as the last message shown; name tells the case.
     void ExpectUpdateFails(bool (FirmwareUpdater::*update)(bool, const std::string&), const std::string& path,
                            const std::string& message, const char* name) {
-        msgs.shown.clear();
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
+        messages.shown.clear();
+        messages.answers = {MsgResult::OK, MsgResult::Yes};
         EXPECT_FALSE((updater.*update)(true, path)) << name;
-        ASSERT_FALSE(msgs.shown.empty()) << name;
-        EXPECT_EQ(msgs.shown.back().text, message) << name;
+        ASSERT_FALSE(messages.shown.empty()) << name;
+        EXPECT_EQ(messages.shown.back().text, message) << name;
     }
 
     SimBootLoader sim;
-    FirmwareState state;
-    FirmwareUpdater updater{link, state};
+    FirmwareState firmware;
+    FirmwareUpdater updater{link, firmware};
     std::vector<std::string> notes;
 };
 

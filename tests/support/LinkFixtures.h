@@ -36,20 +36,22 @@ inline std::vector<Chunk> DeviceReply(SimulatedDevice& device, const Frame& requ
     return out;
 }
 
-// The link over the in-memory line; the settings as a fresh instance has
-// them, and nothing on the line yet.
-struct MemoryLink {
-    MemoryLink() = default;
-    MemoryLink(const MemoryLink&) = delete;
-    MemoryLink& operator=(const MemoryLink&) = delete;
+// A link (the device link, or the firmware update's) over the in-memory line;
+// the settings as a fresh instance has them, and nothing on the line yet.
+template <class Link>
+struct MemoryLinkOf {
+    MemoryLinkOf() = default;
+    MemoryLinkOf(const MemoryLinkOf&) = delete;
+    MemoryLinkOf& operator=(const MemoryLinkOf&) = delete;
 
     FakeMessages messages;
     FakeSerialLine line;
     CommSettings settings;
     LinkState state;
     bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
+    Link link{line, line, settings, state, abort};
 };
+using MemoryLink = MemoryLinkOf<ModbusLink>;
 
 // The same link on port 1, slave 1, 9600 baud, with the simulated device
 // answering every request (DeviceReply). The port is not opened yet.
