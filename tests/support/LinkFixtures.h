@@ -38,12 +38,9 @@ inline std::vector<Chunk> DeviceReply(SimulatedDevice& device, const Frame& requ
 
 // A link (the device link, or the firmware update's) over the in-memory line;
 // the settings as a fresh instance has them, and nothing on the line yet.
+// Like the link, it is never copied.
 template <class Link>
 struct MemoryLinkOf {
-    MemoryLinkOf() = default;
-    MemoryLinkOf(const MemoryLinkOf&) = delete;
-    MemoryLinkOf& operator=(const MemoryLinkOf&) = delete;
-
     FakeMessages messages;
     FakeSerialLine line;
     CommSettings settings;
@@ -102,8 +99,6 @@ struct PtyLink {
         ApplyCommSettings(settings);
     }
     ~PtyLink() { link.CloseCommPort(); }
-    PtyLink(const PtyLink&) = delete;
-    PtyLink& operator=(const PtyLink&) = delete;
 
     PtyPair pty;
     SerialPortOverride over{pty.slavePath};
