@@ -71,16 +71,16 @@ struct BlockUse {
     std::array<FirstContact, N> first{};
 };
 
-// A block that is read needs the coil that drives it (`driving`, counted in
+// A block that is read needs the coil that drives it (`Driving`, counted in
 // the coil counts); an unread one needs it too once it has any of its other
 // coils (`others`). `text` names the block (1-based) in the message.
-template <std::size_t N, typename Others, typename Text>
-void CheckDrivingCoil(RuleContext& r, const BlockUse<N>& use, int CoilCounts::*driving, Others others, Text text) {
+template <int CoilCounts::*Driving, std::size_t N, typename Others, typename Text>
+void CheckDrivingCoil(RuleContext& r, const BlockUse<N>& use, Others others, Text text) {
     for (int g = 0; g < static_cast<int>(N); ++g) {
         const CoilCounts& k = use.coils[g];
         if (use.first[g].line >= 0) {
-            if (k.*driving == 0) r.At(use.first[g].line, kLocationContact, use.first[g].slot + 1, text(g + 1));
-        } else if (k.*driving == 0 && others(k)) {
+            if (k.*Driving == 0) r.At(use.first[g].line, kLocationContact, use.first[g].slot + 1, text(g + 1));
+        } else if (k.*Driving == 0 && others(k)) {
             r.Nowhere(text(g + 1));
         }
     }
@@ -95,12 +95,16 @@ struct SingleCoil {
 
 template <std::size_t N, std::size_t K>
 void CheckSingleCoils(RuleContext& r, const std::array<CoilCounts, N>& coils, const SingleCoil (&kinds)[K]) {
-    for (int g = 0; g < static_cast<int>(N); ++g)
+    for (int g = 0; g < static_cast<int>(N); ++g) {
+        const CoilCounts& k = coils[g];
+        // Nearly every block has one coil of a kind at most: no need to look closer.
+        if (k.trigger <= 1 && k.reset <= 1 && k.count <= 1 && k.direction <= 1) continue;
         for (const SingleCoil& c : kinds) {
-            if (coils[g].*c.kind <= 1) continue;
+            if (k.*c.kind <= 1) continue;
             const std::string n = Num(g + 1);
             r.Nowhere(r.portuguese ? c.portugueseBefore + n + c.portugueseAfter : c.englishBefore + n + c.englishAfter);
         }
+    }
 }
 
 }  // namespace
@@ -155,8 +159,8 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
     const BlockUse<kTimerBlocks> use(r, 'T');
 
     // A: a timer that is read or reset needs its trigger coil.
-    CheckDrivingCoil(
-        r, use, &CoilCounts::trigger, [](const CoilCounts& k) { return k.reset > 0; },
+    CheckDrivingCoil<&CoilCounts::trigger>(
+        r, use, [](const CoilCounts& k) { return k.reset > 0; },
         [&](int n) {
             return r.portuguese ? "Temporizador - T" + Num(n) + " deve ter acionador da conta na coluna da bobina"
                                 : "Timer T" + Num(n) + " must have Trigger input in Coil column";
@@ -171,7 +175,7 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
                                    : "Timer T" + Num(t + 1) + " must have non-zero Preset Time");
     }
     // C: one trigger and one reset coil at most.
-    static const SingleCoil kTimerCoils[] = {
+    static constexpr SingleCoil kTimerCoils[] = {
         {&CoilCounts::trigger, "Timer T", " Trigger is used more than then once", "O acionador do temporizador T",
          " está sendo usado mais de uma vez"},
         {&CoilCounts::reset, "Timer T", " Reset is used more than then once", "O reiniciar do temporizador T",
@@ -191,14 +195,14 @@ void CheckCounters(const ProgramModel& doc, ProgramErrorList& list) {
     const BlockUse<kCounterBlocks> use(r, 'C');
 
     // A: a counter that is read, reset or given a direction needs its count coil.
-    CheckDrivingCoil(
-        r, use, &CoilCounts::count, [](const CoilCounts& k) { return k.reset > 0 || k.direction > 0; },
+    CheckDrivingCoil<&CoilCounts::count>(
+        r, use, [](const CoilCounts& k) { return k.reset > 0 || k.direction > 0; },
         [&](int n) {
             return r.portuguese ? "Contador C" + Num(n) + " deve ter a entrada da conta na coluna da bobina"
                                 : "Counter C" + Num(n) + " must have Count input in Coil column";
         });
     // B: one coil of each kind at most.
-    static const SingleCoil kCounterCoils[] = {
+    static constexpr SingleCoil kCounterCoils[] = {
         {&CoilCounts::count, "Counter C", " Count Input is used more than then once", "Contador C",
          " Entrada da conta está sendo usada mais de uma vez"},
         {&CoilCounts::reset, "Counter C", " Reset is used more than then once", "Contador C",

@@ -48,16 +48,17 @@ void AppendNumberLine(std::string& out, const Range& values, std::size_t count) 
 }
 
 // A text field as one file line, every line break inside it (CR LF, CR or LF)
-// written as the one byte `lineBreak`.
-void AppendEncodedLine(std::string& out, const std::string& utf8, CodePage cp, char lineBreak) {
+// written as the one byte LineBreak.
+template <char LineBreak>
+void AppendEncodedLine(std::string& out, const std::string& utf8, CodePage cp) {
     std::string bytes = EncodeCodePage(utf8, cp);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out += lineBreak;
+            out += LineBreak;
             ++i;
         } else {
-            out += (c == '\r' || c == '\n') ? lineBreak : c;
+            out += (c == '\r' || c == '\n') ? LineBreak : c;
         }
     }
     out += kCrLf;
@@ -66,12 +67,12 @@ void AppendEncodedLine(std::string& out, const std::string& utf8, CodePage cp, c
 // A text field is one file line: a line break inside it would shift every line
 // that follows, so it is written as a blank.
 void AppendTextLine(std::string& out, const std::string& utf8, CodePage cp) {
-    AppendEncodedLine(out, utf8, cp, ' ');
+    AppendEncodedLine<' '>(out, utf8, cp);
 }
 
 // A line comment keeps its line breaks as the byte 255.
 void AppendLineComment(std::string& out, const std::string& utf8, CodePage cp) {
-    AppendEncodedLine(out, utf8, cp, kLineBreakByte);
+    AppendEncodedLine<kLineBreakByte>(out, utf8, cp);
 }
 
 // ---- reading -------------------------------------------------------------------
