@@ -27,30 +27,14 @@
 #include "comm/ModbusLink.h"
 #include "comm/Transfer.h"
 #include "peers/LineFaults.h"
-#include "peers/PtyDevice.h"
-#include "peers/SimulatedDevice.h"
-#include "platform/QtSerialPort.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 void BM_ProgramFileWriteToDevice(benchmark::State& state) {
-    testing::FakeSerialLine line;
-    testing::SimulatedDevice device;
-    line.Device = [&](const Frame& req) {
-        std::vector<testing::Chunk> out;
-        if (auto r = device.Handle(req)) out.push_back({5, *r});
-        return out;
-    };
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    LinkState linkState;
-    bool abort = false;
-    ModbusLink link(line, line, settings, linkState, abort);
+    testing::MemoryDeviceLink memory;
+    ModbusLink& link = memory.link;
     if (!link.OpenCommPort()) {
         state.SkipWithError("the line did not open");
         return;
@@ -62,7 +46,7 @@ void BM_ProgramFileWriteToDevice(benchmark::State& state) {
             state.SkipWithError("the write failed");
             return;
         }
-        device.log.clear();
+        memory.device.log.clear();
     }
 }
 BENCHMARK(BM_ProgramFileWriteToDevice)->Unit(benchmark::kMicrosecond);
@@ -103,7 +87,7 @@ double WireFloorMs(const std::vector<std::pair<Frame, Frame>>& exchanges) {
 
 // The download of a program of 250 full lines, answered "Yes" to leaving run
 // mode and "No" to starting the device again. False when it did not succeed.
-bool RunDownload(ModbusLink& link) {
+bool RunDownload(ModbusLink& link, testing::FakeMessages& messages) {
     QTemporaryDir dir;
     ProgramModel doc;
     NewProgram(doc);
@@ -117,7 +101,6 @@ bool RunDownload(ModbusLink& link) {
     QuietView view;
     TransferServices services;
     GateServices gates;
-    testing::FakeMessages messages;
     messages.answers = {MsgResult::Yes, MsgResult::No};
     TransferContext t{link, doc, identity, view, services, gates};
     return DownloadProgram(t);
@@ -129,15 +112,6 @@ void Report(benchmark::State& state, double floorMs, double tookMs) {
     state.counters["took/floor"] = tookMs / floorMs;
 }
 
-CommSettings BenchSettings() {
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    ApplyCommSettings(settings);
-    return settings;
-}
-
 void PrepareRelayDevice(testing::SimulatedDevice& device) {
     device.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
     device.runMode = kModeRun;
@@ -146,22 +120,18 @@ void PrepareRelayDevice(testing::SimulatedDevice& device) {
 
 void BM_CleanDownloadAgainstWireFloor_VirtualTime(benchmark::State& state) {
     for (auto _ : state) {
-        testing::FakeSerialLine line;
-        testing::SimulatedDevice device;
-        PrepareRelayDevice(device);
-        testing::FaultyLine relay(device);
+        testing::MemoryDeviceLink memory;
+        PrepareRelayDevice(memory.device);
+        testing::FaultyLine relay(memory.device);
         relay.wireTimed = true;
-        line.Device = [&](const Frame& req) { return relay.Respond(req); };
-        CommSettings settings = BenchSettings();
-        LinkState linkState;
-        bool abort = false;
-        ModbusLink link(line, line, settings, linkState, abort);
-        const int64_t start = line.NowMs();
-        if (!RunDownload(link)) {
+        memory.line.Device = [&](const Frame& req) { return relay.Respond(req); };
+        ApplyCommSettings(memory.settings);
+        const int64_t start = memory.line.NowMs();
+        if (!RunDownload(memory.link, memory.messages)) {
             state.SkipWithError("the download failed");
             return;
         }
-        Report(state, WireFloorMs(relay.exchanges), static_cast<double>(line.NowMs() - start));
+        Report(state, WireFloorMs(relay.exchanges), static_cast<double>(memory.line.NowMs() - start));
     }
 }
 BENCHMARK(BM_CleanDownloadAgainstWireFloor_VirtualTime)->Unit(benchmark::kMillisecond);
@@ -169,27 +139,20 @@ BENCHMARK(BM_CleanDownloadAgainstWireFloor_VirtualTime)->Unit(benchmark::kMillis
 void BM_CleanDownloadAgainstWireFloor_PseudoTerminal(benchmark::State& state) {
     NeedApplication();
     for (auto _ : state) {
-        testing::PtyPair pty;
-        if (!pty.Ok()) {
+        testing::PtyDeviceLink pty;
+        if (!pty.pty.Ok()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        testing::SerialPortOverride over(pty.slavePath);
-        testing::PtyDevice device(pty);
+        testing::PtyDevice& device = pty.device;
         device.With([](testing::SimulatedRelay& r) {
             PrepareRelayDevice(r.files);
             r.line.wireTimed = true;
             return 0;
         });
-        QtSerialPort port;
-        QtLinkClock clock;
-        CommSettings settings = BenchSettings();
-        LinkState linkState;
-        bool abort = false;
-        ModbusLink link(port, clock, settings, linkState, abort);
         QElapsedTimer took;
         took.start();
-        if (!RunDownload(link)) {
+        if (!RunDownload(pty.link, pty.messages)) {
             state.SkipWithError("the download failed");
             return;
         }

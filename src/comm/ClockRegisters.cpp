@@ -30,14 +30,17 @@ bool WriteRegisters(ModbusLink& link, uint16_t start, uint8_t count, uint8_t byt
 }
 
 // Function 3 for count registers from start at slave; the reply is kept
-// whole. Short replies (too few data bytes for the registers asked) are
-// trapped and reported; the transaction's own failures are the link's.
-enum class ReadResult { Ok, Failed, Short };
-ReadResult ReadRegisters(ModbusLink& link, uint8_t slave, uint16_t start, uint16_t count, Frame& reply) {
+// whole. True when the registers came. A short reply (too few data bytes for
+// the registers asked) is trapped and reported, with the warning icon and the
+// title when `titled`; the transaction's own failures are the link's.
+bool ReadRegisters(ModbusLink& link, uint8_t slave, uint16_t start, uint16_t count, Frame& reply, bool titled) {
     Frame request = ReadRequestFrame(slave, 3, start, count);
-    if (!Transact(link, request, reply)) return ReadResult::Failed;
-    if (reply.size() < 3u + 2u * count + 2u || reply[2] < 2u * count) return ReadResult::Short;
-    return ReadResult::Ok;
+    if (!Transact(link, request, reply)) return false;
+    if (reply.size() < 3u + 2u * count + 2u || reply[2] < 2u * count) {
+        ShowTrapped(kShortRegisterReplyText, titled);
+        return false;
+    }
+    return true;
 }
 
 uint16_t RegisterAt(const Frame& reply, int k) {
@@ -60,31 +63,19 @@ bool ClearDstRegister(ModbusLink& link, uint8_t count, uint8_t byteCount) {
 
 bool ReadClockRegisters(ModbusLink& link, ClockReplySink& sink) {
     Frame reply;
-    switch (ReadRegisters(link, link.ModbusId(), kClockRegister, kClockRegisterCount, reply)) {
-    case ReadResult::Failed: return false;
-    case ReadResult::Short: ShowTrapped(kShortRegisterReplyText, true); return false;
-    case ReadResult::Ok: break;
-    }
-    return sink.SetClockSettings(reply, 4);
+    return ReadRegisters(link, link.ModbusId(), kClockRegister, kClockRegisterCount, reply, true) &&
+           sink.SetClockSettings(reply, 4);
 }
 
 bool ReadDstRegisters(ModbusLink& link, ClockReplySink& sink) {
     Frame reply;
-    switch (ReadRegisters(link, link.ModbusId(), kDstRegister, kDstRegisterCount, reply)) {
-    case ReadResult::Failed: return false;
-    case ReadResult::Short: ShowTrapped(kShortRegisterReplyText, true); return false;
-    case ReadResult::Ok: break;
-    }
-    return sink.SetDSTSettings(reply);
+    return ReadRegisters(link, link.ModbusId(), kDstRegister, kDstRegisterCount, reply, true) &&
+           sink.SetDSTSettings(reply);
 }
 
 uint8_t ReadLinkSettings(ModbusLink& link, CommSettings& settings) {
     Frame reply;
-    switch (ReadRegisters(link, kLinkSettingsSlave, kLinkRegister, kLinkRegisterCount, reply)) {
-    case ReadResult::Failed: return 0;
-    case ReadResult::Short: ShowTrapped(kShortRegisterReplyText, false); return 0;
-    case ReadResult::Ok: break;
-    }
+    if (!ReadRegisters(link, kLinkSettingsSlave, kLinkRegister, kLinkRegisterCount, reply, false)) return 0;
     uint16_t v[kLinkRegisterCount];
     for (int k = 0; k < kLinkRegisterCount; ++k) v[k] = RegisterAt(reply, k);
     if (v[1] > 3) {

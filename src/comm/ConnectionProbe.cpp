@@ -131,6 +131,17 @@ std::string CommFailureDialogText() {
            "not matching with that which set at PC.)";
 }
 
+namespace {
+
+// The probe and any scan are over; the next probe starts from the first attempt.
+void EndProbe(LinkState& st) {
+    st.ScanMode = false;
+    st.ProbeMode = false;
+    st.ProbeAttempt = kProbeClosed;
+}
+
+}  // namespace
+
 CommErrorDialogLogic::CommErrorDialogLogic(ModbusLink& link, CommErrorView& view, const ProbeServices& services)
     : link_(link), view_(view), services_(services) {}
 
@@ -156,9 +167,7 @@ void CommErrorDialogLogic::TryAgain_Click() {
 
 void CommErrorDialogLogic::Cancel_Click() {
     LinkState& st = link_.State();
-    st.ScanMode = false;
-    st.ProbeMode = false;
-    st.ProbeAttempt = kProbeClosed;
+    EndProbe(st);
     st.CancelRequested = true;
     Busy(true);
     view_.CloseDialog();
@@ -176,19 +185,12 @@ void CommErrorDialogLogic::ScanModbusId_Click() {
 
 void CommErrorDialogLogic::ScanCancel_Click() {
     LinkState& st = link_.State();
-    st.ScanMode = false;
-    st.ProbeMode = false;
+    EndProbe(st);
     st.CancelRequested = true;
-    st.ProbeAttempt = kProbeClosed;
     view_.CloseDialog();
 }
 
-void CommErrorDialogLogic::Closed() {
-    LinkState& st = link_.State();
-    st.ScanMode = false;
-    st.ProbeMode = false;
-    st.ProbeAttempt = kProbeClosed;
-}
+void CommErrorDialogLogic::Closed() { EndProbe(link_.State()); }
 
 void CommErrorDialogLogic::StepScanProgress() {
     progress_ = progress_ + 1 > kScanProgressMaximum ? kScanProgressMaximum : progress_ + 1;

@@ -154,19 +154,25 @@ void ModbusLink::Attach() {
     };
 }
 
-bool ModbusLink::OpenCommPort() {
-    if (port_->IsOpen()) port_->Close();
-    const int portNo = static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF;
+bool OpenSerialLine(SerialPort& port, int portNo, const SerialLineSettings& line) {
+    if (port.IsOpen()) port.Close();
     std::string error;
-    if (portNo == 0 || portNo == 0x7FFF) {
+    if (portNo == 0) {
         error = "Invalid Port Number";
-    } else if (port_->Open(portNo, settings_->Applied, error)) {
-        port_->ClearBuffers();
-        receiveThreshold_ = kReceiveThreshold;
+    } else if (port.Open(portNo, line, error)) {
+        port.ClearBuffers();
         return true;
     }
     ShowWarning(error.empty() ? "The serial port could not be opened." : error);
     return false;
+}
+
+bool ModbusLink::OpenCommPort() {
+    // Bit 15 marks the USB bridge; 0x7FFF is a bridge not yet found.
+    const int portNo = static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF;
+    if (!OpenSerialLine(*port_, portNo == 0x7FFF ? 0 : portNo, settings_->Applied)) return false;
+    receiveThreshold_ = kReceiveThreshold;
+    return true;
 }
 
 void ModbusLink::CloseCommPort() {

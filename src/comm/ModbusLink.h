@@ -176,6 +176,11 @@ private:
     bool busy_ = false;
 };
 
+// Opens the serial port with COM number portNo (0: none chosen) and the line
+// settings, closing it first when it is open, and clears its buffers. What
+// went wrong is shown in a warning; false then.
+bool OpenSerialLine(SerialPort& port, int portNo, const SerialLineSettings& line);
+
 // The program-wide link over the installed port and clock (until start-up
 // installs them: a port that cannot open and the system clock).
 ModbusLink& DeviceLink();

@@ -112,21 +112,23 @@ bool PassGates(TransferContext& t, Direction dir) {
     }
 }
 
+// Every way out of a sequence leaves the default pointer and the buttons
+// usable, also after a gate that refused; the sequence has failed.
+bool EndSteps(TransferContext& t) {
+    t.view.SetBusyPointer(false);
+    t.view.EnableTransferButtons(true);
+    return false;
+}
+
 bool DownloadSteps(TransferContext& t) {
-    // Every way out leaves the default pointer, also after a gate that refused.
-    auto end = [&t] {
-        t.view.SetBusyPointer(false);
-        t.view.EnableTransferButtons(true);
-        return false;
-    };
-    if (!PassGates(t, Direction::Download)) return end();
+    if (!PassGates(t, Direction::Download)) return EndSteps(t);
     t.view.SetBarValue(0);
-    if (!StopDevice(t.link, t.gates)) return end();
+    if (!StopDevice(t.link, t.gates)) return EndSteps(t);
     if (!ModelCheckPasses(t)) {
         // A reply the model check could not use has no message of its own yet.
         ShowReplyFault(t.link.State(), kStoppedUnchangedText);
         t.view.SetBusyPointer(false);
-        return end();
+        return EndSteps(t);
     }
 
     t.view.SetStatusText(ResText(4297));
@@ -197,14 +199,8 @@ bool DownloadSteps(TransferContext& t) {
 }
 
 bool UploadSteps(TransferContext& t) {
-    // Every way out leaves the default pointer, also after a gate that refused.
-    auto end = [&t] {
-        t.view.SetBusyPointer(false);
-        t.view.EnableTransferButtons(true);
-        return false;
-    };
-    if (!PassGates(t, Direction::Upload)) return end();
-    if (!StopDevice(t.link, t.gates)) return end();
+    if (!PassGates(t, Direction::Upload)) return EndSteps(t);
+    if (!StopDevice(t.link, t.gates)) return EndSteps(t);
 
     // The device's model becomes the program's, for this one check only.
     t.view.SetBusyPointer(true);
@@ -217,7 +213,7 @@ bool UploadSteps(TransferContext& t) {
         t.view.SetBusyPointer(false);
         if (!ok) {
             ShowReplyFault(t.link.State(), kStoppedUnchangedText);
-            return end();
+            return EndSteps(t);
         }
         modelChecked = true;
     }
@@ -248,7 +244,7 @@ bool UploadSteps(TransferContext& t) {
             t.link.CloseCommPort();
             t.view.SetBusyPointer(false);
             t.view.ShowBar(false);
-            return end();
+            return EndSteps(t);
         }
     }
     NewProgram(t.doc);

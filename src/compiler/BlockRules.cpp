@@ -60,6 +60,53 @@ void FindFirstContacts(const RuleContext& r, int16_t letter, int count, std::arr
         }
 }
 
+// The coils and the first contacts of a block family of N elements.
+template <std::size_t N>
+struct BlockUse {
+    BlockUse(const RuleContext& r, int16_t letter) {
+        CountCoils(r, letter, N, coils);
+        FindFirstContacts(r, letter, N, first);
+    }
+    std::array<CoilCounts, N> coils{};
+    std::array<FirstContact, N> first{};
+};
+
+// A block that is read needs the coil that drives it (`Driving`, counted in
+// the coil counts); an unread one needs it too once it has any of its other
+// coils (`others`). `text` names the block (1-based) in the message.
+template <int CoilCounts::*Driving, std::size_t N, typename Others, typename Text>
+void CheckDrivingCoil(RuleContext& r, const BlockUse<N>& use, Others others, Text text) {
+    for (int g = 0; g < static_cast<int>(N); ++g) {
+        const CoilCounts& k = use.coils[g];
+        if (use.first[g].line >= 0) {
+            if (k.*Driving == 0) r.At(use.first[g].line, kLocationContact, use.first[g].slot + 1, text(g + 1));
+        } else if (k.*Driving == 0 && others(k)) {
+            r.Nowhere(text(g + 1));
+        }
+    }
+}
+
+// A coil kind of a block that may stand in one line only, and the message
+// when it stands in more: the text before and after the block's number.
+struct SingleCoil {
+    int CoilCounts::*kind;
+    const char *englishBefore, *englishAfter, *portugueseBefore, *portugueseAfter;
+};
+
+template <std::size_t N, std::size_t K>
+void CheckSingleCoils(RuleContext& r, const std::array<CoilCounts, N>& coils, const SingleCoil (&kinds)[K]) {
+    for (int g = 0; g < static_cast<int>(N); ++g) {
+        const CoilCounts& k = coils[g];
+        // Nearly every block has one coil of a kind at most: no need to look closer.
+        if (k.trigger <= 1 && k.reset <= 1 && k.count <= 1 && k.direction <= 1) continue;
+        for (const SingleCoil& c : kinds) {
+            if (k.*c.kind <= 1) continue;
+            const std::string n = Num(g + 1);
+            r.Nowhere(r.portuguese ? c.portugueseBefore + n + c.portugueseAfter : c.englishBefore + n + c.englishAfter);
+        }
+    }
+}
+
 }  // namespace
 
 void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16_t letter, int16_t maxIndex) {
@@ -109,23 +156,15 @@ void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16
 
 void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
     RuleContext r{doc, list};
-    std::array<CoilCounts, kTimerBlocks> coils{};
-    CountCoils(r, 'T', kTimerBlocks, coils);
-    std::array<FirstContact, kTimerBlocks> first{};
-    FindFirstContacts(r, 'T', kTimerBlocks, first);
+    const BlockUse<kTimerBlocks> use(r, 'T');
 
-    auto noTrigger = [&](int n) {
-        return r.portuguese ? "Temporizador - T" + Num(n) + " deve ter acionador da conta na coluna da bobina"
-                            : "Timer T" + Num(n) + " must have Trigger input in Coil column";
-    };
     // A: a timer that is read or reset needs its trigger coil.
-    for (int g = 0; g < kTimerBlocks; ++g) {
-        if (first[g].line >= 0) {
-            if (coils[g].trigger == 0) r.At(first[g].line, kLocationContact, first[g].slot + 1, noTrigger(g + 1));
-        } else if (coils[g].trigger == 0 && coils[g].reset > 0) {
-            r.Nowhere(noTrigger(g + 1));
-        }
-    }
+    CheckDrivingCoil<&CoilCounts::trigger>(
+        r, use, [](const CoilCounts& k) { return k.reset > 0; },
+        [&](int n) {
+            return r.portuguese ? "Temporizador - T" + Num(n) + " deve ter acionador da conta na coluna da bobina"
+                                : "Timer T" + Num(n) + " must have Trigger input in Coil column";
+        });
     // B: every trigger coil needs a preset 1 that is not zero.
     for (int l = 0; l < kLadderLines; ++l) {
         if (r.CoilKind(l) != kCoilTrigger) continue;
@@ -136,16 +175,13 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
                                    : "Timer T" + Num(t + 1) + " must have non-zero Preset Time");
     }
     // C: one trigger and one reset coil at most.
-    for (int g = 0; g < kTimerBlocks; ++g) {
-        if (coils[g].trigger <= 1 && coils[g].reset <= 1) continue;
-        const std::string n = Num(g + 1);
-        if (coils[g].trigger > 1)
-            r.Nowhere(r.portuguese ? "O acionador do temporizador T" + n + " está sendo usado mais de uma vez"
-                                   : "Timer T" + n + " Trigger is used more than then once");
-        if (coils[g].reset > 1)
-            r.Nowhere(r.portuguese ? "O reiniciar do temporizador T" + n + " está sendo usado mais de uma vez"
-                                   : "Timer T" + n + " Reset is used more than then once");
-    }
+    static constexpr SingleCoil kTimerCoils[] = {
+        {&CoilCounts::trigger, "Timer T", " Trigger is used more than then once", "O acionador do temporizador T",
+         " está sendo usado mais de uma vez"},
+        {&CoilCounts::reset, "Timer T", " Reset is used more than then once", "O reiniciar do temporizador T",
+         " está sendo usado mais de uma vez"},
+    };
+    CheckSingleCoils(r, use.coils, kTimerCoils);
     // D: a units byte with a digit above 9 comes from a damaged or hand-edited
     // file; the simulation leaves that preset unconverted.
     for (int g = 0; g < kTimerBlocks; ++g) {
@@ -156,37 +192,25 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
 
 void CheckCounters(const ProgramModel& doc, ProgramErrorList& list) {
     RuleContext r{doc, list};
-    std::array<CoilCounts, kCounterBlocks> coils{};
-    CountCoils(r, 'C', kCounterBlocks, coils);
-    std::array<FirstContact, kCounterBlocks> first{};
-    FindFirstContacts(r, 'C', kCounterBlocks, first);
+    const BlockUse<kCounterBlocks> use(r, 'C');
 
-    auto noCount = [&](int n) {
-        return r.portuguese ? "Contador C" + Num(n) + " deve ter a entrada da conta na coluna da bobina"
-                            : "Counter C" + Num(n) + " must have Count input in Coil column";
-    };
     // A: a counter that is read, reset or given a direction needs its count coil.
-    for (int g = 0; g < kCounterBlocks; ++g) {
-        if (first[g].line >= 0) {
-            if (coils[g].count == 0) r.At(first[g].line, kLocationContact, first[g].slot + 1, noCount(g + 1));
-        } else if (coils[g].count == 0 && (coils[g].reset > 0 || coils[g].direction > 0)) {
-            r.Nowhere(noCount(g + 1));
-        }
-    }
+    CheckDrivingCoil<&CoilCounts::count>(
+        r, use, [](const CoilCounts& k) { return k.reset > 0 || k.direction > 0; },
+        [&](int n) {
+            return r.portuguese ? "Contador C" + Num(n) + " deve ter a entrada da conta na coluna da bobina"
+                                : "Counter C" + Num(n) + " must have Count input in Coil column";
+        });
     // B: one coil of each kind at most.
-    for (int g = 0; g < kCounterBlocks; ++g) {
-        if (coils[g].count <= 1 && coils[g].reset <= 1 && coils[g].direction <= 1) continue;
-        const std::string n = Num(g + 1);
-        if (coils[g].count > 1)
-            r.Nowhere(r.portuguese ? "Contador C" + n + " Entrada da conta está sendo usada mais de uma vez"
-                                   : "Counter C" + n + " Count Input is used more than then once");
-        if (coils[g].reset > 1)
-            r.Nowhere(r.portuguese ? "Contador C" + n + " Reiniciar está sendo usado mais de uma vez"
-                                   : "Counter C" + n + " Reset is used more than then once");
-        if (coils[g].direction > 1)
-            r.Nowhere(r.portuguese ? "Contador C" + n + "  Direção está sendo usada mais de uma vez"
-                                   : "Counter C" + n + " Direction is used more than then once");
-    }
+    static constexpr SingleCoil kCounterCoils[] = {
+        {&CoilCounts::count, "Counter C", " Count Input is used more than then once", "Contador C",
+         " Entrada da conta está sendo usada mais de uma vez"},
+        {&CoilCounts::reset, "Counter C", " Reset is used more than then once", "Contador C",
+         " Reiniciar está sendo usado mais de uma vez"},
+        {&CoilCounts::direction, "Counter C", " Direction is used more than then once", "Contador C",
+         "  Direção está sendo usada mais de uma vez"},
+    };
+    CheckSingleCoils(r, use.coils, kCounterCoils);
 }
 
 void CheckCompareCounters(const ProgramModel& doc, ProgramErrorList& list) {

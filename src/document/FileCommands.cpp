@@ -138,16 +138,7 @@ void mnuFileNew_Click(ProgramModel& doc) {
     if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
     else if (!files.CommandLineFile.empty()) ReleaseProgramFile(files.CommandLineFile);
 
-    doc.ProgramModified = false;
-    doc.ExtModulePresent = {0, 0, 0};
-    Call(Hooks().SetSelectorModuleBase);
-
-    ClearProgram(doc);
-    Call(Hooks().RefreshLadderViewWithChecks);
-    Call(Hooks().ScrollEditorToTop);
-    Call(Hooks().RunProgramChecks);
-
-    doc.ProgramTitle = kUntitledTitle;
+    ClearToUntitled(doc);
     doc.ProgramPath.clear();
     Call(Hooks().SetTitleBar);
 

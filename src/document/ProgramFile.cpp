@@ -47,35 +47,32 @@ void AppendNumberLine(std::string& out, const Range& values, std::size_t count) 
     out += kCrLf;
 }
 
-// A text field is one file line: a line break inside it would shift every line
-// that follows, so it is written as a blank.
-void AppendTextLine(std::string& out, const std::string& utf8, CodePage cp) {
+// A text field as one file line, every line break inside it (CR LF, CR or LF)
+// written as the one byte LineBreak.
+template <char LineBreak>
+void AppendEncodedLine(std::string& out, const std::string& utf8, CodePage cp) {
     std::string bytes = EncodeCodePage(utf8, cp);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out += ' ';
+            out += LineBreak;
             ++i;
         } else {
-            out += (c == '\r' || c == '\n') ? ' ' : c;
+            out += (c == '\r' || c == '\n') ? LineBreak : c;
         }
     }
     out += kCrLf;
 }
 
+// A text field is one file line: a line break inside it would shift every line
+// that follows, so it is written as a blank.
+void AppendTextLine(std::string& out, const std::string& utf8, CodePage cp) {
+    AppendEncodedLine<' '>(out, utf8, cp);
+}
+
 // A line comment keeps its line breaks as the byte 255.
 void AppendLineComment(std::string& out, const std::string& utf8, CodePage cp) {
-    std::string bytes = EncodeCodePage(utf8, cp);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out += kLineBreakByte;
-            ++i;
-        } else {
-            out += (c == '\r' || c == '\n') ? kLineBreakByte : c;
-        }
-    }
-    out += kCrLf;
+    AppendEncodedLine<kLineBreakByte>(out, utf8, cp);
 }
 
 // ---- reading -------------------------------------------------------------------

@@ -179,9 +179,8 @@ void ClearProgram(ProgramModel& doc) {
     CallHook(Hooks().ScrollEditorToTop);
 }
 
-void NewProgram(ProgramModel& doc) {
+void ClearToUntitled(ProgramModel& doc) {
     doc.ProgramModified = false;
-    doc.ModelIndex = 1;
     doc.ExtModulePresent = {0, 0, 0};
     CallHook(Hooks().SetSelectorModuleBase);
     ClearProgram(doc);
@@ -189,6 +188,11 @@ void NewProgram(ProgramModel& doc) {
     CallHook(Hooks().ScrollEditorToTop);
     CallHook(Hooks().RunProgramChecks);
     doc.ProgramTitle = kUntitledTitle;
+}
+
+void NewProgram(ProgramModel& doc) {
+    doc.ModelIndex = 1;
+    ClearToUntitled(doc);
     auto& files = FileCommands();
     if (Hooks().ReleaseProgramFile) {
         if (!doc.ProgramPath.empty()) Hooks().ReleaseProgramFile(doc.ProgramPath);

@@ -237,6 +237,10 @@ FileCommandState& FileCommands();
 void ResetProgram(ProgramModel& doc);
 // Empties the program but keeps model, modules, title, path and the modified mark.
 void ClearProgram(ProgramModel& doc);
+// The document emptied as File > New and NewProgram both do it: unmodified,
+// no modules, the program cleared, the view refreshed and checked, titled
+// "Untitled". Model, path and the lock are left to the caller.
+void ClearToUntitled(ProgramModel& doc);
 // A complete new untitled document for model 1 without modules.
 void NewProgram(ProgramModel& doc);
 

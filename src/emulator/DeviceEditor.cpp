@@ -192,6 +192,12 @@ uint8_t NeighbourLinks(const uint8_t* l, int junction) {
 
 void SetLinks(uint8_t& b, uint8_t bits) { b = static_cast<uint8_t>((b < kEmpty ? 128 : b) | bits); }
 
+// Back from the link mode with the cursor on cell.
+void LeaveLinkMode(DeviceRam& r, int cell) {
+    r.CursorColumn = r.CursorCell = static_cast<uint8_t>(cell);
+    r.EditorMode = 0;
+}
+
 void EnterOrLeaveLinkMode(Device& d) {
     DeviceRam& r = d.ram;
     uint8_t* l = CursorLineBytes(d);
@@ -202,8 +208,7 @@ void EnterOrLeaveLinkMode(Device& d) {
         r.CursorColumn = r.CursorCell = static_cast<uint8_t>(junction);
         r.EditorMode = 2;
     } else if (r.EditorMode == 2 && (c == 2 || c == 5 || c == 8)) {
-        r.CursorColumn = r.CursorCell = static_cast<uint8_t>(c == 8 ? kCoilCode : c + 1);
-        r.EditorMode = 0;
+        LeaveLinkMode(r, c == 8 ? kCoilCode : c + 1);
     }
     SetCursorKind(d);
 }
@@ -213,8 +218,7 @@ void LinkRight(Device& d) {
     uint8_t* l = CursorLineBytes(d);
     const int c = r.CursorColumn;
     if (c == 8) {
-        r.CursorColumn = r.CursorCell = kCoilCode;
-        r.EditorMode = 0;
+        LeaveLinkMode(r, kCoilCode);
     } else {
         SetLinks(l[c], kLinkRight);
         if (IsEmptyOrWire(l[c + 1])) {
@@ -223,8 +227,7 @@ void LinkRight(Device& d) {
             SetLinks(l[next], l[next + 1] != kEmpty ? kLinkLeft | kLinkRight : kLinkLeft);
             r.CursorColumn = r.CursorCell = static_cast<uint8_t>(next);
         } else {
-            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(c + 1);
-            r.EditorMode = 0;
+            LeaveLinkMode(r, c + 1);
         }
     }
     SetCursorKind(d);
@@ -235,8 +238,7 @@ void LinkLeft(Device& d) {
     uint8_t* l = CursorLineBytes(d);
     const int c = r.CursorColumn;
     if (c == 2) {
-        r.CursorColumn = r.CursorCell = 0;
-        r.EditorMode = 0;
+        LeaveLinkMode(r, 0);
     } else {
         SetLinks(l[c], kLinkLeft);
         const int code = c == 8 ? 6 : c - 2;
@@ -246,8 +248,7 @@ void LinkLeft(Device& d) {
             SetLinks(l[before], l[before - 1] != kEmpty ? kLinkLeft | kLinkRight : kLinkRight);
             r.CursorColumn = r.CursorCell = static_cast<uint8_t>(before);
         } else {
-            r.CursorColumn = r.CursorCell = static_cast<uint8_t>(code);
-            r.EditorMode = 0;
+            LeaveLinkMode(r, code);
         }
     }
     SetCursorKind(d);
@@ -459,6 +460,26 @@ void CursorUp(Device& d) {
     r.CursorLine = static_cast<uint16_t>(r.FirstShownLine + r.CursorRow);
 }
 
+namespace {
+
+// Whether the cursor stops at cell; a cell that is no stop in the current
+// mode leaves the mode first.
+bool CursorStopsAt(DeviceRam& r, int cell) {
+    if (!kCursorStops[r.EditorMode == 1][cell]) r.EditorMode = 0;
+    return kCursorStops[r.EditorMode == 1][cell];
+}
+
+// Puts the cursor on the stop at cell; the coil's function cell edits its code.
+void PlaceCursor(Device& d, int cell) {
+    DeviceRam& r = d.ram;
+    r.CursorCell = static_cast<uint8_t>(cell);
+    r.CursorColumn = static_cast<uint8_t>(cell);
+    if (cell == kCoilFunction) r.CursorCell = kCoilCode;
+    SetCursorKind(d);
+}
+
+} // namespace
+
 void CursorRight(Device& d) {
     DeviceRam& r = d.ram;
     const int limit = r.EditorMode == 1 ? 12 : 11;
@@ -470,13 +491,9 @@ void CursorRight(Device& d) {
             cell = 0;
             CursorDown(d);
         }
-        if (!kCursorStops[r.EditorMode == 1][cell]) r.EditorMode = 0;
-        if (kCursorStops[r.EditorMode == 1][cell]) break;
+        if (CursorStopsAt(r, cell)) break;
     }
-    r.CursorCell = static_cast<uint8_t>(cell);
-    r.CursorColumn = static_cast<uint8_t>(cell);
-    if (cell == kCoilFunction) r.CursorCell = kCoilCode;
-    SetCursorKind(d);
+    PlaceCursor(d, cell);
 }
 
 void CursorLeft(Device& d) {
@@ -489,13 +506,9 @@ void CursorLeft(Device& d) {
             cell = 11;
             CursorUp(d);
         }
-        if (!kCursorStops[r.EditorMode == 1][cell]) r.EditorMode = 0;
-        if (kCursorStops[r.EditorMode == 1][cell]) break;
+        if (CursorStopsAt(r, cell)) break;
     }
-    r.CursorCell = static_cast<uint8_t>(cell);
-    r.CursorColumn = static_cast<uint8_t>(cell);
-    if (cell == kCoilFunction) r.CursorCell = kCoilCode;
-    SetCursorKind(d);
+    PlaceCursor(d, cell);
 }
 
 void EditorKey(Device& d, uint8_t action) {

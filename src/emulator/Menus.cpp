@@ -192,8 +192,8 @@ void LedKeyEvent(Device& d) {
     }
 }
 
-// Leaving the Z-key screen while running: back to the run-time editor or the
-// input/output screen.
+} // namespace
+
 void LeaveZKeyScreen(Device& d) {
     DeviceRam& r = d.ram;
     r.CurrentNode = RunTimeMenu;
@@ -208,8 +208,6 @@ void LeaveZKeyScreen(Device& d) {
         MenuBack(d);
     }
 }
-
-} // namespace
 
 const MenuNode& NodeOf(uint8_t node) {
     return Nodes().nodes[node < MenuNodeCount ? node : static_cast<uint8_t>(MainMenu)];

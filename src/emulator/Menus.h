@@ -32,6 +32,9 @@ void MenuDown(Device& d);
 // this call (the return from the Z-key screen into the run-time editor).
 void MenuEnter(Device& d, bool passwordOff = false);
 void MenuBack(Device& d);
+// Leaving the Z-key screen while running: back to the run-time editor or the
+// input/output screen.
+void LeaveZKeyScreen(Device& d);
 void OperationFailed(Device& d);
 // Registers with the scan's run transitions what they need of the menus: the
 // password target and the input/output screen set-up. The power-up calls it.

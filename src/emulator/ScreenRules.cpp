@@ -482,18 +482,7 @@ void ScreenAlt(Device& d) {
     r.ZKeyMode = 0;
     r.ZKeyKeepAlive = 0;
     r.ScreenFlags = 1;
-    if (!runs) return;
-    r.CurrentNode = RunTimeMenu;
-    if (r.PreviousNode == RunEditorAction) {
-        r.CursorRow = 3;
-        r.CursorColumn = 0;
-        MenuEnter(d, true);
-        RedrawProgramView(d);
-    } else {
-        r.ScreenNo = 13;
-        r.CursorRow = r.CursorColumn = 0;
-        MenuBack(d);
-    }
+    if (runs) LeaveZKeyScreen(d);
 }
 
 void ScreenRight(Device& d, int step) {

@@ -11,16 +11,18 @@ namespace {
 uint8_t** Pointers(Device& d) { return d.ram.EditPointers; }
 
 // Fields 0 and 1 name the shown block; bit 1 of RunFlags is its locked bit.
-// Returns the block's index, or -1 when the block number is outside the family.
-int Common(Device& d, Family f, int room, uint8_t* table, int entrySize) {
+// The block's entry in its table (k its index), or nullptr when the block
+// number is outside the family.
+uint8_t* Common(Device& d, Family f, int room, int tableOffset, int entrySize, int& k) {
     DeviceRam& s = d.ram;
     Pointers(d)[0] = &s.BlockFamily;
     Pointers(d)[1] = &s.BlockNumber;
     int count = FamilyCount(d, f) < room ? FamilyCount(d, f) : room;
-    int k = s.BlockNumber - 1;
-    if (k < 0 || k >= count) return -1;
-    d.ram.RunFlags = static_cast<uint8_t>((d.ram.RunFlags & ~0x02) | (table[k * entrySize] & 0x02));
-    return k;
+    k = s.BlockNumber - 1;
+    if (k < 0 || k >= count) return nullptr;
+    uint8_t* e = s.Program + tableOffset + k * entrySize;
+    d.ram.RunFlags = static_cast<uint8_t>((d.ram.RunFlags & ~0x02) | (e[0] & 0x02));
+    return e;
 }
 
 void Set(Device& d, std::initializer_list<int> fields, void* target) {
@@ -34,10 +36,9 @@ uint8_t* LowByte(uint16_t& v) { return reinterpret_cast<uint8_t*>(&v); }
 void SetupTimerScreen(Device& d) {
     DeviceRam& r = d.ram;
     DeviceRam& s = r;
-    uint8_t* table = r.Program + kTimerTable;
-    int a = Common(d, FamilyT, 16, table, kTimerEntry);
-    if (a < 0) return;
-    uint8_t* e = table + a * kTimerEntry;
+    int a;
+    uint8_t* e = Common(d, FamilyT, 16, kTimerTable, kTimerEntry, a);
+    if (!e) return;
     auto& run = r.TimerRun[a];
     uint8_t* state = &StateByte(d, FamilyBase(d, FamilyT) + a);
     // A preset field of a running message opens the screen on its preset.
@@ -72,10 +73,9 @@ void SetupTimerScreen(Device& d) {
 }
 
 void SetupCounterScreen(Device& d) {
-    uint8_t* table = d.ram.Program + kCounterTable;
-    int k = Common(d, FamilyC, 16, table, kCounterEntry);
-    if (k < 0) return;
-    uint8_t* e = table + k * kCounterEntry;
+    int k;
+    uint8_t* e = Common(d, FamilyC, 16, kCounterTable, kCounterEntry, k);
+    if (!e) return;
     Set(d, {2}, e + 1);
     Set(d, {3, 8}, e);
     Set(d, {4}, &d.ram.CounterCurrent[k]);
@@ -83,10 +83,9 @@ void SetupCounterScreen(Device& d) {
 }
 
 void SetupTimeSwitchScreen(Device& d) {
-    uint8_t* table = d.ram.Program + kTimeSwitchTable;
-    int k = Common(d, FamilyTimeSwitch, 16, table, kTimeSwitchEntry);
-    if (k < 0) return;
-    uint8_t* e = table + k * kTimeSwitchEntry;
+    int k;
+    uint8_t* e = Common(d, FamilyTimeSwitch, 16, kTimeSwitchTable, kTimeSwitchEntry, k);
+    if (!e) return;
     Set(d, {2}, e + 1);
     Set(d, {3}, e + 2);
     Set(d, {4}, e + 4);   // on hour (high byte)
@@ -100,10 +99,9 @@ void SetupTimeSwitchScreen(Device& d) {
 }
 
 void SetupAnalogScreen(Device& d) {
-    uint8_t* table = d.ram.Program + kAnalogTable;
-    int k = Common(d, FamilyA, 12, table, kAnalogEntry);
-    if (k < 0) return;
-    uint8_t* e = table + k * kAnalogEntry;
+    int k;
+    uint8_t* e = Common(d, FamilyA, 12, kAnalogTable, kAnalogEntry, k);
+    if (!e) return;
     Set(d, {2}, e + 1);
     Set(d, {3}, e + 3);
     Set(d, {4, 10}, e);
@@ -116,10 +114,9 @@ void SetupAnalogScreen(Device& d) {
 
 void SetupCompareScreen(Device& d) {
     DeviceRam& r = d.ram;
-    uint8_t* table = r.Program + kCompareTable;
-    int k = Common(d, FamilyP, 16, table, kCompareEntry);
-    if (k < 0) return;
-    uint8_t* e = table + k * kCompareEntry;
+    int k;
+    uint8_t* e = Common(d, FamilyP, 16, kCompareTable, kCompareEntry, k);
+    if (!e) return;
     auto counter = [&](uint8_t n) -> void* {
         if (n >= 1 && n <= 16) return &r.CounterCurrent[n - 1];
         r.NoCounter = 0;

@@ -29,6 +29,18 @@ void ModeStep(uint8_t mode, uint8_t& s, DeviceRam::TimerRunData& run, uint16_t p
         run.Elapsed = 0;
     };
     auto clear = [](uint8_t& v, uint8_t bits) { v = static_cast<uint8_t>(v & ~bits); };
+    // Timing starts now with the output on.
+    auto startOn = [&] {
+        restart();
+        SetElementOn(s);
+        s |= kTiming;
+    };
+    // The time is up: the output off, elapsed held at the preset.
+    auto endOff = [&] {
+        SetElementOff(s);
+        clear(s, kTiming);
+        run.Elapsed = p1;
+    };
     switch (mode) {
     case 0:
         if (!(s & kStarted)) break;
@@ -103,35 +115,25 @@ void ModeStep(uint8_t mode, uint8_t& s, DeviceRam::TimerRunData& run, uint16_t p
         break;
     case 9:
         if (!(tf & kWindow) && (tf & kFall)) {
-            SetElementOn(s);
-            restart();
-            s |= kTiming;
+            startOn();
             tf |= kWindow;
             clear(tf, kFall);
         }
         if ((tf & kWindow) && run.Elapsed >= p1) {
-            SetElementOff(s);
-            clear(s, kTiming);
+            endOff();
             clear(tf, kWindow | kFall);
-            run.Elapsed = p1;
         }
         break;
     case 10:
         if (tf & kFall) {
-            restart();
-            SetElementOn(s);
-            s |= kTiming;
+            startOn();
             clear(tf, kFall);
         }
         if (tf & kLevel) {
             SetElementOff(s);
             clear(s, kTiming);
         }
-        if (run.Elapsed >= p1) {
-            SetElementOff(s);
-            clear(s, kTiming);
-            run.Elapsed = p1;
-        }
+        if (run.Elapsed >= p1) endOff();
         break;
     case 11:
         if (!(tf & kWindow)) {
@@ -155,16 +157,12 @@ void ModeStep(uint8_t mode, uint8_t& s, DeviceRam::TimerRunData& run, uint16_t p
         break;
     case 12:
         if (tf & kEdge) {
-            restart();
-            SetElementOn(s);
-            s |= kTiming;
+            startOn();
             clear(tf, kEdge);
             tf |= kWindow;
         } else if ((tf & kWindow) && run.Elapsed >= p1) {
-            SetElementOff(s);
+            endOff();
             clear(tf, kWindow);
-            clear(s, kTiming);
-            run.Elapsed = p1;
         }
         break;
     default:

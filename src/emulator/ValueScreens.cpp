@@ -522,61 +522,73 @@ void DrawEditedField(Device& d) {
     }
 }
 
-void DigitUp(Device& d, int p) {
+namespace {
+
+// The field whose digit is stepped, its digits and the bounds of its value.
+struct DigitStep {
+    const FieldRecord& f;
+    int count;       // digits, without the point
+    bool point;
+    uint8_t* dig;
+    uint32_t max;
+};
+
+DigitStep DigitStepOf(Device& d) {
     DeviceRam& r = d.ram;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
-    int count = DigitCount(d);
-    if (p < 0 || p >= count) return;
-    bool point = r.EditPoint != 0 && PointKind(r.EditKind);
-    uint8_t* dig = r.EditDigits + EditCell(d);
-    uint32_t max = r.EditKind == 16 ? 99999u : f.maximum;
+    return {f, DigitCount(d), r.EditPoint != 0 && PointKind(r.EditKind), r.EditDigits + EditCell(d),
+            r.EditKind == 16 ? 99999u : f.maximum};
+}
+
+} // namespace
+
+void DigitUp(Device& d, int p) {
+    DeviceRam& r = d.ram;
+    const DigitStep e = DigitStepOf(d);
+    if (p < 0 || p >= e.count) return;
     bool timer = TimerPresetField(d);
-    dig[p] = static_cast<uint8_t>((dig[p] + 1) % 10);
-    uint32_t v = DigitsToNumber(dig, r.EditWidth, point);
+    e.dig[p] = static_cast<uint8_t>((e.dig[p] + 1) % 10);
+    uint32_t v = DigitsToNumber(e.dig, r.EditWidth, e.point);
     auto lowerLimit = [&] {
-        if (!timer && v < f.minimum) {
-            std::memcpy(dig, r.MinDigits, static_cast<size_t>(count));
-            v = f.minimum;
+        if (!timer && v < e.f.minimum) {
+            std::memcpy(e.dig, r.MinDigits, static_cast<size_t>(e.count));
+            v = e.f.minimum;
         }
     };
     lowerLimit();
-    if (r.EditKind != 16 && v > max) {
-        if (dig[p] > r.MaxDigits[p]) {
-            dig[p] = 0;
-            v = DigitsToNumber(dig, r.EditWidth, point);
+    if (r.EditKind != 16 && v > e.max) {
+        if (e.dig[p] > r.MaxDigits[p]) {
+            e.dig[p] = 0;
+            v = DigitsToNumber(e.dig, r.EditWidth, e.point);
             lowerLimit();
         } else {
-            for (int i = p + 1; i < count; ++i) dig[i] = 0;
-            v = DigitsToNumber(dig, r.EditWidth, point);
+            for (int i = p + 1; i < e.count; ++i) e.dig[i] = 0;
+            v = DigitsToNumber(e.dig, r.EditWidth, e.point);
         }
     }
-    if (timer && v <= f.minimum) TimerZeroGuard(d, dig, p, 1);
+    if (timer && v <= e.f.minimum) TimerZeroGuard(d, e.dig, p, 1);
 }
 
 void DigitDown(Device& d, int p) {
     DeviceRam& r = d.ram;
-    const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
-    int count = DigitCount(d);
-    if (p < 0 || p >= count) return;
-    bool point = r.EditPoint != 0 && PointKind(r.EditKind);
-    uint8_t* dig = r.EditDigits + EditCell(d);
-    uint32_t max = r.EditKind == 16 ? 99999u : f.maximum;
-    dig[p] = static_cast<uint8_t>(dig[p] == 0 ? 9 : (dig[p] - 1) % 10);
-    uint32_t v = DigitsToNumber(dig, r.EditWidth, point);
+    const DigitStep e = DigitStepOf(d);
+    if (p < 0 || p >= e.count) return;
+    e.dig[p] = static_cast<uint8_t>(e.dig[p] == 0 ? 9 : (e.dig[p] - 1) % 10);
+    uint32_t v = DigitsToNumber(e.dig, r.EditWidth, e.point);
     if (TimerPresetField(d)) {
-        if (v <= f.minimum) TimerZeroGuard(d, dig, p, 9);
-    } else if (v < f.minimum) {
-        dig[p] = 9;
+        if (v <= e.f.minimum) TimerZeroGuard(d, e.dig, p, 9);
+    } else if (v < e.f.minimum) {
+        e.dig[p] = 9;
     }
-    v = DigitsToNumber(dig, r.EditWidth, point);
-    if (r.EditKind != 16 && v > max) {
-        if (p == 0 || p == 2 || dig[p - 1] == 0) {
-            dig[p] = r.MaxDigits[p];
-            if (DigitsToNumber(dig, r.EditWidth, point) > max)
-                std::memcpy(dig, r.MaxDigits, static_cast<size_t>(count));
+    v = DigitsToNumber(e.dig, r.EditWidth, e.point);
+    if (r.EditKind != 16 && v > e.max) {
+        if (p == 0 || p == 2 || e.dig[p - 1] == 0) {
+            e.dig[p] = r.MaxDigits[p];
+            if (DigitsToNumber(e.dig, r.EditWidth, e.point) > e.max)
+                std::memcpy(e.dig, r.MaxDigits, static_cast<size_t>(e.count));
         } else {
-            dig[p - 1] = static_cast<uint8_t>(dig[p - 1] - 1);
-            for (int i = p; i < count; ++i) dig[i] = 9;
+            e.dig[p - 1] = static_cast<uint8_t>(e.dig[p - 1] - 1);
+            for (int i = p; i < e.count; ++i) e.dig[i] = 9;
         }
     }
 }

@@ -27,20 +27,11 @@ BootLink::BootLink(SerialPort& port, LinkClock& clock, CommSettings& settings, L
 BootLink::~BootLink() { port_->DataArrived = nullptr; }
 
 bool BootLink::OpenUpdatePort() {
-    if (port_->IsOpen()) port_->Close();
-    const int portNo = static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF;
     SerialLineSettings line;
     line.SettingsText = "9600,n,8,1";
-    std::string error;
-    if (portNo == 0) {
-        error = "Invalid Port Number";
-    } else if (port_->Open(portNo, line, error)) {
-        port_->ClearBuffers();
-        receiveThreshold_ = kReceiveThreshold;
-        return true;
-    }
-    ShowWarning(error.empty() ? "The serial port could not be opened." : error);
-    return false;
+    if (!OpenSerialLine(*port_, static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF, line)) return false;
+    receiveThreshold_ = kReceiveThreshold;
+    return true;
 }
 
 void BootLink::CloseUpdatePort() {

@@ -43,6 +43,13 @@ void UtilitiesLogic::ShowPasswordEntry(bool show) {
     view_.ShowControls();
 }
 
+void UtilitiesLogic::EndPasswordEntry() {
+    entryActive_ = false;
+    Controls.NewPass.clear();
+    Controls.ConfirmPass.clear();
+    Controls.OldPass.clear();
+}
+
 void UtilitiesLogic::EndOperation(bool wholeDialog) {
     if (device_.SetBusyPointer) device_.SetBusyPointer(false);
     if (wholeDialog) view_.SetDialogEnabled(true);
@@ -90,9 +97,7 @@ void UtilitiesLogic::SetPasswordButton_Click() {
     if (!AccessDeviceSettings(current_, true)) {
         ShowPasswordEntry(false);
     } else {
-        Controls.NewPass.clear();
-        Controls.ConfirmPass.clear();
-        Controls.OldPass.clear();
+        EndPasswordEntry();
         settingNew_ = true;
         const bool hasPassword = (current_.Flags & kPasswordOnFlag) != 0;
         ShowPasswordEntry(true);
@@ -156,10 +161,7 @@ void UtilitiesLogic::OKPasswordButton_Click() {
         }
     }
     if (done) {
-        entryActive_ = false;
-        Controls.NewPass.clear();
-        Controls.ConfirmPass.clear();
-        Controls.OldPass.clear();
+        EndPasswordEntry();
         ShowPasswordEntry(false);
     }
     EndOperation(false);
@@ -210,19 +212,13 @@ bool UtilitiesLogic::RemoveDevicePassword() {
 }
 
 void UtilitiesLogic::CancelPasswordButton_Click() {
-    entryActive_ = false;
-    Controls.NewPass.clear();
-    Controls.ConfirmPass.clear();
-    Controls.OldPass.clear();
+    EndPasswordEntry();
     ShowPasswordEntry(false);
     view_.SetUtilityControlsEnabled(true, entryActive_);
 }
 
 void UtilitiesLogic::Command3_Click() {
-    entryActive_ = false;
-    Controls.NewPass.clear();
-    Controls.ConfirmPass.clear();
-    Controls.OldPass.clear();
+    EndPasswordEntry();
     Forget();
 }
 

@@ -65,6 +65,8 @@ private:
     bool Gate(bool wholeDialog, bool selectAuto);
     void EndOperation(bool wholeDialog);
     void ShowPasswordEntry(bool show);
+    // The entry is over: the typed passwords are emptied.
+    void EndPasswordEntry();
     bool OldPasswordMatches();
     void Forget();
 

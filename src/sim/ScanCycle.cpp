@@ -46,6 +46,27 @@ void OrLevel(int count, const NetTable<kNetworkCapacity>& sizes, const NetTable<
     }
 }
 
+// One AND level: term k is OR group terms[2k] of the level below (`groups`)
+// and the operand terms[2k + 1].
+void AndLevel(SimulationState& sim, int count, const NetTable<2 * kNetworkCapacity>& terms,
+              const std::array<uint8_t, 250>& groups, std::array<uint8_t, 500>& out) {
+    if (count < 0 || count > 500) OutOfRange();
+    for (int k = 0; k < count; ++k) {
+        const int g = terms[static_cast<std::size_t>(2 * k)];
+        if (g < 0 || g >= 250) OutOfRange();
+        out[static_cast<std::size_t>(k)] =
+            groups[static_cast<std::size_t>(g)] & Operand(sim, terms[static_cast<std::size_t>(2 * k + 1)]);
+    }
+}
+
+// The members of the OR levels above the first: terms of the AND level below.
+auto AndTerms(const std::array<uint8_t, 500>& level) {
+    return [&level](int m) {
+        if (m < 0 || m >= 500) OutOfRange();
+        return level[static_cast<std::size_t>(m)];
+    };
+}
+
 // A relay or output from its reset, set, direct and pulse coils; nothing
 // keeps the present state (an output without any coil is switched off).
 void DriveCoil(SimulationState& sim, int on, int off, int16_t reset, int16_t set, int16_t direct, int16_t pulse,
@@ -201,32 +222,10 @@ int RunScanCycle(int mode, const ProgramModel& doc, const CompiledNetwork& net, 
         }
         // The network, level by level.
         OrLevel(net.Or1Count, net.Or1Size, net.Or1Members, [&](int m) { return Operand(sim, m); }, sim.Or1State);
-        if (net.And1Count < 0 || net.And1Count > 500) OutOfRange();
-        for (int k = 0; k < net.And1Count; ++k) {
-            const int g = net.And1Terms[static_cast<std::size_t>(2 * k)];
-            if (g < 0 || g >= 250) OutOfRange();
-            sim.And1State[static_cast<std::size_t>(k)] =
-                sim.Or1State[static_cast<std::size_t>(g)] & Operand(sim, net.And1Terms[static_cast<std::size_t>(2 * k + 1)]);
-        }
-        OrLevel(net.Or2Count, net.Or2Size, net.Or2Members,
-                [&](int m) {
-                    if (m < 0 || m >= 500) OutOfRange();
-                    return sim.And1State[static_cast<std::size_t>(m)];
-                },
-                sim.Or2State);
-        if (net.And2Count < 0 || net.And2Count > 500) OutOfRange();
-        for (int k = 0; k < net.And2Count; ++k) {
-            const int g = net.And2Terms[static_cast<std::size_t>(2 * k)];
-            if (g < 0 || g >= 250) OutOfRange();
-            sim.And2State[static_cast<std::size_t>(k)] =
-                sim.Or2State[static_cast<std::size_t>(g)] & Operand(sim, net.And2Terms[static_cast<std::size_t>(2 * k + 1)]);
-        }
-        OrLevel(net.Or3Count, net.Or3Size, net.Or3Members,
-                [&](int m) {
-                    if (m < 0 || m >= 500) OutOfRange();
-                    return sim.And2State[static_cast<std::size_t>(m)];
-                },
-                sim.RungState);
+        AndLevel(sim, net.And1Count, net.And1Terms, sim.Or1State, sim.And1State);
+        OrLevel(net.Or2Count, net.Or2Size, net.Or2Members, AndTerms(sim.And1State), sim.Or2State);
+        AndLevel(sim, net.And2Count, net.And2Terms, sim.Or2State, sim.And2State);
+        OrLevel(net.Or3Count, net.Or3Size, net.Or3Members, AndTerms(sim.And2State), sim.RungState);
 
         EvaluateCounterBlocks(doc, net, sim);
         // Compare blocks.

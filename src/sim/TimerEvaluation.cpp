@@ -56,20 +56,74 @@ struct Timer {
     }
     void GoTo(int16_t s) { State() = s; }
 
-    // A changed unit restarts the interval modes from idle; true when it did.
-    bool RestartAfterUnitChange() {
+    // A changed unit sends the timer back to idle with its edge latch set or
+    // clear; true when it did.
+    bool IdleAfterUnitChange(bool edgeLatch) {
         if (!UnitChanged()) return false;
         UnitChanged() = false;
         GoTo(0);
-        EdgeLatch() = false;
+        EdgeLatch() = edgeLatch;
         return true;
     }
+    // The interval modes restart from idle.
+    bool RestartAfterUnitChange() { return IdleAfterUnitChange(false); }
+    // The edge-started modes start again only on a rising trigger.
+    bool RelatchAfterUnitChange() { return IdleAfterUnitChange(true); }
     // The reset input of the interval modes: elapsed 0, held in state 3.
     void HoldOnReset() {
         if (Reset()) {
             Elapsed() = 0;
             GoTo(3);
         }
+    }
+    // The reset input of the break-interval modes: elapsed 0, back to idle.
+    void IdleOnReset() {
+        if (Reset()) {
+            Elapsed() = 0;
+            GoTo(0);
+        }
+    }
+    // Held by the reset (state 3): idle again once the trigger drops.
+    void ReleaseWhenTriggerDrops() {
+        if (!Trigger()) GoTo(0);
+        if (Reset()) Elapsed() = 0;
+        SetOff();
+    }
+    // Idle: the output off, nothing elapsed, the change flags cleared; with
+    // `start` the timing of state `next` begins now.
+    void Idle(bool start, int16_t next) {
+        if (start) {
+            Stamp();
+            GoTo(next);
+        }
+        SetOff();
+        Elapsed() = 0;
+        ClearFlags();
+    }
+    // The pulse of the one-shot and interval modes: the output on until the
+    // first preset has elapsed, then state 2.
+    void PulseUntilComplete() {
+        SetOn();
+        Track(P1());
+        if (Complete(P1())) GoTo(2);
+    }
+    // One phase of the cyclic modes: the output on or off until p has
+    // elapsed, then phase `next` from now.
+    void CyclePhase(bool on, double p, int16_t next) {
+        if (on)
+            SetOn();
+        else
+            SetOff();
+        Track(p);
+        if (Complete(p)) {
+            GoTo(next);
+            Stamp();
+        }
+    }
+    // Timed out: the change flags cleared, elapsed held at the preset.
+    void HoldComplete() {
+        ClearFlags();
+        Elapsed() = P1();
     }
     // Idle in the make/break interval modes: a driven trigger starts the
     // interval, the output stays off.
@@ -85,23 +139,21 @@ struct Timer {
     }
 };
 
+// Level start while the edge latch is clear, otherwise only on a rising edge.
+bool LatchedStart(Timer& t) {
+    if (!t.EdgeLatch()) return t.Trigger();
+    if (t.Rising()) {
+        t.EdgeLatch() = false;
+        return true;
+    }
+    return false;
+}
+
 // Modes 0: On-Delay.
 void OnDelay(Timer& t) {
     switch (t.State()) {
     case 0:
-        if (t.Trigger() && !t.Reset()) {
-            if (!t.EdgeLatch()) {
-                t.Stamp();
-                t.GoTo(1);
-            } else if (t.Rising()) {
-                t.EdgeLatch() = false;
-                t.Stamp();
-                t.GoTo(1);
-            }
-        }
-        t.SetOff();
-        t.ClearFlags();
-        t.Elapsed() = 0;
+        t.Idle(t.Trigger() && !t.Reset() && LatchedStart(t), 1);
         break;
     case 1: {
         auto timing = [&] {
@@ -115,11 +167,8 @@ void OnDelay(Timer& t) {
                 t.GoTo(0);
             }
         };
-        if (t.UnitChanged()) {
-            t.GoTo(0);
+        if (t.RelatchAfterUnitChange()) {
             t.Elapsed() = 0;
-            t.UnitChanged() = false;
-            t.EdgeLatch() = true;
         } else if (t.PresetChanged()) {
             if (t.Elapsed() >= t.P1()) {
                 t.Elapsed() = t.P1();
@@ -135,8 +184,7 @@ void OnDelay(Timer& t) {
     }
     case 2:
         if (t.Reset() || !t.Trigger() || t.UnitChanged()) t.GoTo(0);
-        t.ClearFlags();
-        t.Elapsed() = t.P1();
+        t.HoldComplete();
         break;
     default: break;
     }
@@ -178,43 +226,19 @@ void OffDelay(Timer& t) {
     if (t.Reset()) t.GoTo(0);
 }
 
-// Level start while the edge latch is clear, otherwise only on a rising edge.
-bool LatchedStart(Timer& t) {
-    if (!t.EdgeLatch()) return t.Trigger();
-    if (t.Rising()) {
-        t.EdgeLatch() = false;
-        return true;
-    }
-    return false;
-}
-
 void SingleShot(Timer& t) {
     switch (t.State()) {
     case 0:
-        if (LatchedStart(t)) {
-            t.Stamp();
-            t.GoTo(1);
-        }
-        t.SetOff();
-        t.Elapsed() = 0;
-        t.ClearFlags();
+        t.Idle(LatchedStart(t), 1);
         break;
     case 1:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.GoTo(0);
-            t.EdgeLatch() = true;
-        } else {
-            t.SetOn();
-            t.Track(t.P1());
-            if (t.Complete(t.P1())) t.GoTo(2);
-        }
+        if (t.RelatchAfterUnitChange()) break;
+        t.PulseUntilComplete();
         break;
     case 2:
         t.SetOff();
         if (!t.Trigger()) t.GoTo(0);
-        t.ClearFlags();
-        t.Elapsed() = t.P1();
+        t.HoldComplete();
         break;
     default: break;
     }
@@ -224,35 +248,15 @@ void SingleShot(Timer& t) {
 void CyclicOnOff1(Timer& t) {
     switch (t.State()) {
     case 0:
-        if (LatchedStart(t)) {
-            t.Stamp();
-            t.GoTo(1);
-        }
-        t.SetOff();
-        t.Elapsed() = 0;
-        t.ClearFlags();
+        t.Idle(LatchedStart(t), 1);
         break;
     case 1:
     case 2:
-        if (t.UnitChanged()) {
-            t.UnitChanged() = false;
-            t.EdgeLatch() = true;
-            t.GoTo(0);
-        } else if (t.State() == 1) {
-            t.SetOn();
-            t.Track(t.P1());
-            if (t.Complete(t.P1())) {
-                t.GoTo(2);
-                t.Stamp();
-            }
-        } else {
-            t.SetOff();
-            t.Track(t.P2());
-            if (t.Complete(t.P2())) {
-                t.GoTo(1);
-                t.Stamp();
-            }
-        }
+        if (t.RelatchAfterUnitChange()) break;
+        if (t.State() == 1)
+            t.CyclePhase(true, t.P1(), 2);
+        else
+            t.CyclePhase(false, t.P2(), 1);
         break;
     default: break;
     }
@@ -260,42 +264,26 @@ void CyclicOnOff1(Timer& t) {
 }
 
 void Cyclic2(Timer& t, bool startWithOn) {
-    auto common = [&](double p, int16_t next) {
-        if (t.Complete(p)) {
-            t.GoTo(next);
-            t.Stamp();
-        }
+    // A dropped trigger ends the cycle; the reset holds it.
+    auto endOrHold = [&] {
         if (!t.Trigger()) t.GoTo(0);
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
+        t.HoldOnReset();
     };
     switch (t.State()) {
     case 0:
-        if (t.Trigger()) {
-            t.Stamp();
-            t.GoTo(startWithOn ? 1 : 2);
-        }
-        t.SetOff();
-        t.Elapsed() = 0;
-        t.ClearFlags();
+        t.Idle(t.Trigger(), startWithOn ? 1 : 2);
         break;
     case 1:
         if (t.RestartAfterUnitChange()) break;
-        t.SetOn();
-        t.Track(t.P1());
-        common(t.P1(), 2);
+        t.CyclePhase(true, t.P1(), 2);
+        endOrHold();
         break;
     case 2:
-        t.SetOff();
-        t.Track(t.P2());
-        common(t.P2(), 1);
+        t.CyclePhase(false, t.P2(), 1);
+        endOrHold();
         break;
     case 3:
-        if (!t.Trigger()) t.GoTo(0);
-        if (t.Reset()) t.Elapsed() = 0;
-        t.SetOff();
+        t.ReleaseWhenTriggerDrops();
         break;
     default: break;
     }
@@ -304,14 +292,8 @@ void Cyclic2(Timer& t, bool startWithOn) {
 void DelayedMake(Timer& t) {
     switch (t.State()) {
     case 0:
-        if (t.Trigger()) {
-            t.Stamp();
-            t.GoTo(2);
-        }
-        t.SetOff();
-        t.Elapsed() = 0;
+        t.Idle(t.Trigger(), 2);
         t.TriggerDropped() = false;
-        t.ClearFlags();
         break;
     case 1:
         if (t.RestartAfterUnitChange()) break;
@@ -357,29 +339,18 @@ void MakeInterval(Timer& t, bool triggerEndsPulse) {
         break;
     case 1:
         if (t.RestartAfterUnitChange()) break;
-        t.SetOn();
-        t.Track(t.P1());
-        if (t.Complete(t.P1())) t.GoTo(2);
+        t.PulseUntilComplete();
         if (triggerEndsPulse && !t.Trigger()) t.GoTo(0);
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
+        t.HoldOnReset();
         break;
     case 2:
         t.SetOff();
         if (!t.Trigger()) t.GoTo(0);
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(3);
-        }
-        t.ClearFlags();
-        t.Elapsed() = t.P1();
+        t.HoldOnReset();
+        t.HoldComplete();
         break;
     case 3:
-        if (!t.Trigger()) t.GoTo(0);
-        if (t.Reset()) t.Elapsed() = 0;
-        t.SetOff();
+        t.ReleaseWhenTriggerDrops();
         break;
     default: break;
     }
@@ -403,26 +374,17 @@ void BreakInterval(Timer& t, bool triggerCancels) {
             t.SetOff();
             t.Stamp();
         } else {
-            t.SetOn();
-            t.Track(t.P1());
             if (!triggerCancels) t.TriggerDropped() = true;
-            if (t.Complete(t.P1())) t.GoTo(2);
+            t.PulseUntilComplete();
         }
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(0);
-        }
+        t.IdleOnReset();
         break;
     }
     case 2:
         t.SetOff();
         if (t.Trigger()) t.GoTo(0);
-        if (t.Reset()) {
-            t.Elapsed() = 0;
-            t.GoTo(0);
-        }
-        t.ClearFlags();
-        t.Elapsed() = t.P1();
+        t.IdleOnReset();
+        t.HoldComplete();
         break;
     default: break;
     }

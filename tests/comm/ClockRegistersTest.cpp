@@ -3,20 +3,13 @@
 // the line, what the reads hand on or store, and their refusals.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "base/StringTable.h"
 #include "comm/ClockRegisters.h"
-#include "peers/PtyDevice.h"
-#include "platform/QtSerialPort.h"
-#include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
-using testing::FakeMessages;
-using testing::PtyDevice;
-using testing::PtyPair;
 using testing::SimulatedRelay;
 using testing::WithCrc;
 
@@ -35,45 +28,13 @@ struct RecordingSink : ClockReplySink {
     bool dstAnswer = true;
 };
 
-class ClockRegistersTest : public ::testing::Test {
+class ClockRegistersTest : public ::testing::Test, public testing::PtyDeviceLink {
 protected:
-    ClockRegistersTest() {
-        ::setenv("TALERON_SERIAL_PORT", pty.slavePath.c_str(), 1);
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        ApplyCommSettings(settings);
-        EXPECT_TRUE(link.OpenCommPort());
-    }
-    ~ClockRegistersTest() override {
-        link.CloseCommPort();
-        ::unsetenv("TALERON_SERIAL_PORT");
-    }
+    ClockRegistersTest() { EXPECT_TRUE(link.OpenCommPort()); }
     Frame LastRegisterRequest() {
         return device.With([](SimulatedRelay& r) { return r.registers.log.empty() ? Frame{} : r.registers.log.back(); });
     }
-    std::size_t RegisterRequests() {
-        return device.With([](SimulatedRelay& r) { return r.registers.log.size(); });
-    }
-    void SetRegisters(uint16_t start, std::vector<uint16_t> values) {
-        device.With([&](SimulatedRelay& r) {
-            for (std::size_t k = 0; k < values.size(); ++k) r.registers.regs[start + k] = values[k];
-            return 0;
-        });
-    }
-    uint16_t Register(uint16_t r) {
-        return device.With([&](SimulatedRelay& s) { return s.registers.regs[r]; });
-    }
 
-    PtyPair pty;
-    PtyDevice device{pty};
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{port, clock, settings, state, abort};
     RecordingSink sink;
 };
 

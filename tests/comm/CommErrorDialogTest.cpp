@@ -12,30 +12,18 @@
 #include <QTimer>
 
 #include "comm/ui/CommErrorDialog.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
-using testing::FakeMessages;
-using testing::FakeSerialLine;
-using testing::SimulatedDevice;
-
-class CommErrorDialogTest : public ::testing::Test {
+class CommErrorDialogTest : public ::testing::Test, public testing::MemoryLink {
 protected:
     static void Save(QWidget* w, const char* name) {
         const QString dir = qEnvironmentVariable("TALERON_SHOT_DIR", qEnvironmentVariable("TALERON_DATA_DIR", QDir::tempPath()));
         w->grab().save(dir + "/" + name);
     }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
     ProbeServices services;
 };
 
@@ -85,22 +73,9 @@ TEST_F(CommErrorDialogTest, ScanPanelReplacesTheErrorPanel) {
 // The probe over the program-wide link with the real window: the dialog runs
 // modally inside the link and its buttons decide how the probe ends.
 TEST(CommErrorDialogWiring, ProbeRunsTheWindowModally) {
-    FakeMessages messages;
-    FakeSerialLine line;
-    SimulatedDevice device;
-    device.id = 3;
-    bool present = false;
-    line.Device = [&](const Frame& req) {
-        std::vector<testing::Chunk> out;
-        if (present)
-            if (auto r = device.Handle(req)) out.push_back({5, *r});
-        return out;
-    };
-    const CommSettings savedSettings = Comm();
-    Comm().CommPortNo = 1;
-    Comm().ModbusId = 9;
-    Comm().BaudText = "9600";
-    InstallDeviceLink(&line, &line);
+    testing::InstalledMemoryLink installed(1, 9);
+    installed.device.id = 3;
+    installed.present = false;
     ConnectCommErrorDialog();
     ProbeServices saved = ConnectionProbeServices();
     int saves = 0;
@@ -112,22 +87,20 @@ TEST(CommErrorDialogWiring, ProbeRunsTheWindowModally) {
     EXPECT_EQ(OpenCommErrorDialog(), nullptr);
 
     // Scan: the device answers at ID 3 once the scan runs.
-    present = true;
-    line.written.clear();
+    installed.present = true;
+    installed.line.written.clear();
     QTimer::singleShot(0, [] { OpenCommErrorDialog()->btScanModbusID->click(); });
     EXPECT_EQ(ProbeDeviceConnection(), ProbeOutcome::GoOn);
     EXPECT_EQ(Comm().ModbusId, 3);
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(line.written.size(), 9u + 2u);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "ModBus ID modified\r\nDevice ModBus ID =3");
+    EXPECT_EQ(installed.line.written.size(), 9u + 2u);
+    ASSERT_EQ(installed.messages.shown.size(), 1u);
+    EXPECT_EQ(installed.messages.shown[0].text, "ModBus ID modified\r\nDevice ModBus ID =3");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     ConnectionProbeServices() = saved;
     DeviceLink().ShowCommErrorDialog = nullptr;
     DeviceLink().CloseCommErrorDialog = nullptr;
-    InstallDeviceLink(nullptr, nullptr);
-    Comm() = savedSettings;
 }
 
 }  // namespace

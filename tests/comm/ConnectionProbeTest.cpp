@@ -5,17 +5,14 @@
 
 #include "comm/ConnectionProbe.h"
 #include "comm/DeviceFiles.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::Chunk;
-using testing::FakeMessages;
+using testing::DeviceReply;
 using testing::FakeSerialLine;
-using testing::SimulatedDevice;
 using testing::WithCrc;
 
 enum class Choice { TryAgain, Cancel, Scan };
@@ -37,19 +34,12 @@ public:
     std::function<void()> OnPump;
 };
 
-class ConnectionProbeTest : public ::testing::Test {
+class ConnectionProbeTest : public ::testing::Test, public testing::MemoryDeviceLink {
 protected:
     ConnectionProbeTest() {
-        settings.CommPortNo = 1;
         settings.ModbusId = 5;
-        settings.BaudText = "9600";
         device.id = 5;
-        line.Device = [this](const Frame& req) {
-            std::vector<Chunk> out;
-            if (present)
-                if (auto r = device.Handle(req)) out.push_back({5, *r});
-            return out;
-        };
+        line.Device = [this](const Frame& req) { return present ? DeviceReply(device, req) : std::vector<Chunk>{}; };
         services.SaveSettings = [this] { saved.push_back(settings.ModbusId); };
         // The dialog as the window runs it: load, the chosen button, closed.
         link.ShowCommErrorDialog = [this] {
@@ -76,13 +66,6 @@ protected:
         return ids;
     }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
     bool present = true;
     ProbeServices services;
     std::vector<int> saved;

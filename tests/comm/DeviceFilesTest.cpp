@@ -7,55 +7,26 @@
 #include "comm/DeviceFiles.h"
 #include "comm/ModbusLink.h"
 #include "peers/LineFaults.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
-using testing::SimulatedDevice;
+using testing::DeviceReply;
 using testing::WithCrc;
 
-class FakeBar : public ProgressBarControl {
-public:
-    int Minimum() const override { return min; }
-    int Maximum() const override { return max; }
-    int Value() const override { return value; }
-    void SetRange(int a, int b) override {
-        min = a;
-        max = b;
-        ++rangeSets;
-    }
-    void SetValue(int v) override { value = v; }
-    int min = 0, max = 100, value = 0, rangeSets = 0;
-};
-
-class DeviceFilesTest : public ::testing::Test {
+class DeviceFilesTest : public ::testing::Test, public testing::MemoryDeviceLink {
 protected:
     DeviceFilesTest() {
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
         line.Device = [this](const Frame& req) {
-            std::vector<Chunk> out;
             if (dropNext > 0) {
                 --dropNext;
-                return out;
+                return std::vector<Chunk>{};
             }
-            if (auto r = device.Handle(req)) out.push_back({5, *r});
-            return out;
+            return DeviceReply(device, req);
         };
         EXPECT_TRUE(link.OpenCommPort());
-    }
-    ~DeviceFilesTest() override { TransferDialog() = TransferDialogState{}; }
-
-    void ShowBar() {
-        TransferDialog().TransferDialogOpen = -1;
-        TransferDialog().prgBar = &bar;
     }
 
     static Frame Pattern(std::size_t n) {
@@ -64,19 +35,12 @@ protected:
         return f;
     }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
-    FakeBar bar;
+    testing::FakeTransferBar bar;
     int dropNext = 0;
 };
 
 TEST_F(DeviceFilesTest, ProgramRecordWrittenInSeventeenBlocks) {
-    ShowBar();
+    bar.Show();
     bar.SetRange(0, 4306);
     const Frame record = Pattern(4066);
     EXPECT_TRUE(WriteDeviceFile(link, kFileProgram, record, 4066));
@@ -120,7 +84,7 @@ TEST_F(DeviceFilesTest, RetriedNextBlockGoesOutMarked) {
 }
 
 TEST_F(DeviceFilesTest, ReadBackWithProgress) {
-    ShowBar();
+    bar.Show();
     device.files[kFileProgram] = Pattern(4066);
     Frame data;
     EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 4066);
@@ -207,7 +171,7 @@ TEST_F(DeviceFilesTest, ReadRefusesRepliesThatDoNotFit) {
 // A device whose read position moved on (it answered a next-block request
 // whose reply was spoiled on the line) is read again from the first block.
 TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
-    ShowBar();
+    bar.Show();
     device.files[kFileProgram] = Pattern(4066);
     testing::FaultyLine faulty(device);
     line.Device = [&](const Frame& req) { return faulty.Respond(req); };
@@ -327,7 +291,7 @@ TEST_F(DeviceFilesTest, ProgressOnlyWhileTransferDialogOpen) {
     EXPECT_EQ(bar.rangeSets, 0);
     EXPECT_EQ(bar.value, 0);
 
-    ShowBar();
+    bar.Show();
     bar.value = -5;
     SetTransferProgressRange(10, 500);
     StepTransferProgress(240);
@@ -340,33 +304,19 @@ TEST_F(DeviceFilesTest, ProgressOnlyWhileTransferDialogOpen) {
 // The forwarding procedures run over the program-wide link: the installed
 // port, the stored Modbus ID and the abort flag that Stop commands set.
 TEST(DeviceLinkForwarding, UsesInstalledPortAndSettings) {
-    FakeMessages messages;
-    FakeSerialLine line;
-    SimulatedDevice device;
-    device.id = 7;
-    line.Device = [&](const Frame& req) {
-        std::vector<Chunk> out;
-        if (auto r = device.Handle(req)) out.push_back({5, *r});
-        return out;
-    };
-    const CommSettings saved = Comm();
-    Comm().CommPortNo = 2;
-    Comm().ModbusId = 7;
-    Comm().BaudText = "9600";
-    InstallDeviceLink(&line, &line);
+    testing::InstalledMemoryLink installed(2, 7);
+    installed.device.id = 7;
     Link().AbortFlag = true;
     ASSERT_TRUE(OpenCommPort());
     EXPECT_TRUE(SendModeCommand(kModeRun));
     EXPECT_FALSE(Link().AbortFlag);  // cleared by the transaction
     EXPECT_TRUE(SendLinkCheck());
-    EXPECT_EQ(device.runMode, kModeRun);
-    EXPECT_EQ(line.written[0][0], 7);
-    EXPECT_EQ(line.lastPortNo, 2);
+    EXPECT_EQ(installed.device.runMode, kModeRun);
+    EXPECT_EQ(installed.line.written[0][0], 7);
+    EXPECT_EQ(installed.line.lastPortNo, 2);
     CloseCommPort();
-    EXPECT_FALSE(line.IsOpen());
-    InstallDeviceLink(nullptr, nullptr);
-    Comm() = saved;
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(installed.line.IsOpen());
+    EXPECT_TRUE(installed.messages.shown.empty());
 }
 
 }  // namespace

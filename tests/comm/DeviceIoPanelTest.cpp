@@ -6,37 +6,17 @@
 #include <QCheckBox>
 #include <QScrollBar>
 
-#include "peers/SimulatedDevice.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/DeviceIoPanelUi.h"
 #include "sim/ui/IoPanel.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
-using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
-using testing::SimulatedDevice;
+class DeviceIoPanel : public ::testing::Test, public testing::MemoryDeviceLink {};
 
-TEST(DeviceIoPanel, PassOfTheSimulationWithTheDevice) {
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
-    line.Device = [&](const Frame& req) {
-        std::vector<Chunk> out;
-        if (auto r = device.Handle(req)) out.push_back({5, *r});
-        return out;
-    };
+TEST_F(DeviceIoPanel, PassOfTheSimulationWithTheDevice) {
     SimulationState sim;
     I_O_form form(nullptr);
     IoPanelDeviceAdapter panel(&form);

@@ -5,18 +5,13 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceRequests.h"
-#include "peers/SimulatedDevice.h"
 #include "sim/SimulationState.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
-using testing::SimulatedDevice;
 using testing::WithCrc;
 
 class FakePanel : public DeviceIoPanel {
@@ -36,33 +31,10 @@ public:
     std::vector<uint8_t> keys;
 };
 
-class DeviceRequestsTest : public ::testing::Test {
+class DeviceRequestsTest : public ::testing::Test, public testing::MemoryDeviceLink {
 protected:
-    DeviceRequestsTest() {
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        line.Device = [this](const Frame& req) {
-            std::vector<Chunk> out;
-            if (auto r = device.Handle(req)) out.push_back({5, *r});
-            return out;
-        };
-        EXPECT_TRUE(link.OpenCommPort());
-    }
+    DeviceRequestsTest() { EXPECT_TRUE(link.OpenCommPort()); }
 
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : messages.shown) t.push_back(m.text);
-        return t;
-    }
-
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
     ProgramModel doc;
     DeviceIdentityState ident;
     SimulationState sim;
@@ -111,7 +83,7 @@ TEST_F(DeviceRequestsTest, FamilyCheckAndBadSlaveIdReplies) {
     EXPECT_TRUE(CheckDeviceModelFamily(link, doc, ident));
     doc.ModelIndex = 1;
     EXPECT_FALSE(CheckDeviceModelFamily(link, doc, ident));
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4296)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4296)});
     EXPECT_EQ(doc.ModelIndex, 1);
 
     // An unknown model code: false, the version text kept, and the code
@@ -143,7 +115,7 @@ TEST_F(DeviceRequestsTest, FamilyCheckAndBadSlaveIdReplies) {
     const CommSettings saved = Comm();
     Comm() = settings;
     EXPECT_FALSE(CheckDeviceModelFamily());
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4376) + "\r\n\r\n" + ResText(4381)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4376) + "\r\n\r\n" + ResText(4381)});
     EXPECT_FALSE(ResText(4376).empty());
     Comm() = saved;
     InstallDeviceLink(nullptr, nullptr);
@@ -192,12 +164,12 @@ TEST_F(DeviceRequestsTest, FirmwareSupportQuery) {
     // three attempts, and the firmware counts as unsupported.
     device.supportsFirmware = false;
     EXPECT_EQ(ProbeFirmwareSupport(link), kFirmwareUnsupported);
-    EXPECT_EQ(Texts(), std::vector<std::string>{kInvalidReplyText});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kInvalidReplyText});
 
     messages.shown.clear();
     line.Device = nullptr;
     EXPECT_EQ(ProbeFirmwareSupport(link), kFirmwareNoAnswer);
-    EXPECT_EQ(Texts(), std::vector<std::string>{kCommFailureText});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCommFailureText});
 }
 
 TEST_F(DeviceRequestsTest, InputsAndKeysIntoOperandsAndPanel) {

@@ -5,50 +5,14 @@
 
 #include "comm/DeviceFiles.h"
 #include "comm/DeviceSettings.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
-using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
-using testing::SimulatedDevice;
-
-class Bar : public ProgressBarControl {
-public:
-    int Minimum() const override { return min; }
-    int Maximum() const override { return max; }
-    int Value() const override { return value; }
-    void SetRange(int a, int b) override { min = a, max = b; }
-    void SetValue(int v) override { value = v; }
-    int min = 0, max = 100, value = 0;
-};
-
-class DeviceSettingsTest : public ::testing::Test {
+class DeviceSettingsTest : public ::testing::Test, public testing::MemoryDeviceLink {
 protected:
-    DeviceSettingsTest() {
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        line.Device = [this](const Frame& req) {
-            std::vector<Chunk> out;
-            if (auto r = device.Handle(req)) out.push_back({5, *r});
-            return out;
-        };
-        EXPECT_TRUE(link.OpenCommPort());
-    }
-    ~DeviceSettingsTest() override { TransferDialog() = TransferDialogState{}; }
-
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
+    DeviceSettingsTest() { EXPECT_TRUE(link.OpenCommPort()); }
 };
 
 TEST(DeviceSettingsBlock, PackedLayoutAndPasswordByteOrder) {
@@ -130,9 +94,8 @@ TEST_F(DeviceSettingsTest, FailedReadsLeaveTheRecordAlone) {
 }
 
 TEST_F(DeviceSettingsTest, ProgramRecordRoundTripWithProgress) {
-    Bar bar;
-    TransferDialog().TransferDialogOpen = -1;
-    TransferDialog().prgBar = &bar;
+    testing::FakeTransferBar bar;
+    bar.Show();
     ProgramRecord record;
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13 + i / 256);
 

@@ -15,6 +15,7 @@
 #include "peers/PtyPair.h"
 #include "peers/SimulatedDevice.h"
 #include "support/FakeMessages.h"
+#include "support/FakeSerialLine.h"
 
 namespace taleron {
 namespace {
@@ -23,28 +24,16 @@ using testing::FakeMessages;
 using testing::PtyPair;
 
 // The link's side of the line: the master end of the pair, real time.
-class PtyMasterLine : public SerialPort, public LinkClock {
+class PtyMasterLine : public testing::BufferedTestPort, public LinkClock {
 public:
     explicit PtyMasterLine(int fd) : fd_(fd) {}
     bool Open(int, const SerialLineSettings&, std::string&) override { return open_ = true; }
-    void Close() override {
-        open_ = false;
-        buffer_.clear();
-    }
-    bool IsOpen() const override { return open_; }
-    void ClearBuffers() override { buffer_.clear(); }
     bool Write(const Frame& bytes, std::string& error) override {
         if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             error = "write failed";
             return false;
         }
         return true;
-    }
-    std::size_t BytesAvailable() const override { return buffer_.size(); }
-    Frame ReadAll() override {
-        Frame out;
-        out.swap(buffer_);
-        return out;
     }
     int64_t NowMs() override {
         using namespace std::chrono;
@@ -66,8 +55,6 @@ public:
 
 private:
     int fd_;
-    bool open_ = false;
-    Frame buffer_;
 };
 
 // A libmodbus RTU server (slave 1) on the slave end of the pair.

@@ -6,16 +6,12 @@
 #include <string>
 
 #include "comm/ModbusLink.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
 using testing::WithCrc;
 
 // Bit by bit, as an independent reference for the table-driven CRC.
@@ -91,12 +87,11 @@ TEST(ModbusCrc, ReplyChecks) {
     for (const Case& c : cases) EXPECT_EQ(CheckReply(c.reply, request), c.status);
 }
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public ::testing::Test, public testing::MemoryLink {
 protected:
     LinkTest() {
+        testing::UseTestLinkSettings(settings);
         settings.CommPortNo = 3;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
         EXPECT_TRUE(link.OpenCommPort());
     }
 
@@ -104,19 +99,22 @@ protected:
     void Answer(const Frame& reply) {
         line.Device = [reply](const Frame&) { return std::vector<Chunk>{{10, reply}}; };
     }
-    bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : messages.shown) t.push_back(m.text);
-        return t;
+    // The first answer comes in two parts, its last bytes gapMs after its
+    // first six, and fails that attempt; the repeat takes the whole answer.
+    void ExpectRepeatAfterSplitAnswer(int gapMs) {
+        const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
+        line.Device = [answer, gapMs, calls = 0](const Frame&) mutable {
+            if (++calls > 1) return std::vector<Chunk>{{5, answer}};
+            return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
+                                      {gapMs, Frame(answer.begin() + 6, answer.end())}};
+        };
+        Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+        EXPECT_TRUE(Run(request));
+        ASSERT_EQ(line.written.size(), 2u);
+        EXPECT_EQ(reply, answer);
     }
+    bool Run(Frame& request, bool markRetried = false) { return link.ModbusTransaction(request, reply, 80, markRetried); }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
     Frame reply;
 };
 
@@ -249,7 +247,7 @@ TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
     const int64_t start = line.NowMs();
     EXPECT_FALSE(Run(request));
     EXPECT_EQ(line.written.size(), 1u);
-    EXPECT_EQ(Texts(), std::vector<std::string>{kInvalidReplyText});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kInvalidReplyText});
     EXPECT_EQ(state.Fault, ReplyFault::NeverSilent);
     EXPECT_TRUE(state.InvalidReply);
     // 43 chunks make a frame too long, then twice the reply timeout without a pause.
@@ -270,17 +268,7 @@ TEST_F(LinkTest, DeviceThatNeverPausesEndsWithAnInvalidReply) {
 }
 
 TEST_F(LinkTest, ReplySplitByLongGapFailsThatAttempt) {
-    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    int calls = 0;
-    line.Device = [&](const Frame&) {
-        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
-        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
-                                  {100, Frame(answer.begin() + 6, answer.end())}};
-    };
-    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
-    EXPECT_TRUE(Run(request));
-    EXPECT_EQ(line.written.size(), 2u);
-    EXPECT_EQ(reply, answer);
+    ExpectRepeatAfterSplitAnswer(100);
 }
 
 // A request's own check: a refused reply is a failed attempt like a damaged
@@ -309,7 +297,7 @@ TEST_F(LinkTest, RequestCheckRefusesReplies) {
         });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(line.written.size(), c.sent);
-        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_EQ(messages.Texts(), c.texts);
         EXPECT_EQ(state.Fault, c.result ? ReplyFault::None : c.refuseFirst);
         EXPECT_EQ(state.InvalidReply, !c.texts.empty());
     }
@@ -319,17 +307,8 @@ TEST_F(LinkTest, RequestCheckRefusesReplies) {
 // it is thrown away before the request goes out again, not taken for the start
 // of the next answer.
 TEST_F(LinkTest, TailOfASplitReplyIsDiscardedBeforeTheRepeat) {
-    const Frame answer = WithCrc({1, 100, 0, 6, 0, 3, 7, 5, 9});
-    int calls = 0;
-    line.Device = [&](const Frame&) {
-        if (++calls > 1) return std::vector<Chunk>{{5, answer}};
-        return std::vector<Chunk>{{5, Frame(answer.begin(), answer.begin() + 6)},
-                                  {200, Frame(answer.begin() + 6, answer.end())}};
-    };
-    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
-    EXPECT_TRUE(Run(request));
+    ExpectRepeatAfterSplitAnswer(200);
     ASSERT_EQ(line.written.size(), 2u);
-    EXPECT_EQ(reply, answer);
     // The repeat waited for 330 ms of quiet after the tail came in at 205 ms.
     EXPECT_EQ(line.writeTimes[1] - line.writeTimes[0], 205 + 330);
     EXPECT_TRUE(messages.shown.empty());

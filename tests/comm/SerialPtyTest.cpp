@@ -14,24 +14,16 @@
 #include "comm/DeviceFiles.h"
 #include "comm/DeviceSettings.h"
 #include "peers/LineFaults.h"
-#include "peers/PtyDevice.h"
-#include "peers/PtyPair.h"
-#include "peers/SimulatedDevice.h"
-#include "platform/QtSerialPort.h"
-#include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::BlockWrite;
-using testing::FakeMessages;
 using testing::LineFault;
 using testing::NextBlockRead;
-using testing::PtyDevice;
-using testing::PtyPair;
 using testing::SerialPortOverride;
 using testing::SimulatedRelay;
-using testing::SimulatedDevice;
 
 TEST(SerialDevicePaths, ComNumbersAndOverride) {
     SerialPortOverride none("");
@@ -64,13 +56,9 @@ TEST(SerialDevicePaths, OnlyCharacterDevicesAreOpened) {
 
 // The link over the real port, the simulated relay on the pseudo-terminal's
 // other end.
-class SerialPty : public ::testing::Test {
+class SerialPty : public ::testing::Test, public testing::PtyDeviceLink {
 protected:
     SerialPty() {
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        ApplyCommSettings(settings);
         for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 29 + i / 240);
     }
     template <typename F>
@@ -84,16 +72,6 @@ protected:
         return Relay([](SimulatedRelay& r) { return r.line.AllPlannedApplied(); });
     }
 
-    PtyPair pty;
-    SerialPortOverride over{pty.slavePath};
-    PtyDevice device{pty};
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{port, clock, settings, state, abort};
     ProgramRecord record{};
 };
 
@@ -117,20 +95,11 @@ TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST(SerialPtyScan, UnansweredScanTrialTimesOut) {
-    PtyPair pty;
+class SerialPtyScan : public ::testing::Test, public testing::PtyLink {};
+
+TEST_F(SerialPtyScan, UnansweredScanTrialTimesOut) {
     ASSERT_TRUE(pty.Ok());
-    SerialPortOverride over(pty.slavePath);
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    settings.CommPortNo = 1;
-    settings.BaudText = "9600";
-    LinkState state;
     state.ProbeMode = state.ScanMode = true;
-    bool abort = false;
-    ModbusLink link(port, clock, settings, state, abort);
     ASSERT_TRUE(link.OpenCommPort());
     Frame request{5, 100, 0, 6, 0, 0, 0, 0}, reply;
     const int64_t start = clock.NowMs();

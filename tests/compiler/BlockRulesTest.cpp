@@ -12,21 +12,14 @@ namespace {
 using namespace taleron::testing;
 using Rows = std::vector<std::string>;
 
-using Build = std::function<void(LadderBuilder&)>;
-
-Rows CoilRows(const ProgramModel& doc) {
-    ProgramErrorList list;
+// The coil assignments of every family that has coils.
+void CheckAllCoilAssignments(const ProgramModel& doc, ProgramErrorList& list) {
     for (auto [letter, max] : {std::pair{'Q', 3}, {'U', 3}, {'V', 3}, {'W', 3}, {'M', 63}})
         CheckCoilAssignments(doc, list, int16_t(letter), int16_t(max));
-    return RowsOf(list);
 }
 
 TEST(CoilAssignments, Cases) {
-    struct Case {
-        const char* name;
-        Build build;
-        Rows rows;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"contact without coil: one row per contact",
          [](LadderBuilder& b) { b.Rung(3, 'Q', 1, kCoilNormal, 'M', 1).Rung(8, 'Q' + 26, 1, kCoilNormal, 'M', 2); },
          {"003|Contact - 1|Coil Q1 should be defined, since it is used as a contact",
@@ -66,22 +59,14 @@ TEST(CoilAssignments, Cases) {
          {"001|Contact - 2|Coil W4 should be defined, since it is used as a contact",
           "001|Contact - 1|Coil M64 should be defined, since it is used as a contact"}},
     };
-    for (const auto& c : cases) {
-        LadderBuilder b;
-        c.build(b);
-        EXPECT_EQ(CoilRows(b.doc), c.rows) << c.name;
-    }
+    RunCases(CheckAllCoilAssignments, cases);
 }
 
 TEST(TimerRules, Cases) {
     auto preset = [](LadderBuilder& b, int t, std::array<int, 4> d) {
         for (int i = 0; i < 4; ++i) b.doc.Ladder.Blocks.TimerParams[t - 1][3 + i] = uint8_t(d[i]);
     };
-    struct Case {
-        const char* name;
-        Build build;
-        Rows rows;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"contacts without trigger: one row at the first",
          [](LadderBuilder& b) {
              b.Rung(7, 'T', 3, kCoilNormal, 'M', 1).Rung(4, 'T' + 26, 3, kCoilNormal, 'M', 2);
@@ -133,20 +118,13 @@ TEST(TimerRules, Cases) {
          },
          {"--|--|Timer T3 must have non-zero Preset Time"}},
     };
-    for (const auto& c : cases) {
-        LadderBuilder b;
+    RunCases(CheckTimers, cases, [&](LadderBuilder& b) {
         for (int t = 1; t <= 16; ++t) preset(b, t, {0, 0, 1, 0});
-        c.build(b);
-        EXPECT_EQ(RunRule(b.doc, CheckTimers), c.rows) << c.name;
-    }
+    });
 }
 
 TEST(CounterRules, Cases) {
-    struct Case {
-        const char* name;
-        Build build;
-        Rows rows;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"counted and read", [](LadderBuilder& b) { b.CoilLine(1, kCoilCount, 'C', 1).Rung(2, 'C', 1, kCoilNormal, 'Q', 1); }, {}},
         {"read without count coil, at the first contact",
          [](LadderBuilder& b) { b.Rung(6, 'C' + 26, 2, kCoilNormal, 'Q', 1).Rung(8, 'C', 2, kCoilNormal, 'Q', 2); },
@@ -162,11 +140,7 @@ TEST(CounterRules, Cases) {
           "--|--|Counter C16 Reset is used more than then once",
           "--|--|Counter C16 Direction is used more than then once"}},
     };
-    for (const auto& c : cases) {
-        LadderBuilder b;
-        c.build(b);
-        EXPECT_EQ(RunRule(b.doc, CheckCounters), c.rows) << c.name;
-    }
+    RunCases(CheckCounters, cases);
 }
 
 TEST(CompareRules, Cases) {
@@ -176,11 +150,7 @@ TEST(CompareRules, Cases) {
         f[0] = uint8_t(constant ? 0x88 : 0x80);
         f[6] = uint8_t((a - 1) | ((c2 - 1) << 4));
     };
-    struct Case {
-        const char* name;
-        Build build;
-        Rows rows;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"two driven counters",
          [&](LadderBuilder& b) {
              block(b, 1, false, 1, 2);
@@ -216,11 +186,7 @@ TEST(CompareRules, Cases) {
          },
          {"002|--|Parameters of compare counter P3, Counter7, must be defined in Coil column"}},
     };
-    for (const auto& c : cases) {
-        LadderBuilder b;
-        c.build(b);
-        EXPECT_EQ(RunRule(b.doc, CheckCompareCounters), c.rows) << c.name;
-    }
+    RunCases(CheckCompareCounters, cases);
 }
 
 // The Portuguese texts of these rules; Polish gets the English ones.
@@ -254,23 +220,19 @@ TEST(BlockRules, Languages) {
         "--|--|Counter C1 Direction is used more than then once",
         "007|--|Parameters of compare counter P1, Counter2, must be defined in Coil column",
     };
-    {
-        LanguageScope pl(1800);
-        EXPECT_EQ(all(), english);
-    }
-    LanguageScope pt(900);
-    EXPECT_EQ(all(), (Rows{
-                         "001|Contato - 1|Bobina Q2 deve ser definido já que é usado como contato.",
-                         "--|--|Bobina M1 atribuída de várias maneiras",
-                         "--|--|Bobina M3 atribuída mais de uma vez",
-                         "--|--|Bobina  M4 armada / definição / reiniciar imprópria",
-                         "--|--|Temporizador - T1 deve ter acionador da conta na coluna da bobina",
-                         "--|--|O reiniciar do temporizador T1 está sendo usado mais de uma vez",
-                         "--|--|Contador C1 deve ter a entrada da conta na coluna da bobina",
-                         "--|--|Contador C1  Direção está sendo usada mais de uma vez",
-                         "007|--|Parâmetro do Comparando Blocos de contato P1, Contador C2 deve ter a entrada da "
-                         "conta na coluna da bobina",
-                     }));
+    const Rows portuguese = {
+        "001|Contato - 1|Bobina Q2 deve ser definido já que é usado como contato.",
+        "--|--|Bobina M1 atribuída de várias maneiras",
+        "--|--|Bobina M3 atribuída mais de uma vez",
+        "--|--|Bobina  M4 armada / definição / reiniciar imprópria",
+        "--|--|Temporizador - T1 deve ter acionador da conta na coluna da bobina",
+        "--|--|O reiniciar do temporizador T1 está sendo usado mais de uma vez",
+        "--|--|Contador C1 deve ter a entrada da conta na coluna da bobina",
+        "--|--|Contador C1  Direção está sendo usada mais de uma vez",
+        "007|--|Parâmetro do Comparando Blocos de contato P1, Contador C2 deve ter a entrada da "
+        "conta na coluna da bobina",
+    };
+    ExpectRowsInLanguages(all, english, portuguese);
 }
 
 }  // namespace

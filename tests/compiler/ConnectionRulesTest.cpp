@@ -12,11 +12,7 @@ using namespace taleron::testing;
 using Rows = std::vector<std::string>;
 
 TEST(ConnectionRules, Cases) {
-    struct Case {
-        const char* name;
-        std::function<void(LadderBuilder&)> build;
-        Rows rows;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"empty grid", [](LadderBuilder&) {}, {}},
         {"complete line", [](LadderBuilder& b) { b.CoilLine(1, kCoilNormal, 'Q', 1); }, {}},
         {"plain wire in slot 1",
@@ -61,11 +57,7 @@ TEST(ConnectionRules, Cases) {
          },
          {"003|Connection - 1|Rung without output"}},
     };
-    for (const auto& c : cases) {
-        LadderBuilder b;
-        c.build(b);
-        EXPECT_EQ(RunRule(b.doc, CheckConnections), c.rows) << c.name;
-    }
+    RunCases(CheckConnections, cases);
 }
 
 TEST(ConnectionRules, TextsFollowTheLanguage) {
@@ -76,16 +68,13 @@ TEST(ConnectionRules, TextsFollowTheLanguage) {
                           "001|Connection - 1|Left connection missing",
                           "001|Connection - 1|UP Connection not required",
                           "004|Connection - 1|DOWN Connection open or not required"};
-    {
-        LanguageScope pl(1800);
-        EXPECT_EQ(RunRule(b.doc, CheckConnections), english);
-    }
-    LanguageScope pt(900);
-    EXPECT_EQ(RunRule(b.doc, CheckConnections),
-              (Rows{"001|Conexões - 1|Conexão faltante ou imprópria", "001|Conexões - 1|Faltando a conexão da esquerda",
-                    "001|Conexões - 1|Conexões cima não necessária",
-                    "004|Conexões - 1|Conexões baixo abertas ou não necessárias."}));
+    const Rows portuguese = {"001|Conexões - 1|Conexão faltante ou imprópria",
+                             "001|Conexões - 1|Faltando a conexão da esquerda",
+                             "001|Conexões - 1|Conexões cima não necessária",
+                             "004|Conexões - 1|Conexões baixo abertas ou não necessárias."};
+    ExpectRowsInLanguages([&] { return RunRule(b.doc, CheckConnections); }, english, portuguese);
     // The chain rules have no Portuguese text.
+    LanguageScope pt(900);
     LadderBuilder chain;
     chain.Contact(1, 1, 'I', 1).Link(1, 1, L | D);
     chain.Contact(2, 1, 'I', 2).Link(2, 1, L | U);

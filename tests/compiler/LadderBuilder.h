@@ -2,8 +2,12 @@
 // slots 1..3, as the rows of the Program Errors list name them.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/Language.h"
 #include "compiler/ProgramChecks.h"
@@ -79,5 +83,40 @@ struct LanguageScope {
     explicit LanguageScope(int16_t offset) { Language().LanguageOffset = offset; }
     ~LanguageScope() { Language().LanguageOffset = saved; }
 };
+
+// A named small program and the rows its rule gives.
+struct RuleCase {
+    const char* name;
+    std::function<void(LadderBuilder&)> build;
+    std::vector<std::string> rows;
+};
+
+// Runs the rule over each case's program, built on a fresh one (after
+// `prepare` when given), and compares the rows.
+template <typename Rule, typename Cases>
+void RunCases(Rule rule, const Cases& cases, const std::function<void(LadderBuilder&)>& prepare = nullptr) {
+    for (const RuleCase& c : cases) {
+        LadderBuilder b;
+        if (prepare) prepare(b);
+        c.build(b);
+        EXPECT_EQ(RunRule(b.doc, rule), c.rows) << c.name;
+    }
+}
+template <typename Rule>
+void RunCases(Rule rule, std::initializer_list<RuleCase> cases) {
+    RunCases<Rule, std::initializer_list<RuleCase>>(rule, cases);
+}
+
+// The rows `check` gives in Polish (the English texts) and in Portuguese.
+template <typename Check>
+void ExpectRowsInLanguages(Check check, const std::vector<std::string>& english,
+                           const std::vector<std::string>& portuguese) {
+    {
+        LanguageScope pl(1800);
+        EXPECT_EQ(check(), english);
+    }
+    LanguageScope pt(900);
+    EXPECT_EQ(check(), portuguese);
+}
 
 }  // namespace taleron::testing

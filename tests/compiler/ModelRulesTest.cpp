@@ -10,22 +10,6 @@ namespace {
 
 using namespace taleron::testing;
 using Rows = std::vector<std::string>;
-using Build = std::function<void(LadderBuilder&)>;
-
-struct Case {
-    const char* name;
-    Build build;
-    Rows rows;
-};
-
-template <typename Rule>
-void RunCases(Rule rule, std::initializer_list<Case> cases) {
-    for (const auto& c : cases) {
-        LadderBuilder b;
-        c.build(b);
-        EXPECT_EQ(RunRule(b.doc, rule), c.rows) << c.name;
-    }
-}
 
 TEST(ExtensionModuleRules, Cases) {
     RunCases(CheckExtensionModules,
@@ -210,21 +194,17 @@ TEST(ModelRules, Languages) {
         "--|--|At Least one Block of CLOCK - 1 must have days defined",
         "--|--|Parameters must not be same for Analog Function A1",
     };
-    {
-        LanguageScope pl(1800);
-        EXPECT_EQ(all(), english);
-    }
-    LanguageScope pt(900);
-    EXPECT_EQ(all(), (Rows{
-                         "--|--|Texto X1 acionador da conta está sendo usada mais de uma vez",
-                         "002|Contato - 1|O módulo B de extensão deve ser selecionado na configuração",
-                         "001|Contato - 1|Funções analógicas não são permitidas AC modelo",
-                         "003|Bobina|Soft Text Message functions are not permitted in LED model",
-                         "005|Bobina|Soft Text Message functions are not permitted in LED model",
-                         "004|Contato - 1|Z-keys functions are not permitted in LED model",
-                         "--|--|Pelo Menos um Bloco de CLOCK - 1 deve ter os dias definidos",
-                         "--|--|Parameters must not be same for Analog Function A1",
-                     }));
+    const Rows portuguese = {
+        "--|--|Texto X1 acionador da conta está sendo usada mais de uma vez",
+        "002|Contato - 1|O módulo B de extensão deve ser selecionado na configuração",
+        "001|Contato - 1|Funções analógicas não são permitidas AC modelo",
+        "003|Bobina|Soft Text Message functions are not permitted in LED model",
+        "005|Bobina|Soft Text Message functions are not permitted in LED model",
+        "004|Contato - 1|Z-keys functions are not permitted in LED model",
+        "--|--|Pelo Menos um Bloco de CLOCK - 1 deve ter os dias definidos",
+        "--|--|Parameters must not be same for Analog Function A1",
+    };
+    ExpectRowsInLanguages(all, english, portuguese);
 }
 
 }  // namespace

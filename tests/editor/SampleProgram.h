@@ -37,30 +37,18 @@ inline void FillSampleProgram(ProgramModel& d) {
     SetContact(d, 3, 2, 'Z' + 26, 1, through);
     SetCoil(d, 3, kCoilSet, 'M', 3);
 
-    SetContact(d, 4, 0, 'X', 1, through);
-    SetWire(d, 4, 1, through);
-    SetWire(d, 4, 2, through);
-    SetCoil(d, 4, kCoilReset, 'M', 3);
-
-    SetContact(d, 5, 0, 'I', 3, through);
-    SetWire(d, 5, 1, through);
-    SetWire(d, 5, 2, through);
-    SetCoil(d, 5, kCoilTrigger, 'T', 1);
-
-    SetContact(d, 6, 0, 'I', 4, through);
-    SetWire(d, 6, 1, through);
-    SetWire(d, 6, 2, through);
-    SetCoil(d, 6, kCoilCount, 'C', 1);
-
-    SetContact(d, 7, 0, 'I', 5, through);
-    SetWire(d, 7, 1, through);
-    SetWire(d, 7, 2, through);
-    SetCoil(d, 7, kCoilDirection, 'C', 1);
-
-    SetContact(d, 8, 0, kTimeSwitchClosedCode, 2, through);
-    SetWire(d, 8, 1, through);
-    SetWire(d, 8, 2, through);
-    SetCoil(d, 8, kCoilNormal, 'X', 1);
+    // Lines of one contact, wired through to their coil.
+    auto rung = [&](int line, int code, int n, int kind, int coilCode, int coilN) {
+        SetContact(d, line, 0, code, n, through);
+        SetWire(d, line, 1, through);
+        SetWire(d, line, 2, through);
+        SetCoil(d, line, kind, coilCode, coilN);
+    };
+    rung(4, 'X', 1, kCoilReset, 'M', 3);
+    rung(5, 'I', 3, kCoilTrigger, 'T', 1);
+    rung(6, 'I', 4, kCoilCount, 'C', 1);
+    rung(7, 'I', 5, kCoilDirection, 'C', 1);
+    rung(8, kTimeSwitchClosedCode, 2, kCoilNormal, 'X', 1);
 
     d.Comments.BaseInputComments[0] = "Start";
     d.Comments.BaseInputComments[1] = "Stop";

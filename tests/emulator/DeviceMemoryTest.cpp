@@ -15,14 +15,8 @@ using testing::ReadBytes;
 using testing::ScreenText;
 using testing::WriteBytes;
 
-class DeviceMemory : public ::testing::Test {
+class DeviceMemory : public ::testing::Test, protected testing::DeviceOnFiles {
 protected:
-    QTemporaryDir dir;
-    Device d;
-    std::string image = dir.filePath("prog.LAD").toStdString();
-    std::string retain = dir.filePath("RET.LAD").toStdString();
-    testing::FakeClock clock;
-
     void PowerUp(uint16_t model = 1) {
         clock.Attach(d);
         InitialiseDevice(d, image.c_str(), model);

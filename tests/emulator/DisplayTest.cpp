@@ -240,42 +240,36 @@ TEST(RenderLcdPageTest, LedModelsDrawNothing) {
 TEST(CursorBlinkTest, TogglesEverySixTenthsAndRestoresOnlyItsOwnGlyph) {
     DisplayDevice dev;
     DeviceRam& r = dev.d.ram;
+    // The blink once 600 ms have passed: the cell under the cursor.
+    auto blink = [&] {
+        r.TenthsCounter = 6;
+        CursorBlink(dev.d);
+        return r.ScreenBuffer[12];
+    };
     dev.Show("PROGRAM\rRUN");
     r.CursorRow = 1;
     r.CursorColumn = 0;
     r.TenthsCounter = 5;
     CursorBlink(dev.d);
     EXPECT_EQ(r.ScreenBuffer[12], 'R') << "not yet 600 ms";
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
+    EXPECT_EQ(blink(), 0x00);
     EXPECT_EQ(r.TenthsCounter, 0);
-    EXPECT_EQ(r.ScreenBuffer[12], 0x00);
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
-    EXPECT_EQ(r.ScreenBuffer[12], 'R');
+    EXPECT_EQ(blink(), 'R');
 
     // Arrow cursor; a new text meanwhile: the blink restores the new character.
     r.CursorKind = 2;
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
-    EXPECT_EQ(r.ScreenBuffer[12], 0x1C);
+    EXPECT_EQ(blink(), 0x1C);
     dev.Show("X\rY");
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
-    EXPECT_EQ(r.ScreenBuffer[12], 'Y');
+    EXPECT_EQ(blink(), 'Y');
 
     // A screen that rewrote the cell directly is not overwritten on the off phase.
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
+    blink();
     r.ScreenBuffer[12] = 'Z';
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
-    EXPECT_EQ(r.ScreenBuffer[12], 'Z');
+    EXPECT_EQ(blink(), 'Z');
 
     // A cursor outside the screen changes nothing.
     r.CursorRow = 9;
-    r.TenthsCounter = 6;
-    CursorBlink(dev.d);
+    blink();
     EXPECT_EQ(ScreenText(dev.d), "X           |Z           |            |            |");
 }
 

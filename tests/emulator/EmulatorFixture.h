@@ -29,6 +29,16 @@ struct FakeClock {
     void Attach(Device& d) { d.clocks = {&Tick, &Local, this}; }
 };
 
+// A device and its fake clock, with the paths of its image file and of the
+// retain file beside it in a private folder; nothing is written yet.
+struct DeviceOnFiles {
+    QTemporaryDir dir;
+    Device d;
+    std::string image = dir.filePath("prog.LAD").toStdString();
+    std::string retain = dir.filePath("RET.LAD").toStdString();
+    FakeClock clock;
+};
+
 // The screen as text: printable characters as they are, 0x80 as a blank, 0x20
 // (the greater-than glyph) as '>', anything else as '?'; rows end in '|'.
 inline std::string ScreenText(const Device& d) {

@@ -20,13 +20,8 @@ namespace simvane::testing {
 // Device element codes of the normally-open entries (the closed one is +1).
 enum Code : uint8_t { I = 0, Z = 8, T = 10, C = 12, TS = 14, A = 16, P = 18, M = 20, Q = 22, X = 30 };
 
-class ScanTest : public ::testing::Test {
+class ScanTest : public ::testing::Test, protected DeviceOnFiles {
 protected:
-    QTemporaryDir dir;
-    Device d;
-    std::string image = dir.filePath("prog.LAD").toStdString();
-    std::string retain = dir.filePath("RET.LAD").toStdString();
-    FakeClock clock;
     std::vector<uint8_t> record = std::vector<uint8_t>(4066, 0);
     int lines = 0;
 

@@ -33,6 +33,17 @@ protected:
         l[9] = 0, l[10] = coil, l[11] = coilNumber;
     }
 
+    // A field of soft text message `message` (0-based) at `cell`, in the
+    // program record that starts at `program`: the field marker, the block
+    // family, the block (0-based) and which of its values is shown.
+    static void PutTextField(uint8_t* program, int message, int cell, uint8_t family, uint8_t block, uint8_t value) {
+        uint8_t* f = program + 3488 + 36 * message + cell;
+        f[0] = 96;
+        f[1] = family;
+        f[2] = block;
+        f[3] = value;
+    }
+
     // Powers up on an image whose header and settings are as given. The
     // program is one rung, I1 -> Q1, so that RUN passes the program check.
     void PowerUp(const std::vector<uint8_t>& header = {}, uint16_t slaveId = 1) {
@@ -54,6 +65,15 @@ protected:
     }
     // Lets a test change the image before the power-up.
     std::function<void(std::vector<uint8_t>&)> patch = [](std::vector<uint8_t>&) {};
+
+    // Powers up and starts the program: RUN > CONTINUE, running on the
+    // input/output screen.
+    void PowerUpRunning() {
+        PowerUp();
+        Press(Down);
+        Press(Ok);
+        Press(Ok);
+    }
 
     void Step() { FirmwareMainStep(d); }
     void Press(uint8_t key, int times = 1) {

@@ -188,15 +188,8 @@ TEST_F(ScreenRulesTest, ParametersShowTheUsedBlocksCountersFirst) {
 
 TEST_F(ScreenRulesTest, MessageDataFieldsAreVisitedInOrder) {
     PowerUp();
-    uint8_t* text = d.ram.Program + 3488 + 36 * 2;
-    text[5] = 96;
-    text[6] = 1;    // timer
-    text[7] = 3;    // T4
-    text[8] = 0;    // preset 1
-    text[20] = 96;
-    text[21] = 2;   // counter
-    text[22] = 0;
-    text[23] = 1;   // its current value: not editable
+    PutTextField(d.ram.Program, 2, 5, 1, 3, 0);   // timer T4, preset 1
+    PutTextField(d.ram.Program, 2, 20, 2, 0, 1);  // counter C1, its current value: not editable
     d.ram.TextShown = 2;
     d.ram.CursorRow = 3;
     d.ram.CursorColumn = 0;
@@ -219,16 +212,9 @@ TEST_F(ScreenRulesTest, TimerPresetEditedFromARunningMessageAndBack) {
     patch = [](std::vector<uint8_t>& image) {
         PutRung(image, 1, 10, 4, 22, 2);   // T4 used, not locked
         PutRung(image, 2, 0, 1, 30, 3);    // I1 shows message X3
-        uint8_t* text = image.data() + 16 + 3488 + 36 * 2;
-        text[5] = 96;
-        text[6] = 1;
-        text[7] = 3;
-        text[8] = 0;
+        PutTextField(image.data() + 16, 2, 5, 1, 3, 0);
     };
-    PowerUp();
-    Press(Down);
-    Press(Ok);
-    Press(Ok);   // RUN > CONTINUE: running on the input/output screen
+    PowerUpRunning();
     ASSERT_EQ(d.ram.ScreenNo, 13);
     d.ram.InputByte[0] = 0x01;
     Step();
@@ -255,16 +241,9 @@ TEST_F(ScreenRulesTest, LockedTimerFromAMessageShowsParameterLockedForAWhile) {
     patch = [](std::vector<uint8_t>& image) {
         PutRung(image, 1, 10, 1, 22, 2);
         image[16 + 3000] = 0x02;   // T1 used and locked
-        uint8_t* text = image.data() + 16 + 3488;
-        text[0] = 96;
-        text[1] = 1;
-        text[2] = 0;
-        text[3] = 2;
+        PutTextField(image.data() + 16, 0, 0, 1, 0, 2);
     };
-    PowerUp();
-    Press(Down);
-    Press(Ok);
-    Press(Ok);
+    PowerUpRunning();
     d.ram.TextActiveCount = 1;
     d.ram.TextSelected = 1;
     d.ram.TextShown = 0;

@@ -31,6 +31,21 @@ protected:
         DrawAllFields(d);
     }
     std::string Cells(int row, int col, int n) const { return Row(row).substr(static_cast<size_t>(col), n); }
+    // Field `field` of the timer screen opened for editing.
+    void EditTimerField(int field) {
+        d.ram.FieldIndex = static_cast<int8_t>(field);
+        FieldEditBegin(d);
+    }
+    // Digit p of the edited field raised (step 1) or lowered (step -1), and
+    // the field drawn: the minutes or seconds as the screen shows them.
+    std::string StepDigit(int p, int step) {
+        if (step > 0)
+            DigitUp(d, p);
+        else
+            DigitDown(d, p);
+        DrawEditedField(d);
+        return Cells(3, 7, 2);
+    }
 };
 
 TEST_F(ValueScreenTest, ModbusSettingsEditedWithinLimitsAndSaved) {
@@ -81,8 +96,7 @@ TEST_F(ValueScreenTest, TimerPresetInTenthsCanNeverBecomeZero) {
     PowerUp();
     TimerScreen();
     EXPECT_EQ(Cells(3, 4, 5), "000.1");
-    d.ram.FieldIndex = 5;
-    FieldEditBegin(d);
+    EditTimerField(5);
     EXPECT_EQ(d.ram.CursorColumn, 4);
     for (int i = 0; i < 3; ++i) EditCursorMove(d, 1);
     EXPECT_EQ(d.ram.CursorColumn, 8) << "the point cell is skipped";
@@ -108,23 +122,17 @@ TEST_F(ValueScreenTest, TimerMinutesAndSecondsGuardOnlyWhenTheOtherPartIsZero) {
     seconds = 1;
     TimerScreen();
     EXPECT_EQ(Cells(3, 4, 5), "00?01");
-    d.ram.FieldIndex = 7;
-    FieldEditBegin(d);
+    EditTimerField(7);
     d.ram.CursorColumn = 8;
-    DigitDown(d, 1);
-    DrawEditedField(d);
-    EXPECT_EQ(Cells(3, 7, 2), "09");
+    EXPECT_EQ(StepDigit(1, -1), "09");
     FieldEditEnd(d);
     EXPECT_EQ(seconds, 9);
 
     seconds = 1;
     minutes = 2;
     TimerScreen();
-    d.ram.FieldIndex = 7;
-    FieldEditBegin(d);
-    DigitDown(d, 1);
-    DrawEditedField(d);
-    EXPECT_EQ(Cells(3, 7, 2), "00") << "two minutes and no seconds is a valid preset";
+    EditTimerField(7);
+    EXPECT_EQ(StepDigit(1, -1), "00") << "two minutes and no seconds is a valid preset";
 }
 
 TEST_F(ValueScreenTest, DigitLimitsAgainstTheMaximumAndMinimum) {
@@ -144,14 +152,9 @@ TEST_F(ValueScreenTest, DigitLimitsAgainstTheMaximumAndMinimum) {
     units = 2;
     seconds = 59;
     TimerScreen();
-    d.ram.FieldIndex = 9;
-    FieldEditBegin(d);
-    DigitUp(d, 0);
-    DrawEditedField(d);
-    EXPECT_EQ(Cells(3, 7, 2), "09");
-    DigitDown(d, 0);
-    DrawEditedField(d);
-    EXPECT_EQ(Cells(3, 7, 2), "59") << "and decreasing from 0 takes the maximum's digit";
+    EditTimerField(9);
+    EXPECT_EQ(StepDigit(0, 1), "09");
+    EXPECT_EQ(StepDigit(0, -1), "59") << "and decreasing from 0 takes the maximum's digit";
 }
 
 TEST_F(ValueScreenTest, ConditionalFieldsFollowTheirControllingField) {

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "maintenance/BootLink.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
-#include "SimBootLoader.h"
+#include "support/BootLinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using namespace taleron::testing;
 
-class BootLinkTest : public ::testing::Test {
+class BootLinkTest : public ::testing::Test, public MemoryBootLink {
 protected:
     BootLinkTest() {
         settings.CommPortNo = static_cast<int16_t>(0x8000 | 3);  // USB bridge on COM3
@@ -23,12 +21,6 @@ protected:
     void Answer(std::vector<Chunk> chunks) {
         line.Device = [chunks](const Frame&) { return chunks; };
     }
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    FakeMessages msgs;
-    BootLink link{line, line, settings, state, abort};
 };
 
 TEST_F(BootLinkTest, OpensItsOwnPortAt9600) {
@@ -37,26 +29,26 @@ TEST_F(BootLinkTest, OpensItsOwnPortAt9600) {
     EXPECT_EQ(line.lastLine.BaudRate, 9600);
     line.failOpen = true;
     EXPECT_FALSE(link.OpenUpdatePort());
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].icon, MsgIcon::Exclamation);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(BootLinkTest, ValidReplyInPieces) {
     // A reply arriving in pieces less than a frame gap apart is one reply.
-    const Frame r = Crc({14, 0, 0, 0});
+    const Frame r = WithCrc({14, 0, 0, 0});
     Answer({{20, Frame(r.begin(), r.begin() + 3)}, {50, Frame(r.begin() + 3, r.end())}});
     Frame f = BootCommandFrame(14), reply;
     EXPECT_TRUE(link.BootTransaction(f, reply, true));
     EXPECT_EQ(reply, r);
     ASSERT_EQ(line.written.size(), 1u);
-    EXPECT_EQ(line.written[0], Crc({14, 0, 0, 0}));
+    EXPECT_EQ(line.written[0], WithCrc({14, 0, 0, 0}));
     EXPECT_EQ(line.NowMs(), 70 + 80);  // last byte + frame gap
     EXPECT_FALSE(abort);
 }
 
 TEST_F(BootLinkTest, SilentDeviceCostsOneTimeout) {
     for (int16_t show : {int16_t(0), int16_t(-1)}) {
-        msgs.shown.clear();
+        messages.shown.clear();
         line.written.clear();
         link.blnShowCommFailure = show;
         const int64_t start = line.NowMs();
@@ -66,14 +58,14 @@ TEST_F(BootLinkTest, SilentDeviceCostsOneTimeout) {
         EXPECT_EQ(line.NowMs() - start, 5000);
         EXPECT_TRUE(abort);
         EXPECT_TRUE(reply.empty());
-        EXPECT_EQ(msgs.shown.size(), show == -1 ? 1u : 0u);
+        EXPECT_EQ(messages.shown.size(), show == -1 ? 1u : 0u);
     }
-    EXPECT_EQ(msgs.shown[0].text, kCommFailureText);
-    EXPECT_EQ(msgs.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(messages.shown[0].text, kCommFailureText);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(BootLinkTest, WrongRepliesAreSentFourTimes) {
-    Frame badCrc = Crc({14, 0, 0, 0});
+    Frame badCrc = WithCrc({14, 0, 0, 0});
     badCrc.back() ^= 1;
     struct Case {
         Frame reply;
@@ -81,9 +73,9 @@ TEST_F(BootLinkTest, WrongRepliesAreSentFourTimes) {
         uint8_t check;
     } cases[] = {
         {badCrc, true, kBootCrcError},
-        {Crc({2, 100, 0, 1}), false, kBootWrongSlave},
-        {Crc({1, 0xE4, 2}), false, kBootErrorBit},
-        {Crc({0x8E, 0, 0, 0}), true, kBootErrorBit},
+        {WithCrc({2, 100, 0, 1}), false, kBootWrongSlave},
+        {WithCrc({1, 0xE4, 2}), false, kBootErrorBit},
+        {WithCrc({0x8E, 0, 0, 0}), true, kBootErrorBit},
         {Frame{14, 0, 0}, true, kBootShortReply},
     };
     for (const Case& c : cases) {
@@ -98,7 +90,7 @@ TEST_F(BootLinkTest, WrongRepliesAreSentFourTimes) {
         EXPECT_TRUE(abort);
         EXPECT_EQ(reply, c.reply);  // the last wrong reply stays
     }
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BootLinkTest, SingleByteIsNeverAReply) {
@@ -111,7 +103,7 @@ TEST_F(BootLinkTest, SingleByteIsNeverAReply) {
 }
 
 TEST_F(BootLinkTest, EarlierReplyIsNotTakenAgain) {
-    Answer({{10, Crc({14, 0, 0, 0})}});
+    Answer({{10, WithCrc({14, 0, 0, 0})}});
     Frame f = BootCommandFrame(14), reply;
     ASSERT_TRUE(link.BootTransaction(f, reply, true));
     link.blnShowCommFailure = 0;
@@ -128,7 +120,7 @@ TEST_F(BootLinkTest, StopEndsTheWaitAtOnce) {
     EXPECT_FALSE(link.BootTransaction(f, reply, true));
     EXPECT_EQ(line.written.size(), 1u);
     EXPECT_TRUE(line.sleeps.empty());
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BootLinkTest, ClosedPortAndOversizedReply) {
@@ -136,25 +128,25 @@ TEST_F(BootLinkTest, ClosedPortAndOversizedReply) {
     Frame f = BootCommandFrame(14), reply;
     EXPECT_FALSE(link.BootTransaction(f, reply, true));
     EXPECT_TRUE(line.written.empty());
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
 
     ASSERT_TRUE(link.OpenUpdatePort());
     Answer({{10, Frame(300, 7)}});
     Frame g = BootCommandFrame(14);
     EXPECT_FALSE(link.BootTransaction(g, reply, true));
     EXPECT_EQ(line.written.size(), 4u);
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_EQ(msgs.shown[0].text, "Overflow");
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown[0].text, "Overflow");
 }
 
 TEST_F(BootLinkTest, EraseWaitsForTwoSecondsOfSilence) {
     // An erase answers in two parts 1500 ms apart; an 80 ms gap would split it.
-    const Frame r = Crc({1, 0, 0, 0});
+    const Frame r = WithCrc({1, 0, 0, 0});
     Answer({{10, Frame(r.begin(), r.begin() + 2)}, {1500, Frame(r.begin() + 2, r.end())}});
     EXPECT_TRUE(link.BootErase(1));
     EXPECT_EQ(line.NowMs(), 1510 + 2000);
     EXPECT_EQ(link.FrameGap(), 2000);
-    EXPECT_EQ(line.written[0], Crc({1, 0, 0, 0}));
+    EXPECT_EQ(line.written[0], WithCrc({1, 0, 0, 0}));
 }
 
 TEST_F(BootLinkTest, Progress) {

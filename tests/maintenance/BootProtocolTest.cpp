@@ -4,7 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
 #include "PackageBuilders.h"
-#include "UpdaterFixture.h"
+#include "support/BootLinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -38,9 +38,9 @@ protected:
     ProtocolATest() {
         path = SavePackage(ChunkPackage(image));
         EXPECT_TRUE(ExtractPackagePayload(path));
-        state.BootProtocolKind = 1;
-        state.DeviceWasInAppMode = -1;
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};  // key prompt, overwrite question
+        firmware.BootProtocolKind = 1;
+        firmware.DeviceWasInAppMode = -1;
+        messages.answers = {MsgResult::OK, MsgResult::Yes};  // key prompt, overwrite question
     }
     Bytes image = TestImage(65536);
     std::string path;
@@ -59,13 +59,13 @@ TEST_F(ProtocolATest, WholeUpdate) {
     EXPECT_EQ(Frame(writes.back().begin(), writes.back().begin() + 4), (Frame{4, 0x40, 0xFF, 192}));
     const auto reads = FramesOf(sim.frames, 7);
     ASSERT_EQ(reads.size(), 269u);
-    EXPECT_EQ(reads[0], Crc({7, 0x00, 0x04, 240}));
+    EXPECT_EQ(reads[0], WithCrc({7, 0x00, 0x04, 240}));
     EXPECT_EQ(FramesOf(sim.frames, 1).size(), 1u);   // one erase
     EXPECT_EQ(FramesOf(sim.frames, 14).size(), 1u);  // connect after the boot entry
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
     EXPECT_TRUE(sim.appMode);  // restarted
 
-    EXPECT_EQ(Texts(), (std::vector<std::string>{ResText(328),
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{ResText(328),
                                                  "Firmware version - 05.03.000 will overwrite the present firmware "
                                                  "in device.\r\nIf you still want to continue release OK key of "
                                                  "device and press Yes button."}));
@@ -90,20 +90,20 @@ TEST_F(ProtocolATest, RefusedBeforeAnyFrame) {
 
     for (const std::string& p : {wrongSig, truncated, other, shortImage}) {
         if (p == shortImage) ASSERT_TRUE(ExtractPackagePayload(shortImage));
-        msgs.shown.clear();
+        messages.shown.clear();
         EXPECT_FALSE(updater.UpdateFirmwareLinear(true, p)) << p;
         EXPECT_TRUE(sim.frames.empty()) << p;
-        ASSERT_EQ(msgs.shown.size(), 1u) << p;
-        EXPECT_EQ(msgs.shown[0].text.rfind("Unable to update firmware.\r\n", 0), 0u) << msgs.shown[0].text;
+        ASSERT_EQ(messages.shown.size(), 1u) << p;
+        EXPECT_EQ(messages.shown[0].text.rfind("Unable to update firmware.\r\n", 0), 0u) << messages.shown[0].text;
     }
 }
 
 TEST_F(ProtocolATest, DeviceAlreadyInBootLoader) {
-    state.DeviceWasInAppMode = 0;
+    firmware.DeviceWasInAppMode = 0;
     sim.appMode = false;
     ASSERT_TRUE(updater.UpdateFirmwareLinear(true, path));
     EXPECT_TRUE(FramesOf(sim.frames, 14).empty());
-    EXPECT_EQ(msgs.shown.size(), 2u);  // key prompt and overwrite question still come
+    EXPECT_EQ(messages.shown.size(), 2u);  // key prompt and overwrite question still come
 }
 
 TEST_F(ProtocolATest, ShortReadsAskForTheRest) {
@@ -111,8 +111,8 @@ TEST_F(ProtocolATest, ShortReadsAskForTheRest) {
     ASSERT_TRUE(updater.UpdateFirmwareLinear(true, path));
     const auto reads = FramesOf(sim.frames, 7);
     ASSERT_GE(reads.size(), 3u);
-    EXPECT_EQ(reads[1], Crc({7, 0x64, 0x04, 140}));  // 1124, the rest of 240
-    EXPECT_EQ(reads[2], Crc({7, 0xC8, 0x04, 40}));
+    EXPECT_EQ(reads[1], WithCrc({7, 0x64, 0x04, 140}));  // 1124, the rest of 240
+    EXPECT_EQ(reads[2], WithCrc({7, 0xC8, 0x04, 40}));
 }
 
 TEST_F(ProtocolATest, ProgrammingFailures) {
@@ -144,22 +144,15 @@ TEST_F(ProtocolATest, ProgrammingFailures) {
          "Failed to erase program memory. Try again.\r\nSee help for more detail."},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
-        sim.Attach(line);
+        FreshBootLoader();
         c.setup(sim);
-        msgs.shown.clear();
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
-        EXPECT_FALSE(updater.UpdateFirmwareLinear(true, path)) << c.name;
-        ASSERT_FALSE(msgs.shown.empty());
-        EXPECT_EQ(msgs.shown.back().text, c.message) << c.name;
+        ExpectUpdateFails(&FirmwareUpdater::UpdateFirmwareLinear, path, c.message, c.name);
         EXPECT_TRUE(FramesOf(sim.frames, 13).empty()) << c.name;  // left in the boot loader
     }
 }
 
 TEST_F(ProtocolATest, OverwriteDeclinedAndRebootFailure) {
-    msgs.answers = {MsgResult::OK, MsgResult::No};
+    messages.answers = {MsgResult::OK, MsgResult::No};
     EXPECT_FALSE(updater.UpdateFirmwareLinear(true, path));
     EXPECT_TRUE(FramesOf(sim.frames, 1).empty());
     EXPECT_EQ(FramesOf(sim.frames, 13).size(), 1u);
@@ -167,17 +160,17 @@ TEST_F(ProtocolATest, OverwriteDeclinedAndRebootFailure) {
     // A failed restart after a verified image still counts as success.
     sim.appMode = true;
     sim.refuse[13] = true;
-    msgs.shown.clear();
-    msgs.answers = {MsgResult::OK, MsgResult::Yes};
+    messages.shown.clear();
+    messages.answers = {MsgResult::OK, MsgResult::Yes};
     EXPECT_TRUE(updater.UpdateFirmwareLinear(true, path));
-    EXPECT_EQ(msgs.shown.back().text, "Unable to reboot. Reset the device manually by power ON.See help for more detail.");
+    EXPECT_EQ(messages.shown.back().text, "Unable to reboot. Reset the device manually by power ON.See help for more detail.");
     EXPECT_LT(link.ProgressValue(), 512);
 }
 
 TEST_F(ProtocolATest, ConnectFailure) {
     sim.refuse[14] = true;
     EXPECT_FALSE(updater.UpdateFirmwareLinear(true, path));
-    EXPECT_EQ(msgs.shown.back().text, std::string(kCommFailureText) + "\r\n\r\nAlso verify that OK key of device is pressed.");
+    EXPECT_EQ(messages.shown.back().text, std::string(kCommFailureText) + "\r\n\r\nAlso verify that OK key of device is pressed.");
     EXPECT_TRUE(FramesOf(sim.frames, 1).empty());
 }
 
@@ -187,12 +180,12 @@ class ProtocolBTest : public UpdaterTest {
 protected:
     ProtocolBTest() {
         path = SavePackage(RecordPackage());
-        state.BootProtocolKind = 2;
-        state.DeviceWasInAppMode = -1;
-        state.PackageCompatDigits = "0123";
+        firmware.BootProtocolKind = 2;
+        firmware.DeviceWasInAppMode = -1;
+        firmware.PackageCompatDigits = "0123";
         sim.kindB = true;
         sim.deviceType = '1';
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
+        messages.answers = {MsgResult::OK, MsgResult::Yes};
     }
     std::string path;
 };
@@ -223,9 +216,9 @@ TEST_F(ProtocolBTest, WholeUpdate) {
     EXPECT_EQ(Frame(r3.begin(), r3.begin() + 4), (Frame{29, 0, 0, 128}));
     const auto last = FramesOf(sim.frames, 28).back();
     EXPECT_EQ(Frame(last.begin(), last.begin() + 4), (Frame{28, 0x80, 0x7F, 128}));
-    EXPECT_EQ(FramesOf(sim.frames, 45).front(), Crc({45, 0, 0, 4, 0, 1, 2, 3}));
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
-    EXPECT_EQ(Texts()[0], ResText(328));
+    EXPECT_EQ(FramesOf(sim.frames, 45).front(), WithCrc({45, 0, 0, 4, 0, 1, 2, 3}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
+    EXPECT_EQ(messages.Texts()[0], ResText(328));
     EXPECT_EQ(link.ProgressValue(), 512);
 }
 
@@ -237,11 +230,11 @@ TEST_F(ProtocolBTest, DamagedPackageRefusedBeforeAnyFrame) {
     pkg.resize(pkg.size() - 3);
     const std::string cut = SavePackage(pkg, "cut.zblx");
     for (const std::string& p : {bad, cut}) {
-        msgs.shown.clear();
+        messages.shown.clear();
         EXPECT_FALSE(updater.UpdateFirmwareRegions(true, p));
         EXPECT_TRUE(sim.frames.empty());
-        ASSERT_EQ(msgs.shown.size(), 1u);
-        EXPECT_EQ(msgs.shown[0].text.rfind("Unable to update firmware.\r\n", 0), 0u);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text.rfind("Unable to update firmware.\r\n", 0), 0u);
     }
 }
 
@@ -257,25 +250,22 @@ TEST_F(ProtocolBTest, DeviceTypeCheck) {
         {"0523", '9', nullptr},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
+        FreshBootLoader();
         sim.kindB = true;
         sim.deviceType = c.device;
-        sim.Attach(line);
-        state.PackageCompatDigits = c.digits;
-        msgs.shown.clear();
+        firmware.PackageCompatDigits = c.digits;
+        messages.shown.clear();
         // Type "5" shows no key prompt: the overwrite question comes first.
-        msgs.answers = c.digits[1] == '5' ? std::deque<MsgResult>{MsgResult::Yes}
+        messages.answers = c.digits[1] == '5' ? std::deque<MsgResult>{MsgResult::Yes}
                                           : std::deque<MsgResult>{MsgResult::OK, MsgResult::Yes};
         const bool ok = updater.UpdateFirmwareRegions(true, path);
         if (!c.message) {
             EXPECT_TRUE(ok) << c.digits;
-            EXPECT_EQ(msgs.shown.size(), c.digits[1] == '5' ? 1u : 2u) << c.digits;
+            EXPECT_EQ(messages.shown.size(), c.digits[1] == '5' ? 1u : 2u) << c.digits;
         } else {
             EXPECT_FALSE(ok);
-            ASSERT_EQ(msgs.shown.size(), 1u);
-            EXPECT_EQ(msgs.shown[0].text, c.message);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, c.message);
             EXPECT_TRUE(FramesOf(sim.frames, 14).empty());
         }
     }
@@ -298,39 +288,29 @@ TEST_F(ProtocolBTest, RefusalsBeforeTheErase) {
          "The connected device type (AC/DC/LED AC/LED DC) and selected 'ZBLX' file device types are different ", 0},
     };
     for (const Case& c : cases) {
-        SimBootLoader fresh;
-        fresh.id = kId;
-        sim = fresh;
+        FreshBootLoader();
         sim.kindB = true;
         sim.deviceType = '1';
-        sim.Attach(line);
         c.setup(sim);
-        msgs.shown.clear();
-        msgs.answers = {MsgResult::OK, MsgResult::Yes};
-        EXPECT_FALSE(updater.UpdateFirmwareRegions(true, path)) << c.name;
-        ASSERT_FALSE(msgs.shown.empty());
-        EXPECT_EQ(msgs.shown.back().text, c.message) << c.name;
-        EXPECT_EQ(msgs.shown.back().helpContext, c.help) << c.name;
+        ExpectUpdateFails(&FirmwareUpdater::UpdateFirmwareRegions, path, c.message, c.name);
+        EXPECT_EQ(messages.shown.back().helpContext, c.help) << c.name;
         EXPECT_TRUE(FramesOf(sim.frames, 37).empty()) << c.name;
     }
 }
 
 TEST_F(ProtocolBTest, BootLoaderAtStartAndFailures) {
     // Already in the boot loader: no questions at all.
-    state.DeviceWasInAppMode = 0;
+    firmware.DeviceWasInAppMode = 0;
     sim.appMode = false;
-    msgs.answers.clear();
+    messages.answers.clear();
     ASSERT_TRUE(updater.UpdateFirmwareRegions(true, path));
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());
     for (const Frame& f : sim.frames) EXPECT_NE(f[0], kId);  // nothing addressed to the firmware
 
     // The erase stops at the first refusal.
-    SimBootLoader fresh;
-    fresh.id = kId;
-    sim = fresh;
+    FreshBootLoader();
     sim.kindB = true;
     sim.appMode = false;
-    sim.Attach(line);
     sim.refuse[36] = true;
     EXPECT_FALSE(updater.UpdateFirmwareRegions(true, path));
     EXPECT_TRUE(FramesOf(sim.frames, 24).empty());
@@ -340,9 +320,9 @@ TEST_F(ProtocolBTest, BootLoaderAtStartAndFailures) {
     // A failed restart makes the update fail.
     sim.refuse[36] = false;
     sim.refuse[13] = true;
-    msgs.shown.clear();
+    messages.shown.clear();
     EXPECT_FALSE(updater.UpdateFirmwareRegions(true, path));
-    EXPECT_EQ(msgs.shown.back().text, "Unable to reboot. Reset the device manually by power ON.See help for more detail.");
+    EXPECT_EQ(messages.shown.back().text, "Unable to reboot. Reset the device manually by power ON.See help for more detail.");
 }
 
 }  // namespace

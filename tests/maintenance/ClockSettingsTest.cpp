@@ -6,23 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
 
 #include "base/StringTable.h"
 #include "maintenance/ClockSettings.h"
-#include "peers/PtyDevice.h"
-#include "platform/QtSerialPort.h"
 #include "comm/DeviceRequests.h"
-#include "comm/PortCheck.h"
-#include "support/FakeMessages.h"
+#include "support/MaintenanceOps.h"
 
 namespace taleron {
 namespace {
 
-using testing::FakeMessages;
-using testing::PtyDevice;
-using testing::PtyPair;
 using testing::SimulatedRelay;
 
 struct FakeClockView : ClockView {
@@ -34,56 +26,23 @@ struct FakeClockView : ClockView {
     int shows = 0;
 };
 
-class ClockSettingsTest : public ::testing::Test {
+class ClockSettingsTest : public ::testing::Test, public testing::ScriptedMaintenanceOps {
 protected:
     ClockSettingsTest() {
-        ::setenv("TALERON_SERIAL_PORT", pty.slavePath.c_str(), 1);
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        ApplyCommSettings(settings);
         DateFormats().ShortDatePattern = [] { return std::string("dd/MM/yyyy"); };
         DateFormats().LongTime = [](int h, int m, int s) {
             char t[16];
             std::snprintf(t, sizeof t, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, m, s, h < 12 ? "AM" : "PM");
             return std::string(t);
         };
-        ops.CheckCommPort = [this] {
-            ++portChecks;
-            return CheckCommPort(settings, port, [] {});
-        };
-        ops.ProbeConnection = [this] {
-            ++probes;
-            if (probeScript.empty()) return DeviceProbe::GoOn;
-            DeviceProbe p = probeScript.front();
-            probeScript.pop_front();
-            return p;
-        };
         // The identification requests as the application sends them.
         ops.ReadFirmwareVersion = [this] { return ReadFirmwareVersion(link, identity); };
         ops.ReadFirmwareFeatureLevel = [this] { return ReadFirmwareFeatureLevel(link); };
         ops.VerifyDevicePassword = [this] { return password; };
-        ops.Sleep = [this](int ms) { sleeps.push_back(ms); };
         dst.fill("0");
         logic.Load();
     }
-    ~ClockSettingsTest() override {
-        link.CloseCommPort();
-        ::unsetenv("TALERON_SERIAL_PORT");
-        DateFormats() = SystemDateFormats{};
-    }
-    uint16_t Register(uint16_t r) {
-        return device.With([&](SimulatedRelay& s) { return s.registers.regs[r]; });
-    }
-    void SetRegisters(uint16_t start, std::vector<uint16_t> values) {
-        device.With([&](SimulatedRelay& s) {
-            for (std::size_t k = 0; k < values.size(); ++k) s.registers.regs[start + k] = values[k];
-            return 0;
-        });
-    }
-    std::size_t RegisterRequests() {
-        return device.With([](SimulatedRelay& s) { return s.registers.log.size(); });
-    }
+    ~ClockSettingsTest() override { DateFormats() = SystemDateFormats{}; }
     // The firmware's version text and its feature level (BCD in the identification reply).
     void SetFirmware(const std::string& version, uint8_t levelBcd) {
         device.With([&](SimulatedRelay& s) {
@@ -92,38 +51,31 @@ protected:
             return 0;
         });
     }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> t;
-        for (const auto& m : messages.shown) t.push_back(m.text);
-        return t;
+
+    // The rule as the user sets it in the dialog, the check box ticked.
+    void ChooseRule(const std::array<int, 6>& days, const std::array<int, 2>& hours,
+                    const std::array<int, 2>& minutes, const char* offHour, const char* offMinute) {
+        logic.Controls.CheckDST = 1;
+        logic.Controls.DstList = days;
+        logic.Controls.DstHour = hours;
+        logic.Controls.DstMinute = minutes;
+        logic.Controls.OffHr = offHour;
+        logic.Controls.OffMin = offMinute;
     }
 
-    PtyPair pty;
-    PtyDevice device{pty};
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{port, clock, settings, state, abort};
-    MaintenanceDevice ops;
     FakeClockView view;
     std::array<std::string, 15> dst;
     ClockSettingsLogic logic{link, ops, view, dst};
 
     DeviceIdentityState identity;
     bool password = true;
-    std::deque<DeviceProbe> probeScript;
-    int portChecks = 0, probes = 0;
-    std::vector<int> sleeps;
 };
 
 TEST_F(ClockSettingsTest, TransferSystemClockWritesThePcTimeAndReadBringsItBack) {
     logic.cmdSetSystemClock_Click();
     const uint16_t expected[] = {29, 3, 2026, 1, 59, 58};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(Register(static_cast<uint16_t>(288 + k)), expected[k]) << k;
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4298)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4298)});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
     EXPECT_EQ(view.enabled, (std::vector<bool>{false, true}));
     EXPECT_FALSE(port.IsOpen());
@@ -131,7 +83,7 @@ TEST_F(ClockSettingsTest, TransferSystemClockWritesThePcTimeAndReadBringsItBack)
     SetRegisters(288, {31, 12, 2025, 23, 59, 58});
     messages.shown.clear();
     logic.cmdReadClock_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4306)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
     const DeviceDateTime c = logic.Controls.Clock;
     EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
               (std::array<int, 6>{31, 12, 2025, 23, 59, 58}));
@@ -143,7 +95,7 @@ TEST_F(ClockSettingsTest, ClockTheDialogCannotShowFailsTheRead) {
         SetRegisters(288, regs);
         messages.shown.clear();
         logic.cmdReadClock_Click();
-        EXPECT_EQ(Texts(), (std::vector<std::string>{ResText(4244), ResText(4307)}));
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{ResText(4244), ResText(4307)}));
         EXPECT_EQ(logic.Controls.Clock.Year, 2026);
     }
 }
@@ -156,7 +108,7 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
         return 0;
     });
     logic.cmdReadClock_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4306)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
     const DeviceDateTime c = logic.Controls.Clock;
     EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
               (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
@@ -176,7 +128,7 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
     messages.shown.clear();
     logic.CmdSetDst_Click();
     logic.CmdReadDst_Click();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{ResText(304), ResText(304)}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{ResText(304), ResText(304)}));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
@@ -239,16 +191,11 @@ TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {
 }
 
 TEST_F(ClockSettingsTest, SetDstWritesTheRuleOrOnlySwitchesItOff) {
-    logic.Controls.CheckDST = 1;
-    logic.Controls.DstList = {4, 0, 2, 4, 0, 9};
-    logic.Controls.DstHour = {2, 3};
-    logic.Controls.DstMinute = {0, 30};
-    logic.Controls.OffHr = "1";
-    logic.Controls.OffMin = "15";
+    ChooseRule({4, 0, 2, 4, 0, 9}, {2, 3}, {0, 30}, "1", "15");
     logic.CmdSetDst_Click();
     const uint16_t rule[] = {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 30, 1, 15};
     for (int k = 0; k < 13; ++k) EXPECT_EQ(Register(static_cast<uint16_t>(294 + k)), rule[k]) << k;
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4298)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4298)});
 
     logic.Controls.CheckDST = 0;
     logic.CmdSetDst_Click();
@@ -297,19 +244,14 @@ TEST_F(ClockSettingsTest, RuleReadBackIsCheckedBeforeItIsShown) {
         logic.CmdReadDst_Click();
         std::vector<std::string> want = c.messages;
         want.push_back(ResText(4307));
-        EXPECT_EQ(Texts(), want);
+        EXPECT_EQ(messages.Texts(), want);
         EXPECT_EQ(logic.Controls.CheckDST, 0);
         EXPECT_EQ(logic.Controls.DstList, (std::array<int, 6>{}));
     }
 }
 
 TEST_F(ClockSettingsTest, RuleControlsKeptBetweenOpenings) {
-    logic.Controls.CheckDST = 1;
-    logic.Controls.DstList = {1, 2, 3, 4, 5, 6};
-    logic.Controls.DstHour = {7, 8};
-    logic.Controls.DstMinute = {9, 10};
-    logic.Controls.OffHr = "2";
-    logic.Controls.OffMin = "45";
+    ChooseRule({1, 2, 3, 4, 5, 6}, {7, 8}, {9, 10}, "2", "45");
     logic.Unload();
     EXPECT_TRUE(abort);
     EXPECT_EQ(dst[0], "1");

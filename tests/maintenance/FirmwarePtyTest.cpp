@@ -4,10 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 #include "base/AppPaths.h"
 #include "comm/CommSettings.h"
@@ -15,7 +12,7 @@
 #include "PackageBuilders.h"
 #include "peers/PtyPair.h"
 #include "platform/QtSerialPort.h"
-#include "SimBootLoader.h"
+#include "peers/SimBootLoader.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
@@ -25,43 +22,24 @@ using namespace taleron::testing;
 
 // The relay on the master end, in its own thread: a frame ends with a short
 // silence on the line.
-class PtyRelay {
+class PtyRelay : public PtyPeer<SimBootLoader> {
 public:
-    explicit PtyRelay(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
-    ~PtyRelay() {
-        stop_ = true;
-        thread_.join();
-    }
-    template <typename F>
-    auto With(F f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return f(sim_);
-    }
+    explicit PtyRelay(PtyPair& pty) : PtyPeer(pty, &Serve) {}
 
 private:
-    void Loop() {
+    static void Serve(PtyPeer& peer) {
         std::string buf;
-        while (!stop_) {
-            if (pty_.ReadMaster(buf, 15) || buf.empty()) continue;
+        while (!peer.Stopping()) {
+            if (peer.pty.ReadMaster(buf, 15) || buf.empty()) continue;
             const Frame request(buf.begin(), buf.end());
             buf.clear();
-            std::optional<Frame> reply;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                reply = sim_.Handle(request);
-            }
+            const std::optional<Frame> reply = peer.With([&](SimBootLoader& sim) { return sim.Handle(request); });
             if (reply) {
-                const ssize_t n = ::write(pty_.master, reply->data(), reply->size());
+                const ssize_t n = ::write(peer.pty.master, reply->data(), reply->size());
                 (void)n;
             }
         }
     }
-
-    PtyPair& pty_;
-    SimBootLoader sim_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 TEST(FirmwareUpdateOverPty, DeviceFoundAndOverwriteDeclined) {

@@ -12,7 +12,7 @@
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "PackageBuilders.h"
 #include "sim/SimulationState.h"
-#include "SimBootLoader.h"
+#include "peers/SimBootLoader.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
 
@@ -59,11 +59,6 @@ protected:
     void Pick(const std::string& path) {
         picked = path;
         window.BrowseBinFile_Click();
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : msgs.shown) t.push_back(m.text);
-        return t;
     }
 
     CommSettings savedComm;
@@ -197,7 +192,7 @@ TEST_F(FirmwareWindowTest, UpdateChoosesTheProtocol) {
         else
             EXPECT_TRUE(std::equal(image.begin() + 1024, image.end(), sim.Region(4).begin() + 1024));
         // No warning of a timed-out reply while the device was looked for.
-        for (const std::string& t : Texts()) EXPECT_EQ(t.find(kCommFailureText), std::string::npos) << t;
+        for (const std::string& t : msgs.Texts()) EXPECT_EQ(t.find(kCommFailureText), std::string::npos) << t;
         // Back to Ready.
         EXPECT_TRUE(window.WriteHexFileButton->isEnabled());
         EXPECT_TRUE(window.Command1->isEnabled());
@@ -256,7 +251,7 @@ TEST_F(FirmwareWindowTest, StoppingAnUpdate) {
         };
         window.WriteHexFileButton_Click();
         EXPECT_LT(writes, 20);
-        for (const std::string& t : Texts()) EXPECT_NE(t, "Successful!");
+        for (const std::string& t : msgs.Texts()) EXPECT_NE(t, "Successful!");
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.WriteHexFileButton->isEnabled());
         EXPECT_FALSE(window.StopButton->isEnabled());

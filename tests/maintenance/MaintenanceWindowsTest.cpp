@@ -19,13 +19,12 @@
 #include "maintenance/ui/ClockSettingsDialog.h"
 #include "maintenance/ui/UtilitiesDialog.h"
 #include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::FakeMessages;
-using testing::FakeSerialLine;
 
 void Picture(QWidget& w, const char* name) {
     const char* folder = std::getenv("TALERON_PICTURES");
@@ -35,19 +34,14 @@ void Picture(QWidget& w, const char* name) {
 }
 
 TEST(ClockWindow, ControlsFollowTheValuesAndTheCheckBox) {
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(line, line, settings, state, abort);
+    testing::MemoryLink memory;
     MaintenanceDevice ops;
     std::array<std::string, 15> dst;
     dst.fill("0");
     dst[0] = "1";
     dst[3] = "9";  // begin month October
     dst[11] = "1";
-    frmClockSettings w(nullptr, link, ops, dst);
+    frmClockSettings w(nullptr, memory.link, ops, dst);
     Picture(w, "device-clock");
 
     EXPECT_EQ(w.windowTitle(), "Device clock");
@@ -155,17 +149,13 @@ TEST(UtilitiesWindow, PasswordEntryShowsTheBoxesItNeeds) {
 
 // The longest translations still fit their places.
 TEST(MaintenanceWindows, OtherLanguages) {
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(line, line, settings, state, abort);
+    testing::MemoryLink memory;
     MaintenanceDevice ops;
     std::array<std::string, 15> dst;
     dst.fill("0");
     for (int16_t offset : {900, 1800}) {
         Language().LanguageOffset = offset;
-        frmClockSettings clock(nullptr, link, ops, dst);
+        frmClockSettings clock(nullptr, memory.link, ops, dst);
         frmDeviceUtilities utilities(nullptr, ops, 1);
         const std::string suffix = std::to_string(offset);
         Picture(clock, ("device-clock-" + suffix).c_str());

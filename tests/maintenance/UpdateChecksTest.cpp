@@ -1,6 +1,6 @@
 // The checks before a firmware update: which boot loader, the version
 // question, the compatibility query and the boot loader's own check.
-#include "UpdaterFixture.h"
+#include "support/BootLinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -9,18 +9,18 @@ using namespace taleron::testing;
 
 TEST_F(UpdaterTest, DetectBootProtocol) {
     EXPECT_EQ(updater.DetectBootProtocol(), 1);
-    EXPECT_EQ(state.DeviceWasInAppMode, -1);
-    EXPECT_EQ(sim.frames[0], Crc({kId, 100, 0, 1, 0, 0}));
+    EXPECT_EQ(firmware.DeviceWasInAppMode, -1);
+    EXPECT_EQ(sim.frames[0], WithCrc({kId, 100, 0, 1, 0, 0}));
 
     sim.kindB = true;
     EXPECT_EQ(updater.DetectBootProtocol(), 2);
-    EXPECT_EQ(state.DeviceInfoBytes[1], 0);
-    EXPECT_EQ(state.DeviceInfoBytes[0], 3);
+    EXPECT_EQ(firmware.DeviceInfoBytes[1], 0);
+    EXPECT_EQ(firmware.DeviceInfoBytes[0], 3);
 
     sim.appMode = false;  // in its boot loader: silent, and no warning
     EXPECT_EQ(updater.DetectBootProtocol(), 0);
-    EXPECT_EQ(state.DeviceWasInAppMode, 0);
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(firmware.DeviceWasInAppMode, 0);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(link.blnShowCommFailure, -1);
 }
 
@@ -36,34 +36,34 @@ TEST_F(UpdaterTest, VersionQuestion) {
         {"05-03-000", "05.03.000", "Firmware in the device is of same version.\r\nDo you still want to continue?"},
     };
     for (const Case& c : cases) {
-        msgs.shown.clear();
+        messages.shown.clear();
         sim.version = c.device;
         updater.VersionCaption = c.package;
-        msgs.answers = {MsgResult::No};
+        messages.answers = {MsgResult::No};
         const bool goOn = updater.ConfirmFirmwareVersion();
         if (!c.question) {
             EXPECT_TRUE(goOn);
-            EXPECT_TRUE(msgs.shown.empty());
+            EXPECT_TRUE(messages.shown.empty());
         } else {
             EXPECT_FALSE(goOn) << c.device;
-            ASSERT_EQ(msgs.shown.size(), 1u);
-            EXPECT_EQ(msgs.shown[0].text, c.question);
-            EXPECT_EQ(msgs.shown[0].buttons, MsgButtons::YesNo);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, c.question);
+            EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
         }
-        msgs.answers.clear();
+        messages.answers.clear();
     }
-    EXPECT_EQ(state.DeviceVersionText, "05.03.000");  // rebuilt with points
+    EXPECT_EQ(firmware.DeviceVersionText, "05.03.000");  // rebuilt with points
 
     sim.appMode = false;
-    msgs.shown.clear();
+    messages.shown.clear();
     EXPECT_TRUE(updater.ConfirmFirmwareVersion());
-    EXPECT_TRUE(msgs.shown.empty());
-    EXPECT_EQ(state.DeviceVersionText, "");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(firmware.DeviceVersionText, "");
 }
 
 TEST_F(UpdaterTest, CompatibilityQuery) {
     EXPECT_EQ(updater.BLC_Device_Compatibility(), 0);
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 100, 0, 14, 0, 1, kFirmwareSupportTestByte}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 100, 0, 14, 0, 1, kFirmwareSupportTestByte}));
 
     sim.compatSupported = false;  // exception reply, judged after four sends
     sim.frames.clear();
@@ -92,7 +92,7 @@ TEST_F(UpdaterTest, BootLoaderCheck) {
         sim.checkAnswer = c.answer;
         EXPECT_EQ(updater.BCL_Device_Compatibility_CheckBoot("0123"), c.result) << int(c.answer);
     }
-    EXPECT_EQ(sim.frames.back(), Crc({45, 0, 0, 4, 0, 1, 2, 3}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({45, 0, 0, 4, 0, 1, 2, 3}));
 
     link.blnShowCommFailure = 0;
     sim.checkAnswer = 0;
@@ -109,19 +109,19 @@ TEST_F(UpdaterTest, SlaveIdAndShortCommands) {
     Frame reply;
     EXPECT_EQ(updater.BCL_ReadSlaveId(reply), 60);
     EXPECT_EQ(reply[47], '0');
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 17}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 17}));
 
     EXPECT_FALSE(updater.EnterBootLoader());  // the device restarts silently
-    EXPECT_EQ(sim.frames.back(), Crc({kId, 101, 0, 11, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({kId, 101, 0, 11, 0, 0}));
     EXPECT_FALSE(updater.ProbeBootProtocolB());
     sim.kindB = true;
     EXPECT_TRUE(updater.ProbeBootProtocolB());
     EXPECT_TRUE(updater.BootReboot());
-    EXPECT_EQ(sim.frames.back(), Crc({13, 0, 0, 0}));
+    EXPECT_EQ(sim.frames.back(), WithCrc({13, 0, 0, 0}));
 
-    msgs.answers = {MsgResult::Yes};
+    messages.answers = {MsgResult::Yes};
     EXPECT_TRUE(updater.ConfirmOverwrite());
-    EXPECT_EQ(msgs.shown.back().text,
+    EXPECT_EQ(messages.shown.back().text,
               "Firmware version - 05.03.000 will overwrite the present firmware in device.\r\n"
               "If you still want to continue release OK key of device and press Yes button.");
 }

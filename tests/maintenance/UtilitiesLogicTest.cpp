@@ -4,23 +4,15 @@
 // of the settings block, and the checks of the typed passwords.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <deque>
 
 #include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
-#include "comm/PortCheck.h"
 #include "maintenance/UtilitiesLogic.h"
-#include "peers/PtyDevice.h"
-#include "platform/QtSerialPort.h"
-#include "support/FakeMessages.h"
+#include "support/MaintenanceOps.h"
 
 namespace taleron {
 namespace {
 
-using testing::FakeMessages;
-using testing::PtyDevice;
-using testing::PtyPair;
 using testing::SimulatedRelay;
 
 struct FakeUtilitiesView : UtilitiesView {
@@ -33,25 +25,10 @@ struct FakeUtilitiesView : UtilitiesView {
     bool dialogEnabled = true;
 };
 
-class UtilitiesLogicTest : public ::testing::Test {
+class UtilitiesLogicTest : public ::testing::Test, public testing::ScriptedMaintenanceOps {
 protected:
     UtilitiesLogicTest() {
-        ::setenv("TALERON_SERIAL_PORT", pty.slavePath.c_str(), 1);
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
-        ApplyCommSettings(settings);
         SetBlock({0, 0, 0x08, 1, 0x05, 0x33, 0x44, 0x55});
-        ops.CheckCommPort = [this] {
-            ++portChecks;
-            return portUsable && CheckCommPort(settings, port, [] {});
-        };
-        ops.ProbeConnection = [this] {
-            if (probeScript.empty()) return DeviceProbe::GoOn;
-            DeviceProbe p = probeScript.front();
-            probeScript.pop_front();
-            return p;
-        };
         ops.ConfirmLeaveRunMode = [this] {
             ++questions;
             return answerYes;
@@ -62,7 +39,6 @@ protected:
         ops.OpenCommPort = [this] { return link.OpenCommPort(); };
         ops.CloseCommPort = [this] { link.CloseCommPort(); };
         ops.CheckDeviceModelFamily = [this] { return familyMatches; };
-        ops.Sleep = [this](int ms) { sleeps.push_back(ms); };
         // The settings block as device file 4, the password high byte first.
         ops.ExchangeDeviceSettings = [this](DeviceSettingsBlock& b, bool read) {
             if (!link.OpenCommPort()) return false;
@@ -87,8 +63,6 @@ protected:
             return ok;
         };
     }
-    ~UtilitiesLogicTest() override { ::unsetenv("TALERON_SERIAL_PORT"); }
-
     bool Mode(uint8_t mode) {
         if (!link.OpenCommPort()) return false;
         const bool ok = ModeCommandFrame(link, mode);
@@ -107,34 +81,17 @@ protected:
     void SetRunMode(uint8_t m) {
         device.With([&](SimulatedRelay& r) { return r.files.runMode = m; });
     }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> t;
-        for (const auto& m : messages.shown) t.push_back(m.text);
-        return t;
-    }
     void Type(const char* nw, const char* confirm, const char* old) {
         logic.Controls.NewPass = nw;
         logic.Controls.ConfirmPass = confirm;
         logic.Controls.OldPass = old;
     }
 
-    PtyPair pty;
-    PtyDevice device{pty};
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{port, clock, settings, state, abort};
-    MaintenanceDevice ops;
     FakeUtilitiesView view;
     UtilitiesLogic logic{ops, view};
 
-    std::deque<DeviceProbe> probeScript;
-    bool portUsable = true, answerYes = true, familyMatches = true;
-    int portChecks = 0, questions = 0;
-    std::vector<int> sleeps;
+    bool answerYes = true, familyMatches = true;
+    int questions = 0;
 };
 
 TEST_F(UtilitiesLogicTest, PasswordSetWithLeadingZeroThenChangedThenRemoved) {
@@ -147,7 +104,7 @@ TEST_F(UtilitiesLogicTest, PasswordSetWithLeadingZeroThenChangedThenRemoved) {
 
     Type("0123", "0123", "");
     logic.OKPasswordButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4232)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4232)});
     EXPECT_EQ(Block(), (Frame{0, 123, 0x0A, 1, 0x05, 0x33, 0x44, 0x55}));
     EXPECT_EQ(RunMode(), kModeStop);
     EXPECT_FALSE(logic.PasswordEntryActive());
@@ -160,14 +117,14 @@ TEST_F(UtilitiesLogicTest, PasswordSetWithLeadingZeroThenChangedThenRemoved) {
     EXPECT_TRUE(logic.Controls.OldBoxShown);
     Type("4321", "4321", "0124");
     logic.OKPasswordButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4235)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4235)});
     EXPECT_EQ(messages.shown[0].title, "");
     EXPECT_EQ(view.focus.back(), std::make_pair(PasswordBox::Old, true));
     EXPECT_EQ(Block()[1], 123);
     EXPECT_TRUE(logic.PasswordEntryActive());
     logic.Controls.OldPass = "0123";
     logic.OKPasswordButton_Click();
-    EXPECT_EQ(Texts().back(), ResText(4232));
+    EXPECT_EQ(messages.Texts().back(), ResText(4232));
     EXPECT_EQ(Block(), (Frame{0x10, 0xE1, 0x0A, 1, 0x05, 0x33, 0x44, 0x55}));
 
     // Removal shows only the old box and clears bit 1 with bits 4 to 7.
@@ -179,13 +136,13 @@ TEST_F(UtilitiesLogicTest, PasswordSetWithLeadingZeroThenChangedThenRemoved) {
     EXPECT_FALSE(logic.SettingNewPassword());
     logic.Controls.OldPass = "4321";
     logic.OKPasswordButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4233)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4233)});
     EXPECT_EQ(Block(), (Frame{0, 0, 0x0D, 2, 0x05, 0x33, 0x44, 0x55}));
 
     messages.shown.clear();
     SetBlock({0, 0, 0x01, 2, 0, 0, 0, 0});
     logic.RemovePassswordButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4234)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4234)});
     EXPECT_FALSE(logic.Controls.EntryShown);
     EXPECT_FALSE(logic.PasswordEntryActive());
 }
@@ -204,7 +161,7 @@ TEST_F(UtilitiesLogicTest, TypedPasswordsAreCheckedAfterTheDeviceStops) {
         messages.shown.clear();
         Type(c.nw, c.confirm, "");
         logic.OKPasswordButton_Click();
-        EXPECT_EQ(Texts(), std::vector<std::string>{ResText(c.message)}) << c.nw << " " << c.confirm;
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(c.message)}) << c.nw << " " << c.confirm;
         EXPECT_EQ(RunMode(), kModeStop);
         EXPECT_TRUE(logic.PasswordEntryActive());
         EXPECT_EQ(Block()[2], 0x08);
@@ -228,7 +185,7 @@ TEST_F(UtilitiesLogicTest, BacklightModeChangesOnlyItsByte) {
     SetBlock({0x10, 0xE1, 0x0A, 0, 0x05, 0x33, 0x44, 0x55});
     logic.Controls.Backlight = 2;
     logic.SetModeButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4239)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4239)});
     EXPECT_EQ(Block(), (Frame{0x10, 0xE1, 0x0A, 2, 0x05, 0x33, 0x44, 0x55}));
     EXPECT_EQ(sleeps, std::vector<int>{200});
     EXPECT_EQ(RunMode(), kModeStop);
@@ -237,7 +194,7 @@ TEST_F(UtilitiesLogicTest, BacklightModeChangesOnlyItsByte) {
     messages.shown.clear();
     logic.Controls.Backlight = kBacklightNone;
     logic.SetModeButton_Click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{ResText(4240)});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4240)});
 
     // A device of the other family, or a refused question, gets nothing written.
     messages.shown.clear();

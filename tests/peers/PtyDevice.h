@@ -7,11 +7,8 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "peers/LineFaults.h"
@@ -37,18 +34,9 @@ struct SimulatedRelay {
     bool silent = false;  // answers nothing
 };
 
-class PtyDevice {
+class PtyDevice : public PtyPeer<SimulatedRelay> {
 public:
-    explicit PtyDevice(PtyPair& pty) : pty_(pty), thread_([this] { Loop(); }) {}
-    ~PtyDevice() {
-        stop_ = true;
-        thread_.join();
-    }
-    template <typename F>
-    auto With(F f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return f(relay_);
-    }
+    explicit PtyDevice(PtyPair& pty) : PtyPeer(pty, &Serve) {}
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -70,21 +58,21 @@ private:
     }
 
     // Writes every chunk that is due, earliest first.
-    void WriteDue(std::vector<Out>& out) {
+    static void WriteDue(PtyPair& pty, std::vector<Out>& out) {
         std::stable_sort(out.begin(), out.end(), [](const Out& a, const Out& b) { return a.at < b.at; });
         const auto now = Clock::now();
         std::size_t n = 0;
         for (; n < out.size() && out[n].at <= now; ++n) {
-            ssize_t w = ::write(pty_.master, out[n].bytes.data(), out[n].bytes.size());
+            ssize_t w = ::write(pty.master, out[n].bytes.data(), out[n].bytes.size());
             (void)w;
         }
         out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
     }
 
-    void Loop() {
+    static void Serve(PtyPeer& peer) {
         std::string buf;
         std::vector<Out> out;
-        while (!stop_) {
+        while (!peer.Stopping()) {
             int waitMs = 20;
             if (!out.empty()) {
                 const auto first = std::min_element(out.begin(), out.end(), [](const Out& a, const Out& b) {
@@ -93,34 +81,25 @@ private:
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
                 waitMs = static_cast<int>(std::clamp<long long>(left, 0, 20));
             }
-            pty_.ReadMaster(buf, waitMs);
-            WriteDue(out);
+            peer.pty.ReadMaster(buf, waitMs);
+            WriteDue(peer.pty, out);
             for (;;) {
                 const std::size_t need = Expected(buf);
                 if (need == 0 || buf.size() < need) break;
                 Frame req(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(need));
                 buf.erase(0, need);
-                std::vector<Chunk> chunks;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    if (relay_.silent) continue;
-                    chunks = relay_.line.Respond(req);
-                }
+                std::vector<Chunk> chunks = peer.With([&](SimulatedRelay& relay) {
+                    return relay.silent ? std::vector<Chunk>{} : relay.line.Respond(req);
+                });
                 auto at = Clock::now();
                 for (Chunk& c : chunks) {
                     at += std::chrono::microseconds(c.delayMs * 1000);
                     out.push_back({at, std::move(c.bytes)});
                 }
             }
-            WriteDue(out);
+            WriteDue(peer.pty, out);
         }
     }
-
-    PtyPair& pty_;
-    SimulatedRelay relay_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 }  // namespace taleron::testing

@@ -10,7 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace taleron::testing {
 
@@ -52,6 +55,37 @@ public:
     int master = -1;
     int keeper = -1;
     std::string slavePath;
+};
+
+// A test peer on the master end of a pseudo-terminal pair, in its own thread:
+// serve(peer) runs there until peer.Stopping(); the peer's state is reached
+// from either side through With(), under one lock.
+template <typename State>
+class PtyPeer {
+public:
+    template <typename Serve>
+    PtyPeer(PtyPair& pty, Serve serve) : pty(pty), thread_([this, serve] { serve(*this); }) {}
+    ~PtyPeer() {
+        stop_ = true;
+        thread_.join();
+    }
+    PtyPeer(const PtyPeer&) = delete;
+    PtyPeer& operator=(const PtyPeer&) = delete;
+
+    template <typename F>
+    auto With(F f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(state_);
+    }
+    bool Stopping() const { return stop_; }
+
+    PtyPair& pty;
+
+private:
+    State state_;
+    std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 // Points the serial layer at a device path (TALERON_SERIAL_PORT) for one

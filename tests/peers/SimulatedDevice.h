@@ -21,14 +21,9 @@
 #include <vector>
 
 #include "comm/ModbusLink.h"
+#include "peers/WithCrc.h"
 
 namespace taleron::testing {
-
-inline Frame WithCrc(Frame f) {
-    f.resize(f.size() + 2);
-    AppendFrameCrc(f);
-    return f;
-}
 
 class SimulatedDevice {
 public:

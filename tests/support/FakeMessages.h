@@ -31,6 +31,13 @@ public:
         return r;
     }
 
+    // The texts shown so far, in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> t;
+        for (const ShownMessage& m : shown) t.push_back(m.text);
+        return t;
+    }
+
     std::vector<ShownMessage> shown;
     std::deque<MsgResult> answers;
 };

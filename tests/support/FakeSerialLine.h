@@ -21,7 +21,29 @@ struct Chunk {
     Frame bytes;
 };
 
-class FakeSerialLine : public SerialPort, public LinkClock {
+// What every serial line of the tests keeps alike: the open flag and the
+// bytes received and not yet read, which closing the port throws away.
+class BufferedTestPort : public SerialPort {
+public:
+    void Close() override {
+        open_ = false;
+        buffer_.clear();
+    }
+    bool IsOpen() const override { return open_; }
+    void ClearBuffers() override { buffer_.clear(); }
+    std::size_t BytesAvailable() const override { return buffer_.size(); }
+    Frame ReadAll() override {
+        Frame out;
+        out.swap(buffer_);
+        return out;
+    }
+
+protected:
+    bool open_ = false;
+    Frame buffer_;
+};
+
+class FakeSerialLine : public BufferedTestPort, public LinkClock {
 public:
     // Answers a written frame; no chunks means silence.
     std::function<std::vector<Chunk>(const Frame&)> Device;
@@ -48,12 +70,6 @@ public:
         lastLine = line;
         return true;
     }
-    void Close() override {
-        open_ = false;
-        buffer_.clear();
-    }
-    bool IsOpen() const override { return open_; }
-    void ClearBuffers() override { buffer_.clear(); }
     bool Write(const Frame& bytes, std::string& error) override {
         if (failWrite) {
             error = "Write failed";
@@ -69,12 +85,6 @@ public:
             }
         }
         return true;
-    }
-    std::size_t BytesAvailable() const override { return buffer_.size(); }
-    Frame ReadAll() override {
-        Frame out;
-        out.swap(buffer_);
-        return out;
     }
 
     int64_t NowMs() override { return now_; }
@@ -115,9 +125,7 @@ private:
         int64_t at;
         Frame bytes;
     };
-    bool open_ = false;
     int64_t now_ = 0;
-    Frame buffer_;
     std::vector<Pending> pending_;
 };
 

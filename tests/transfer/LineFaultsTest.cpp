@@ -14,6 +14,7 @@ namespace {
 using testing::BlockWrite;
 using testing::FunctionRequest;
 using testing::kEveryLineFault;
+using testing::LineFault;
 using testing::LineFaultName;
 using testing::NextBlockRead;
 
@@ -98,7 +99,7 @@ TEST_F(LineFaultsTest, DownloadRecoversFromEachLineFault) {
         Frame settingsAfter = kSettings;
         settingsAfter[4] = kModuleBitA | kModuleBitC;
         EXPECT_EQ(device.files[kFileSettings], settingsAfter);
-        EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), RunQuestion()}));
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{RunModeQuestion(), RunQuestion()}));
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(LineFaultsTest, UploadRecoversFromEachLineFault) {
             EXPECT_TRUE(Upload());
             EXPECT_TRUE(faulty->AllPlannedApplied());
             EXPECT_EQ(DocRecord(), source);
-            EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), kReadDone}));
+            EXPECT_EQ(messages.Texts(), (std::vector<std::string>{RunModeQuestion(), kReadDone}));
         }
     }
 }

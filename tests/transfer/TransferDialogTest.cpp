@@ -25,48 +25,24 @@
 #include "comm/ui/TransferDialog.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
-#include "peers/PtyDevice.h"
-#include "peers/PtyPair.h"
-#include "peers/SimulatedDevice.h"
-#include "platform/QtSerialPort.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
 
 using testing::FakeMessages;
 using testing::PtyDevice;
-using testing::PtyPair;
-using testing::SerialPortOverride;
 using testing::SimulatedRelay;
-using testing::SimulatedDevice;
 
 void Grab(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("TALERON_SCREENSHOT_DIR");
     if (!dir.isEmpty()) w.grab().save(QDir(dir).filePath(name));
 }
 
-// A device link of its own over a port and a clock: COM 1 at 9600 baud to
-// the given Modbus ID.
-struct TestLink {
-    TestLink(SerialPort& port, LinkClock& clock, uint8_t modbusId) : link(port, clock, settings, state, abort) {
-        settings.CommPortNo = 1;
-        settings.ModbusId = modbusId;
-        settings.BaudText = "9600";
-        ApplyCommSettings(settings);
-    }
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link;
-};
-
 TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.Ok());
-    SerialPortOverride over(pty.slavePath);
-    PtyDevice device(pty);
+    testing::PtyDeviceLink own;
+    ASSERT_TRUE(own.pty.Ok());
+    PtyDevice& device = own.device;
     device.With([](SimulatedRelay& relay) {
         auto& d = relay.files;
         d.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -75,10 +51,8 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         return 0;
     });
 
-    FakeMessages messages;
-    QtSerialPort port;
-    QtLinkClock clock;
-    TestLink own(port, clock, 1);
+    FakeMessages& messages = own.messages;
+    QtSerialPort& port = own.port;
     ModbusLink& link = own.link;
 
     ProgramModel& doc = Program();
@@ -176,9 +150,12 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
 // No device on the line: while the probe waits, the Status box names the
 // identity each request goes to; the dialog's Cancel ends the download.
 TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
-    FakeMessages messages;
-    testing::FakeSerialLine line;
-    TestLink own(line, line, 5);
+    testing::MemoryLink own;
+    testing::UseTestLinkSettings(own.settings);
+    own.settings.ModbusId = 5;
+    ApplyCommSettings(own.settings);
+    FakeMessages& messages = own.messages;
+    testing::FakeSerialLine& line = own.line;
     ModbusLink& link = own.link;
     LinkState& state = own.state;
     const TransferServices savedHooks = TransferHooks();

@@ -15,18 +15,11 @@
 #include "comm/Transfer.h"
 #include "document/ProgramLock.h"
 #include "peers/LineFaults.h"
-#include "peers/SimulatedDevice.h"
-#include "support/FakeMessages.h"
-#include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 
-using testing::Chunk;
-using testing::FakeMessages;
-using testing::FakeSerialLine;
 using testing::FaultyLine;
-using testing::LineFault;
-using testing::SimulatedDevice;
 
 constexpr MsgResult kYes = MsgResult::Yes;
 constexpr MsgResult kNo = MsgResult::No;
@@ -54,12 +47,9 @@ inline bool Exists(const std::string& path) {
 // backlight On, no modules, power-up and spare bytes that must come back as they were.
 inline const Frame kSettings{0x04, 0xD2, 0, 1, 0, 0x81, 0xEE, 0x77};
 
-class TransferTest : public ::testing::Test {
+class TransferTest : public ::testing::Test, public testing::MemoryDeviceLink {
 protected:
     TransferTest() {
-        settings.CommPortNo = 1;
-        settings.ModbusId = 1;
-        settings.BaudText = "9600";
         ApplyCommSettings(settings);
         line.Device = [this](const Frame& req) { return faults.Respond(req); };
         device.files[kFileSettings] = kSettings;
@@ -91,11 +81,6 @@ protected:
         TransferContext t = Context();
         return UploadProgram(t);
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& m : messages.shown) out.push_back(m.text);
-        return out;
-    }
     std::string RunModeQuestion() const { return ResText(4279) + "\r\n" + ResText(4282); }
     std::string RunQuestion() const { return ResText(4300) + "\r\n\r\n\r\n" + ResText(343); }
     ProgramRecord RecordOfDoc() {
@@ -111,13 +96,6 @@ protected:
         return n;
     }
 
-    FakeMessages messages;
-    FakeSerialLine line;
-    CommSettings settings;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link{line, line, settings, state, abort};
-    SimulatedDevice device;
     FaultyLine faults{device};
     ProgramModel doc;
     DeviceIdentityState identity;
@@ -131,6 +109,5 @@ protected:
     int checksRun = 0;
     std::vector<bool> locks;
 };
-
 
 }  // namespace taleron

@@ -20,7 +20,7 @@ TEST_F(TransferTest, DownloadWritesProgramAndModuleBitsOnly) {
     settingsAfter[4] = kModuleBitA | kModuleBitC;
     EXPECT_EQ(device.files[kFileSettings], settingsAfter);
     EXPECT_EQ(device.runMode, kModeStop);  // "No" to the run question
-    EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), RunQuestion()}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{RunModeQuestion(), RunQuestion()}));
     EXPECT_EQ(view.status, ResText(4298));
     EXPECT_FALSE(view.barVisible);
     EXPECT_FALSE(view.busy);
@@ -76,7 +76,7 @@ TEST_F(TransferTest, PasswordGate) {
     messages.answers = {kYes};
     EXPECT_FALSE(Download());
     EXPECT_EQ(passwordAsked, 1);
-    EXPECT_EQ(Texts().back(), ResText(4256));
+    EXPECT_EQ(messages.Texts().back(), ResText(4256));
     EXPECT_EQ(device.runMode, kModeRun);  // wrong password: device untouched
     EXPECT_EQ(WritesOf(kFileProgram), 0);
     EXPECT_FALSE(view.busy);
@@ -85,7 +85,7 @@ TEST_F(TransferTest, PasswordGate) {
     messages.shown.clear();
     messages.answers = {kYes};
     EXPECT_FALSE(Download());
-    EXPECT_EQ(Texts(), std::vector<std::string>{RunModeQuestion()});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{RunModeQuestion()});
 
     typedPassword = 1234;
     messages.answers = {kYes, kNo};
@@ -127,7 +127,7 @@ TEST_F(TransferTest, StopDuringTheWriteEndsWithTheWriteFailure) {
     EXPECT_LT(WritesOf(kFileProgram), 17);
     EXPECT_EQ(WritesOf(kFileSettings), 0);
     EXPECT_EQ(view.status, ResText(4299));
-    EXPECT_EQ(Texts().back(), ResText(4299));
+    EXPECT_EQ(messages.Texts().back(), ResText(4299));
     EXPECT_EQ(messages.shown.back().icon, MsgIcon::Critical);
     EXPECT_FALSE(line.IsOpen());
     EXPECT_EQ(view.buttons.back(), true);
@@ -139,7 +139,7 @@ TEST_F(TransferTest, TryAgainAsksTheRunModeQuestionAgain) {
     messages.answers = {kYes, kYes, kNo};
     EXPECT_TRUE(Download());
     EXPECT_EQ(probes, 2);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{RunModeQuestion(), RunModeQuestion(), RunQuestion()}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{RunModeQuestion(), RunModeQuestion(), RunQuestion()}));
 
     hooks.ProbeDevice = [] { return ProbeOutcome::End; };
     device.log.clear();
@@ -179,7 +179,7 @@ TEST_F(TransferTest, UploadReplacesTheDocument) {
     EXPECT_EQ(device.runMode, kModeStop);
     EXPECT_EQ(firstContactSelected, 1);
     EXPECT_GE(checksRun, 1);
-    EXPECT_EQ(Texts().back(), "The program has been read successfully.");
+    EXPECT_EQ(messages.Texts().back(), "The program has been read successfully.");
     EXPECT_EQ(view.status, ResText(4306));
     EXPECT_FALSE(view.barVisible);
 }
@@ -206,7 +206,7 @@ TEST_F(TransferTest, UploadReadFailureLeavesAnEmptyProgram) {
     NewProgram(empty);
     EXPECT_EQ(doc.Ladder.LadderCells, empty.Ladder.LadderCells);
     EXPECT_TRUE(doc.ProgramPath.empty());
-    EXPECT_EQ(Texts().back(), ResText(4307));
+    EXPECT_EQ(messages.Texts().back(), ResText(4307));
     EXPECT_EQ(view.status, ResText(4307));
     EXPECT_EQ(firstContactSelected, 1);
     EXPECT_EQ(view.buttons.back(), true);
@@ -268,7 +268,7 @@ TEST_F(TransferTest, StopWaitsBeforeItsCommandAndStartDoesNot) {
 TEST_F(TransferTest, ExtensionModuleCheckNamesTheLastMissingModule) {
     doc.ExtModulePresent = {1, 0, 1};
     EXPECT_FALSE(CheckDeviceExtensionModules(link, doc));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Extension module C is not selected in device."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Extension module C is not selected in device."});
 
     device.files[kFileSettings][4] = kModuleBitA | kModuleBitC;
     messages.shown.clear();

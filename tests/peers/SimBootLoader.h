@@ -12,15 +12,10 @@
 #include <vector>
 
 #include "comm/ModbusLink.h"
+#include "peers/WithCrc.h"
 #include "support/FakeSerialLine.h"
 
 namespace taleron::testing {
-
-inline Frame Crc(Frame f) {
-    f.resize(f.size() + 2);
-    AppendFrameCrc(f);
-    return f;
-}
 
 class SimBootLoader {
 public:
@@ -66,11 +61,11 @@ private:
             Frame r{id, 100, 0, 1, 0, 14};
             for (char c : version) r.push_back(static_cast<uint8_t>(c));
             r.insert(r.end(), {3, static_cast<uint8_t>(kindB ? 1 : 0), 0, 0, 0});
-            return Crc(r);
+            return WithCrc(r);
         }
         if (f[1] == 100 && f.size() == 9 && f[3] == 14) {
-            if (!compatSupported) return Crc({id, 228, 2});
-            return Crc({id, 100, 0, 14, 0, 1, f[6]});
+            if (!compatSupported) return WithCrc({id, 228, 2});
+            return WithCrc({id, 100, 0, 14, 0, 1, f[6]});
         }
         if (f[1] == 101 && f[3] == 11) {
             appMode = false;
@@ -80,7 +75,7 @@ private:
             Frame r{id, 17, 60};
             for (int i = 3; i < 63; ++i) r.push_back(static_cast<uint8_t>(i));
             r[47] = deviceType;
-            return Crc(r);
+            return WithCrc(r);
         }
         return std::nullopt;
     }
@@ -99,32 +94,32 @@ private:
 
     std::optional<Frame> Boot(const Frame& f) {
         const uint8_t c = f[0];
-        if (refuse[c]) return Crc({static_cast<uint8_t>(c | 0x80), 0, 0, 0});
+        if (refuse[c]) return WithCrc({static_cast<uint8_t>(c | 0x80), 0, 0, 0});
         const int addr = f[1] | (f[2] << 8);
-        if (c == 14) return Crc({14, 0, 0, 0});
-        if (c == 35) return kindB ? std::optional<Frame>(Crc({35, 0, 0, 0})) : std::nullopt;
+        if (c == 14) return WithCrc({14, 0, 0, 0});
+        if (c == 35) return kindB ? std::optional<Frame>(WithCrc({35, 0, 0, 0})) : std::nullopt;
         if (c == 13) {
             appMode = true;
-            return Crc({13, 0, 0, 0});
+            return WithCrc({13, 0, 0, 0});
         }
         if (c == 1 || c == 37 || c == 36 || c == 24 || c == 23) {
             static const std::map<uint8_t, uint8_t> regionOf{{1, 4}, {37, 39}, {36, 38}, {24, 29}, {23, 28}};
             Region(regionOf.at(c)).assign(65536, 0xFF);
-            return Crc({c, 0, 0, 0});
+            return WithCrc({c, 0, 0, 0});
         }
-        if (c == 45) return Crc({45, checkAnswer, 0, 0});
+        if (c == 45) return WithCrc({45, checkAnswer, 0, 0});
         if (IsWrite(c)) {
             const int n = f[3];
             auto& m = Region(c);
             for (int i = 0; i < n; ++i) m[(addr + i) & 0xFFFF] = f[4 + i];
-            return Crc({c, 0, 0, 0});
+            return WithCrc({c, 0, 0, 0});
         }
         if (uint8_t w = WriteOfRead(c)) {
             const int n = std::min<int>(f[3], maxReadCount);
             Frame r{c, static_cast<uint8_t>(n)};
             auto& m = Region(w);
             for (int i = 0; i < n; ++i) r.push_back(m[(addr + i) & 0xFFFF]);
-            return Crc(r);
+            return WithCrc(r);
         }
         return std::nullopt;
     }
