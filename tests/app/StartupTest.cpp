@@ -307,6 +307,28 @@ TEST_F(ApplicationTest, TheTenLinesShowAboveTheErrorListOnAn800By600Screen) {
     ExpectTenLinesShown(Main(), Grid(), Errors(), "New");
 }
 
+// Whatever the screen, the maximised window docks its children whole: the
+// editor reaches the toolbox, its scroll bars run along its own edges, and
+// the error list below it is as wide as it. (This test also runs on the
+// screens listed in CMakeLists.txt.)
+TEST_F(ApplicationTest, TheEditorFillsItsPlaceBesideTheToolboxOnThisScreen) {
+    Start();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const std::string on = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    ASSERT_TRUE(Main().isMaximized());
+    EXPECT_EQ(Grid().geometry().right() + 1, Toolbox().x()) << on;
+    QScrollBar* down = Grid().VScroll1();
+    EXPECT_TRUE(down->isVisible()) << on;
+    EXPECT_EQ(down->geometry().right() + 1, Grid().width()) << on;
+    if (Grid().HScroll1()->isVisible()) {
+        EXPECT_EQ(Grid().HScroll1()->width(), Grid().width()) << on;
+        EXPECT_EQ(down->geometry().bottom() + 1, Grid().HScroll1()->y()) << on;
+    }
+    EXPECT_EQ(Errors().geometry(), QRect(0, Grid().height(), Grid().width(), Errors().height())) << on;
+    EXPECT_GT(Errors().height(), 0) << on;
+    ExpectTenLinesShown(Main(), Grid(), Errors(), on.c_str());
+}
+
 TEST_F(ApplicationTest, UnmaximisedTheWindowKeepsAUsableSizeAndItsChildrenDocked) {
     Start();
     ASSERT_TRUE(Main().isMaximized());

@@ -373,9 +373,14 @@ void Form1::Form_Resize() {
     const double scale = SymbolScale(Editor());
     const int designW = RoundHalfEven(width() * 15 / scale), designH = RoundHalfEven(height() * 15 / scale);
     const int clampedW = ClampEditorWidth(designW), clampedH = ClampEditorHeight(designH);
-    if (clampedW != designW || clampedH != designH) {
+    // The clamp is compared in pixels: on a grown editor the clamped twips
+    // round to the pixel size the window already has (1099 px are 15363
+    // twips at 1.073, the limit 15360), and that size is the clamped one.
+    const int clampedPxW = clampedW != designW ? ScaledTwips(clampedW) : width();
+    const int clampedPxH = clampedH != designH ? ScaledTwips(clampedH) : height();
+    if (clampedPxW != width() || clampedPxH != height()) {
         // The resize runs this handler again with the clamped size.
-        resize(clampedW != designW ? ScaledTwips(clampedW) : width(), clampedH != designH ? ScaledTwips(clampedH) : height());
+        resize(clampedPxW, clampedPxH);
         return;
     }
     QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
