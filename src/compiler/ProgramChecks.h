@@ -28,9 +28,10 @@ ProgramCheckHooks& CheckHooks();
 
 // Clears the list and runs every rule over the document. Damaged data (a
 // value no edit can produce) in the element numbers and links is named cell by
-// cell first. A rule that meets other damaged data stops the run; the rows
-// found up to there stay and one error row saying the program is damaged is
-// added, so the compile gate never passes a program that was not fully checked.
+// cell first. A rule that meets damaged data (those cells too) stops the run;
+// the rows found up to there stay and one error row saying the program is
+// damaged is added, so the compile gate never passes a program that was not
+// fully checked.
 void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list);
 void RunProgramChecks();  // Program() into ProgramErrors()
 

@@ -61,7 +61,7 @@ auto At(const Array& a, int i) -> decltype(+a[0]) {
 
 // The block dialogs read the scan's live values and hand their Update
 // changes back to the timer evaluation; the simulation refreshes and closes
-// them through the run windows' hooks.
+// them through these hooks.
 void ConnectBlockSimulation() {
     auto& link = BlockSimulation();
     link.TimerPhase = [](int t) { return static_cast<int>(At(Simulation().TimerPhase, t)); };
@@ -79,15 +79,6 @@ void ConnectBlockSimulation() {
     };
     link.LoadTimerPresets = [] { LoadTimerPresets(Program(), Simulation()); };
     link.LoadCounterPresets = [] { LoadCounterPresets(Program(), Simulation()); };
-
-    auto& windows = SimulationWindows();
-    windows.RefreshOpenBlockDialogs = [] {
-        const auto& refresh = BlockSimulation().RefreshBlockDialogs;
-        return !refresh || refresh();
-    };
-    windows.UnloadBlockDialogs = [] {
-        if (BlockSimulation().CloseBlockDialogs) BlockSimulation().CloseBlockDialogs();
-    };
 }
 
 // The device requests of the simulation with the device.
@@ -162,11 +153,6 @@ bool ReadyForDeviceSimulation() {
 }
 
 }  // namespace
-
-RunWindows& SimulationWindows() {
-    static RunWindows windows;
-    return windows;
-}
 
 bool RefreshLadderStates(Form1& editor) {
     try {
@@ -254,16 +240,15 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.ProcessEvents = [] { ProcessRunEvents(); };
         s.RefreshLadderStates = [e] { return RefreshLadderStates(*e); };
         s.RefreshOpenBlockDialogs = [] {
-            auto& windows = SimulationWindows();
-            if (windows.RefreshOpenBlockDialogs && !windows.RefreshOpenBlockDialogs()) return false;
+            const auto& dialogs = BlockSimulation().RefreshBlockDialogs;
+            if (dialogs && !dialogs()) return false;
             return RefreshParametersWindow();
         };
         s.UnloadRunWindows = [w] {
             delete gPanel.data();
-            auto& windows = SimulationWindows();
             UnloadDeviceScreen();
             w->Item("mnuViewTextDisplay")->setChecked(false);
-            if (windows.UnloadBlockDialogs) windows.UnloadBlockDialogs();
+            if (BlockSimulation().CloseBlockDialogs) BlockSimulation().CloseBlockDialogs();
             CloseParametersWindow();
         };
         s.ShowSideWindows = [w, list, t] {
