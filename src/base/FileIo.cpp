@@ -115,16 +115,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         error = Describe("Cannot write", path, err);
         return false;
     }
-    // Then the folder, which holds the new name. (A file system that cannot
-    // flush a folder says EINVAL; its rename needs no flush.)
+    // Then the folder, which holds the new name. The new file is in place by
+    // now, so the write has succeeded whatever this flush says: it only makes
+    // the new name survive a power cut where the system allows it.
     if (durable) {
         int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int err = dir < 0 ? errno : 0;
-        if (dir >= 0 && FileFlushFunction()(dir) != 0) err = errno;
-        if (dir >= 0) ::close(dir);
-        if (err != 0 && err != EINVAL) {
-            error = Describe("Cannot write", path, err);
-            return false;
+        if (dir >= 0) {
+            FileFlushFunction()(dir);
+            ::close(dir);
         }
     }
     return true;

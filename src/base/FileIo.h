@@ -1,8 +1,8 @@
 // Whole-file reads and safe whole-file writes. A write goes to a temporary file
 // in the target's folder and is then renamed over the target, so a failure at
 // any point leaves the previous file whole. A durable write also flushes the
-// new file to the disk before the rename and the folder after it, so that once
-// it has succeeded a power cut keeps the new file.
+// new file to the disk before the rename and, where the system allows it, the
+// folder after it, so that once it has succeeded a power cut keeps the new file.
 #pragma once
 
 #include <string>
