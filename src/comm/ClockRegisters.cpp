@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "comm/ConnectionProbe.h"
 #include "comm/ModbusFunctions.h"
 
 namespace taleron {
@@ -82,10 +83,9 @@ uint8_t ReadLinkSettings(ModbusLink& link, CommSettings& settings) {
         ShowMessage(kInvalidBaudText, MsgButtons::OK, MsgIcon::Exclamation);
         return 0;
     }
-    // The port settings' lists have no entry for other values, and ID 0 is
-    // the broadcast address no device answers; nothing is taken then. The
-    // device's default ID 254 is one the probe uses too.
-    const bool idFits = (v[0] >= 1 && v[0] <= 247) || v[0] == 254;
+    // The port settings' lists have no entry for other values, nor is
+    // another ID usable; nothing is taken then.
+    const bool idFits = ModbusIdUsable(v[0]);
     const int refused = !idFits ? 4384 : v[2] > 2 ? 4385 : v[3] > 1 ? 4386 : 0;
     if (refused) {
         const uint16_t value = !idFits ? v[0] : v[2] > 2 ? v[2] : v[3];

@@ -10,6 +10,7 @@
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Messages.h"
+#include "comm/ConnectionProbe.h"
 
 namespace taleron {
 namespace {
@@ -248,7 +249,7 @@ void ReadKeys(CommSettings& c, LanguageSettings& l, const std::string& text) {
             // 254 is the ID a probe adopts from a device at its factory
             // address; it is kept so that the adoption survives a restart.
             if (v == 0) v = 1;
-            else if (v > 247 && v != 254) v = 247;
+            else if (!ModbusIdUsable(static_cast<int>(v))) v = 247;
             c.ModbusId = static_cast<uint8_t>(v);
         }))
         return;

@@ -19,6 +19,9 @@ namespace taleron {
 // The ping: the information request of device file 6.
 inline constexpr uint8_t kPingFile = 6;
 inline constexpr uint8_t kFallbackId1 = 254;
+// A Modbus ID the program stores and sends: the usual range 1..247 or the
+// device's factory identity. 0 is the broadcast address no device answers.
+constexpr bool ModbusIdUsable(int id) { return (id >= 1 && id <= 247) || id == kFallbackId1; }
 inline constexpr uint8_t kFallbackId2 = 1;
 inline constexpr uint8_t kLastScanId = 247;
 // ProbeAttempt once the dialog has closed: no further identity is tried.

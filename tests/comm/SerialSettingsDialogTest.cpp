@@ -95,6 +95,30 @@ TEST_F(SerialSettingsDialogTest, ReadParametersShownAndCancelRestores) {
     EXPECT_TRUE(SameSettings(Comm(), before));
 }
 
+TEST_F(SerialSettingsDialogTest, FactoryIdReadFromTheDeviceIsWrittenBack) {
+    ser_setting_form dialog(nullptr, line);
+    dialog.show();
+    DeviceHolds(254, 2, 1, 0);
+    dialog.btnReadPara->click();
+    ASSERT_EQ(dialog.txtModbusID->text(), "254");
+    // The user changes the baud rate and writes the settings back, ID and all.
+    dialog.CmbBaud->setCurrentIndex(3);
+    messages.shown.clear();
+    registers.log.clear();
+    dialog.btnWritePara->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ResText(4298));
+    ASSERT_EQ(registers.log.size(), 1u);
+    const Frame& request = registers.log[0];
+    ASSERT_EQ(request.size(), 17u);
+    EXPECT_EQ(Frame(request.begin(), request.end() - 2),
+              (Frame{1, 16, 0x03, 0xE8, 0, 4, 8, 0, 254, 0, 3, 0, 1, 0, 0}));
+    EXPECT_EQ(registers.regs[1000], 254);
+    EXPECT_EQ(registers.regs[1001], 3);
+    EXPECT_EQ(Comm().ModbusId, 254);
+    EXPECT_EQ(Comm().BaudIndex, 3);
+}
+
 TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
     struct Case {
         uint16_t id, parity, stop;

@@ -30,13 +30,6 @@ constexpr const char* kModbusIdRange = "Modbus ID should be within 1 to 247";
 
 void Inform(const std::string& text, MsgIcon icon) { ShowMessage(text, MsgButtons::OK, icon, kAppTitle); }
 
-// OK takes an ID of the usual range, the device's factory identity (the
-// program's own default, which the connection probe tries too) and the ID
-// the dialog opened with.
-bool OkTakesModbusId(int id, int openedWith) {
-    return (id >= 1 && id <= 247) || id == kFallbackId1 || (id == openedWith && id >= 1 && id <= 255);
-}
-
 // The devices of some ports, for a message ("/dev/ttyS0, /dev/ttyUSB0").
 std::string DeviceList(const std::vector<SerialPortScan::Port>& ports) {
     std::string list;
@@ -171,7 +164,6 @@ void ser_setting_form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     auto& comm = Comm();
     txtModbusID->setText(QString::number(comm.ModbusId));
-    openedModbusId_ = comm.ModbusId;
     if (comm.CommPortNo < 0) {
         optUSB->setChecked(true);
         optUSB->setFocus();
@@ -201,7 +193,7 @@ void ser_setting_form::showEvent(QShowEvent* event) {
 
 void ser_setting_form::Command1_Click() {
     const int id = txtModbusID->text().toInt();
-    if (!OkTakesModbusId(id, openedModbusId_)) {
+    if (!ModbusIdUsable(id)) {
         Inform(kModbusIdRange, MsgIcon::Information);
         txtModbusID->setFocus();
         return;
@@ -272,7 +264,7 @@ void ser_setting_form::btnReadPara_Click() {
 
 void ser_setting_form::btnWritePara_Click() {
     const int id = txtModbusID->text().toInt();
-    if (id < 1 || id > 247) {
+    if (!ModbusIdUsable(id)) {
         Inform(kModbusIdRange, MsgIcon::Information);
         txtModbusID->setFocus();
         return;

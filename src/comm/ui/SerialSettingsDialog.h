@@ -65,7 +65,6 @@ private:
     // Said when the dialog shows: why a port is not listed (this user may
     // not open it). Empty when every port found is listed.
     std::string accessNote_;
-    int openedModbusId_ = 0;  // the Modbus ID the dialog showed when it opened
 
     void SetDialogEnabled(bool enabled);
     bool PortFromDialog();
