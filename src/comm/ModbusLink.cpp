@@ -330,6 +330,12 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
     SetFrameGapTimer(gapBase);
     if (!port_->IsOpen()) return false;
     if (request.size() < 3) return false;
+    // A Stop outside the probe ends the transaction at once, wherever the
+    // link was waiting, and closes the comm error dialog.
+    auto stopped = [this] {
+        if (CloseCommErrorDialog) CloseCommErrorDialog();
+        return false;
+    };
 
     for (;;) {
         // Something came back, but not the answer asked for: damaged, too
@@ -338,7 +344,7 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
         bool invalid = false;
         bool sent = false;
         const uint8_t quiet = AwaitLineSilence(attempt == 0 ? gapInterval_ : gapInterval_ + kRetryQuietMs);
-        if (quiet == kLinkAborted && !st.ProbeMode) return false;
+        if (quiet == kLinkAborted && !st.ProbeMode) return stopped();
         if (quiet == kLinkNeverSilent) {
             NoteReplyFault(st, ReplyFault::NeverSilent);
             invalid = true;
@@ -348,10 +354,7 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
         }
         if (sent) {
             const uint8_t s = WaitForReply(reply);
-            if (s == kLinkAborted && !st.ProbeMode) {
-                if (CloseCommErrorDialog) CloseCommErrorDialog();
-                return false;
-            }
+            if (s == kLinkAborted && !st.ProbeMode) return stopped();
             if (s == kLinkOverflow) {
                 NoteReplyFault(st, ReplyFault::Overflow);
                 invalid = true;

@@ -227,16 +227,33 @@ TEST_F(LinkTest, RepeatedBlockWriteIsMarked) {
     }
 }
 
+// Stop while the link waits for the reply, or for a talking line to fall
+// silent before its request: both end at once and close the comm error dialog.
 TEST_F(LinkTest, StopDuringWaitEndsAtOnceWithoutMessage) {
-    int closed = 0;
-    link.CloseCommErrorDialog = [&] { ++closed; };
-    line.OnWait = [&] { abort = true; };
-    Frame request{1, 100, 0, 6, 0, 0, 0, 0};
-    EXPECT_FALSE(Run(request));
-    EXPECT_EQ(line.written.size(), 1u);
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(abort);
-    EXPECT_EQ(closed, 1);
+    for (const bool lineTalks : {false, true}) {
+        SCOPED_TRACE(lineTalks ? "line talks" : "reply wait");
+        line.written.clear();
+        line.OnWait = nullptr;
+        if (lineTalks) {
+            // Bytes from another station reach the line just before the request.
+            line.Device = [](const Frame&) { return std::vector<Chunk>{{1, {0x55, 0xAA, 0x55}}}; };
+            std::string error;
+            ASSERT_TRUE(line.Write({0x55}, error));
+            line.Sleep(1);
+            ASSERT_EQ(line.BytesAvailable(), 3u);
+            line.written.clear();
+        }
+        line.Device = nullptr;
+        int closed = 0;
+        link.CloseCommErrorDialog = [&] { ++closed; };
+        line.OnWait = [&] { abort = true; };
+        Frame request{1, 100, 0, 6, 0, 0, 0, 0};
+        EXPECT_FALSE(Run(request));
+        EXPECT_EQ(line.written.size(), lineTalks ? 0u : 1u);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(abort);
+        EXPECT_EQ(closed, 1);
+    }
 }
 
 // A device that never pauses: its stream is cut off once it is longer than a
