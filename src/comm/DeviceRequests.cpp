@@ -54,7 +54,7 @@ int DeviceModelCode(ModbusLink& link, DeviceIdentityState& id) {
     if (n <= 0) return -1;
     // The version text and the model code must lie within the bytes the
     // device counted and be data, not the CRC.
-    if (static_cast<std::size_t>(n) <= kSlaveIdModel || reply.size() < kSlaveIdModel + 1 + kCrcBytes) {
+    if (static_cast<std::size_t>(n) <= kSlaveIdModel || !HasDataByte(reply, kSlaveIdModel)) {
         NoteReplyFault(link.State(), ReplyFault::ShortIdentification, n);
         return -1;
     }
@@ -137,7 +137,7 @@ uint8_t ProbeFirmwareSupport(ModbusLink& link) {
     // not CRC); an exception reply, refused by the link, is itself the answer
     // "not supported". Any other failed exchange is no answer.
     const bool answered = Run(link, request, reply, [](const Frame& r, const Frame& q) {
-        if (r.size() < 9) return ReplyFault::BadLength;
+        if (!HasDataByte(r, 6)) return ReplyFault::BadLength;
         return ReplyOfSameFunction(r, q);
     });
     if (!answered) return reply.size() >= 2 && reply[1] == kReadFileException ? kFirmwareUnsupported : kFirmwareNoAnswer;
