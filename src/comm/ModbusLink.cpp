@@ -167,10 +167,13 @@ bool OpenSerialLine(SerialPort& port, int portNo, const SerialLineSettings& line
     return false;
 }
 
+int SerialPortNumber(int16_t commPortNo) {
+    const int portNo = static_cast<uint16_t>(commPortNo) & 0x7FFF;
+    return portNo == 0x7FFF ? 0 : portNo;
+}
+
 bool ModbusLink::OpenCommPort() {
-    // Bit 15 marks the USB bridge; 0x7FFF is a bridge not yet found.
-    const int portNo = static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF;
-    if (!OpenSerialLine(*port_, portNo == 0x7FFF ? 0 : portNo, settings_->Applied)) return false;
+    if (!OpenSerialLine(*port_, SerialPortNumber(settings_->CommPortNo), settings_->Applied)) return false;
     receiveThreshold_ = kReceiveThreshold;
     return true;
 }

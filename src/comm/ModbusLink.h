@@ -180,6 +180,9 @@ private:
 // settings, closing it first when it is open, and clears its buffers. What
 // went wrong is shown in a warning; false then.
 bool OpenSerialLine(SerialPort& port, int portNo, const SerialLineSettings& line);
+// The COM number of the configured port (CommPortNo): bit 15, which marks the
+// USB bridge, cleared; 0 (none) for a bridge not yet found (0x7FFF).
+int SerialPortNumber(int16_t commPortNo);
 
 // The program-wide link over the installed port and clock (until start-up
 // installs them: a port that cannot open and the system clock).

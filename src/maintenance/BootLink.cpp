@@ -29,7 +29,7 @@ BootLink::~BootLink() { port_->DataArrived = nullptr; }
 bool BootLink::OpenUpdatePort() {
     SerialLineSettings line;
     line.SettingsText = "9600,n,8,1";
-    if (!OpenSerialLine(*port_, static_cast<uint16_t>(settings_->CommPortNo) & 0x7FFF, line)) return false;
+    if (!OpenSerialLine(*port_, SerialPortNumber(settings_->CommPortNo), line)) return false;
     receiveThreshold_ = kReceiveThreshold;
     return true;
 }
