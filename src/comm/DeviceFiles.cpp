@@ -61,10 +61,15 @@ ReplyFault AckCheck(const Frame& reply, const Frame& request) {
     return echoes ? ReplyFault::None : ReplyFault::WrongAck;
 }
 
+// The Transfer dialog's progress bar while the dialog is open, else null.
+ProgressBarControl* OpenTransferBar() {
+    TransferDialogState& t = TransferDialog();
+    return t.TransferDialogOpen == -1 ? t.prgBar : nullptr;
+}
+
 // The bar back to its start, for a read that starts over.
 void RewindTransferProgress() {
-    TransferDialogState& t = TransferDialog();
-    if (t.TransferDialogOpen == -1 && t.prgBar) t.prgBar->SetValue(t.prgBar->Minimum());
+    if (ProgressBarControl* bar = OpenTransferBar()) bar->SetValue(bar->Minimum());
 }
 
 // The 8-byte request of function 100: sub-function, file, two zero bytes.
@@ -104,15 +109,13 @@ TransferDialogState& TransferDialog() {
 }
 
 void SetTransferProgressRange(int16_t minimum, int16_t maximum) {
-    TransferDialogState& t = TransferDialog();
-    if (t.TransferDialogOpen != -1 || !t.prgBar) return;
-    t.prgBar->SetRange(minimum, maximum);
+    if (ProgressBarControl* bar = OpenTransferBar()) bar->SetRange(minimum, maximum);
 }
 
 void StepTransferProgress(int16_t step) {
-    TransferDialogState& t = TransferDialog();
-    if (t.TransferDialogOpen != -1 || !t.prgBar) return;
-    ProgressBarControl& bar = *t.prgBar;
+    ProgressBarControl* open = OpenTransferBar();
+    if (!open) return;
+    ProgressBarControl& bar = *open;
     if (bar.Value() < bar.Minimum()) bar.SetValue(bar.Minimum());
     const int next = bar.Value() + step;
     bar.SetValue(next <= bar.Maximum() ? next : bar.Maximum());
