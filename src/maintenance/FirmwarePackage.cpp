@@ -160,7 +160,8 @@ bool ExtractPackagePayload(const std::string& path) {
     if (!ReadPackageHeader(path, b)) return false;
     const Bytes image = ExtractChunkImage(b);
     std::string error;
-    if (!WriteFileAtomically(PayloadFilePath(), std::string(image.begin(), image.end()), error)) {
+    if (!WriteFileAtomically(PayloadFilePath(), std::string(image.begin(), image.end()), error,
+                             WriteMode::Scratch)) {
         ShowFileFailure(error);
         return false;
     }
