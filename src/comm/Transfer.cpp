@@ -127,7 +127,6 @@ bool DownloadSteps(TransferContext& t) {
     if (!ModelCheckPasses(t)) {
         // A reply the model check could not use has no message of its own yet.
         ShowReplyFault(t.link.State(), kStoppedUnchangedText);
-        t.view.SetBusyPointer(false);
         return EndSteps(t);
     }
 
