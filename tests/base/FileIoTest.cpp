@@ -46,33 +46,30 @@ std::size_t EntriesIn(const std::string& folder) {
     return n;
 }
 
-TEST(FileIo, FailedFlushOfTheFolderAfterTheRenameStillReportsTheWrite) {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const std::string path = folder + "/pump.q53";
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(path, "old text", error)) << error;
+TEST(FileIo, FailedFlushBeforeTheRenameKeepsTheOldFileAfterItTheNewOne) {
+    struct Case {
+        FlushFunction flush;
+        bool written;
+        const char* left;
+    } cases[] = {
+        {&FailingFlush<false>, false, "old text"},  // the new file, before its rename
+        {&FailingFlush<true>, true, "new text"},    // the folder, after the rename
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/pump.q53";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, "old text", error)) << error;
 
-    FlushScope scope(&FailingFlush<true>);
-    error.clear();
-    EXPECT_TRUE(WriteFileAtomically(path, "new text", error)) << error;
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(Read(path), "new text");
-    EXPECT_EQ(EntriesIn(folder), 1u);
-}
-
-TEST(FileIo, FailedFlushOfTheFileBeforeTheRenameKeepsTheOldFile) {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const std::string path = folder + "/pump.q53";
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(path, "old text", error)) << error;
-
-    FlushScope scope(&FailingFlush<false>);
-    EXPECT_FALSE(WriteFileAtomically(path, "new text", error));
-    EXPECT_EQ(error, "Cannot write " + path + ": " + std::strerror(EIO));
-    EXPECT_EQ(Read(path), "old text");
-    EXPECT_EQ(EntriesIn(folder), 1u);  // no temporary file left behind
+        FlushScope scope(c.flush);
+        error.clear();
+        EXPECT_EQ(WriteFileAtomically(path, "new text", error), c.written);
+        EXPECT_EQ(error, c.written ? "" : "Cannot write " + path + ": " + std::strerror(EIO));
+        EXPECT_EQ(Read(path), c.left);
+        EXPECT_EQ(EntriesIn(folder), 1u);  // no temporary file left behind
+    }
 }
 
 }  // namespace
