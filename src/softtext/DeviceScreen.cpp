@@ -145,7 +145,7 @@ void DrawLine(const ProgramModel& doc, const SoftTextScanInputs& in, const Scree
         const Drawn drawn = field ? DrawField(doc, in, clock, *field, bytes, line, k, screen) : Drawn::Marker;
         if (drawn == Drawn::LineKept) return;
         if (drawn == Drawn::Field) {
-            k = NextItemColumn(text, message, line, k);
+            k += FieldWidth(field->kind, field->option);
             continue;
         }
         Put(screen, line, k, CharOf(bytes[static_cast<std::size_t>(cell)]));
