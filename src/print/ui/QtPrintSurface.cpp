@@ -75,7 +75,7 @@ void QtPrintSurface::PrintLine(const std::string& text) {
     const QString all = QString::fromStdString(text);
     // Line breaks inside the text move down without a new print call.
     const QStringList lines = all.split(QRegularExpression("\r\n|\n|\r"));
-    if (all.trimmed().isEmpty() && (!painter_.isActive() || newPagePending_)) {
+    if (IsBlankLine(text) && (!painter_.isActive() || newPagePending_)) {
         // Empty lines only move down: a page is begun when something shows on it.
         x_ = 0;
         y_ += fm.lineSpacing() * lines.size();
