@@ -138,12 +138,16 @@ double PresetBoxValue(const std::string& text, char sep) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-std::string SecondsText(double v, char sep) {
-    if (!std::isfinite(v) || v < 0) v = 0;
+long long TenthsOf(double v) {
+    if (!std::isfinite(v) || v < 0) return 0;
     // Halves of a tenth go up, as a decimal number is rounded for display. A
     // value read from a written half (1.15 is a hair below it in binary)
     // stays on that half.
-    const long long tenths = static_cast<long long>(std::floor(v * 10 + 0.5 + 1e-9));
+    return static_cast<long long>(std::floor(std::min(v, kLargestSeconds) * 10 + 0.5 + 1e-9));
+}
+
+std::string SecondsText(double v, char sep) {
+    const long long tenths = TenthsOf(v);
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%03lld%c%lld", tenths / 10, sep, tenths % 10);
     return buffer;
@@ -193,7 +197,7 @@ PresetDigits PresetDigitsOf(const PresetBoxes& b, char sep) {
     PresetDigits digits;
     auto& d = digits.d;
     if (b.unit != 1 && b.unit != 2) {
-        const long tenths = std::clamp<long>(std::lround(PresetBoxValue(b.first, sep) * 10), 0, 9999);
+        const long long tenths = std::min<long long>(TenthsOf(PresetBoxValue(b.first, sep)), 9999);
         d = {Digit(static_cast<int32_t>(tenths / 1000)), Digit(static_cast<int32_t>(tenths / 100)),
              Digit(static_cast<int32_t>(tenths / 10)), Digit(static_cast<int32_t>(tenths))};
         return digits;
@@ -248,7 +252,8 @@ TimerPresetChange SavePresetTime(BlockParams& params, int timer, const PresetBox
 
 std::pair<std::string, std::string> ElapsedTexts(double seconds, int unit, char sep) {
     if (unit != 1 && unit != 2) return {SecondsText(seconds, sep), std::string()};
-    const long whole = seconds > 0 && std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(seconds, 1e9))) : 0;
+    const long whole =
+        seconds > 0 && std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(seconds, kLargestSeconds))) : 0;
     if (unit == 1) return {TwoDigitText(whole / 60), TwoDigitText(whole % 60)};
     return {TwoDigitText(whole / 3600), TwoDigitText((whole % 3600) / 60)};
 }

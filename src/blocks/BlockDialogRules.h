@@ -69,6 +69,10 @@ double PresetBoxValue(const std::string& text, char sep);
 // window: the preset boxes, the live displays, the Parameters window and the
 // Device Screen.
 std::string SecondsText(double v, char sep);
+// Seconds as whole tenths, rounded as SecondsText shows them; nothing
+// negative or undefined (0), nothing above kLargestSeconds.
+long long TenthsOf(double seconds);
+inline constexpr double kLargestSeconds = 1e9;
 std::string TwoDigitText(int32_t v);
 // The boxes of stored digits in a unit (the unit nibble as stored).
 PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep);

@@ -1,5 +1,6 @@
 #include "blocks/ParameterRows.h"
 
+#include "base/CheckedIndex.h"
 #include "blocks/BlockDialogRules.h"
 
 #include <array>
@@ -47,8 +48,7 @@ const char* YesNo(bool on) { return on ? "Yes" : "No"; }
 // Entry i of a live value, checked as std::array::at checks it.
 template <class T>
 T At(std::span<const T> values, int i) {
-    if (i < 0 || static_cast<std::size_t>(i) >= values.size()) throw std::out_of_range("live value index");
-    return values[static_cast<std::size_t>(i)];
+    return CheckedAt(values, i, "live value index");
 }
 
 // The output of a block: "Yes" only when its operand state is 1.

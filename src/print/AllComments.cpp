@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/CodePage.h"
-
 namespace taleron {
 namespace {
 

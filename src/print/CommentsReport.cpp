@@ -1,6 +1,7 @@
 // The comments report: the comments of the elements the ladder program uses,
 // family by family, then the comment of every program line up to the last
 // used one.
+#include "blocks/BlockParams.h"
 #include "editor/Find.h"
 #include "print/Reports.h"
 #include "softtext/SoftTextStore.h"
@@ -43,15 +44,14 @@ const std::vector<CommentSection>& CommentSections() {
     return sections;
 }
 
-// The used bit (bit 0 of the flags byte) of block index i of a block family.
+// Whether block index i of a block family is used (bit 0 of its flags byte).
 bool BlockUsed(const BlockParams& blocks, Family family, int i) {
-    const auto idx = static_cast<std::size_t>(i);
     switch (family) {
-    case Family::Timer: return (blocks.TimerParams.at(idx)[0] & 1) != 0;
-    case Family::Counter: return (blocks.CounterParams.at(idx)[0] & 1) != 0;
-    case Family::Compare: return (blocks.CompareParams.at(idx)[0] & 1) != 0;
-    case Family::Analog: return (blocks.AnalogParams.at(idx)[0] & 1) != 0;
-    case Family::TimeSwitch: return (blocks.ClockParams.at(idx)[0] & 1) != 0;
+    case Family::Timer: return IsBlockUsed(blocks, BlockKind::Timer, i);
+    case Family::Counter: return IsBlockUsed(blocks, BlockKind::Counter, i);
+    case Family::Compare: return IsBlockUsed(blocks, BlockKind::Compare, i);
+    case Family::Analog: return IsBlockUsed(blocks, BlockKind::Analog, i);
+    case Family::TimeSwitch: return IsBlockUsed(blocks, BlockKind::Clock, i);
     default: return false;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Messages.h"
+#include "blocks/BlockParams.h"
 #include "document/Shell.h"
 #include "print/Reports.h"
 #include "softtext/SoftTextStore.h"
@@ -78,12 +79,6 @@ std::string PresetText(const uint8_t* p, int unit) {
     }
 }
 
-// The blocks of a parameter table that the program uses: bit 0 of the flags byte.
-template <typename Table>
-auto UsedBlocksOf(const Table& table) {
-    return [&table](int b) { return (table[static_cast<std::size_t>(b)][0] & 1) != 0; };
-}
-
 // Prints a section: the title before the first used block, two empty lines
 // after the last; nothing when no block is used.
 template <typename Used, typename Lines>
@@ -105,22 +100,22 @@ void PrintSection(ReportRun& run, const std::string& title, int blocks, Used use
     }
 }
 
-// The section of a parameter table: one line per block the program uses,
-// made by line(block, fields).
+const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
+
+// The section of the parameter table of a block kind: one line per block the
+// program uses, made by line(block, fields).
 template <typename Table, typename Line>
-void PrintBlockSection(ReportRun& run, const std::string& title, const Table& table, Line line,
+void PrintBlockSection(ReportRun& run, const std::string& title, BlockKind kind, const Table& table, Line line,
                        const std::vector<std::string>& header = {}) {
     PrintSection(
-        run, title, static_cast<int>(table.size()), UsedBlocksOf(table),
-        [&](int b) { return std::vector<std::string>{line(b, table[static_cast<std::size_t>(b)])}; }, header);
+        run, title, BlockCount(kind), [&](int b) { return IsBlockUsed(Blocks(run), kind, b); },
+        [&](int b) { return std::vector<std::string>{line(b, table.at(static_cast<std::size_t>(b)))}; }, header);
 }
-
-const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
 
 }  // namespace
 
 void PrintTimeSwitchParameters(ReportRun& run) {
-    PrintBlockSection(run, "Timer Switch Block Parameters", Blocks(run).ClockParams, [](int b, const auto& f) {
+    PrintBlockSection(run, "Timer Switch Block Parameters", BlockKind::Clock, Blocks(run).ClockParams, [](int b, const auto& f) {
         std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
         if (f[1] != 0 || f[2] != 0) {
             s += WeekdayText(f[1]);
@@ -134,7 +129,7 @@ void PrintTimeSwitchParameters(ReportRun& run) {
 
 void PrintTimerParameters(ReportRun& run) {
     PrintBlockSection(
-        run, "Timer Block Parameters", Blocks(run).TimerParams,
+        run, "Timer Block Parameters", BlockKind::Timer, Blocks(run).TimerParams,
         [](int b, const auto& f) {
             const int mode = f[2];
             std::string s = "\t\t\tT" + std::to_string(b + 1) + "\t\tType - " + CharOfCode(65 + mode);
@@ -153,13 +148,13 @@ void PrintTimerParameters(ReportRun& run) {
 }
 
 void PrintCounterParameters(ReportRun& run) {
-    PrintBlockSection(run, "Counter Block Parameters", Blocks(run).CounterParams, [](int b, const auto& f) {
+    PrintBlockSection(run, "Counter Block Parameters", BlockKind::Counter, Blocks(run).CounterParams, [](int b, const auto& f) {
         return "\t\t\tC" + std::to_string(b + 1) + "\t\tSet Point\t=\t" + Digits(&f[1], 5);
     });
 }
 
 void PrintAnalogParameters(ReportRun& run) {
-    PrintBlockSection(run, "Analog Function Block Parameters", Blocks(run).AnalogParams, [](int b, const auto& f) {
+    PrintBlockSection(run, "Analog Function Block Parameters", BlockKind::Analog, Blocks(run).AnalogParams, [](int b, const auto& f) {
         std::string s = "\t\t\tA" + std::to_string(b + 1) + "\t\tFunction\t-\t" + AnalogInputText((f[3] >> 1) & 7);
         if (f[4] <= 5) s += std::string("\t") + kComparisons[f[4]] + "\t";
         const int second = f[3] >> 4;
@@ -175,7 +170,7 @@ void PrintAnalogParameters(ReportRun& run) {
 }
 
 void PrintCompareParameters(ReportRun& run) {
-    PrintBlockSection(run, "Compare Counter Block Parameters", Blocks(run).CompareParams, [](int b, const auto& f) {
+    PrintBlockSection(run, "Compare Counter Block Parameters", BlockKind::Compare, Blocks(run).CompareParams, [](int b, const auto& f) {
         const int flags = f[0];
         int cmp = 0;
         if ((flags & 0x50) == 0x50) cmp = 5;

@@ -19,6 +19,13 @@ struct PrintFailure : std::runtime_error {
     bool printerError;
 };
 
+// A line that shows nothing on paper: only blanks, tabs and line breaks. The
+// report counts a page as written, and the printer begins a page, only for a
+// line that is not blank.
+inline bool IsBlankLine(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
 class PrintSurface {
 public:
     virtual ~PrintSurface() = default;

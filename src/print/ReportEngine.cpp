@@ -84,7 +84,7 @@ bool AdvanceReportLine(ReportRun& run) {
 
 void PrintReportLine(ReportRun& run, const std::string& text) {
     run.surface.PrintLine(text);
-    if (text.find_first_not_of(" \t") != std::string::npos) run.PageHasText = true;
+    if (!IsBlankLine(text)) run.PageHasText = true;
     if (AdvanceReportLine(run)) {
         for (int i = 0; i < 4; ++i) {
             run.surface.PrintLine("");

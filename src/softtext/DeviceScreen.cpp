@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/CheckedIndex.h"
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -14,11 +15,10 @@
 namespace taleron {
 namespace {
 
+// Entry index of a scan value, checked.
 template <typename T>
 T At(std::span<const T> values, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= values.size())
-        throw std::out_of_range("scan value out of range");
-    return values[static_cast<std::size_t>(index)];
+    return CheckedAt(values, index, "scan value out of range");
 }
 
 std::string Format(const char* fmt, long long v) {
@@ -145,7 +145,7 @@ void DrawLine(const ProgramModel& doc, const SoftTextScanInputs& in, const Scree
         const Drawn drawn = field ? DrawField(doc, in, clock, *field, bytes, line, k, screen) : Drawn::Marker;
         if (drawn == Drawn::LineKept) return;
         if (drawn == Drawn::Field) {
-            k = NextItemColumn(text, message, line, k);
+            k += FieldWidth(field->kind, field->option);
             continue;
         }
         Put(screen, line, k, CharOf(bytes[static_cast<std::size_t>(cell)]));

@@ -60,14 +60,15 @@ void EmbeddedDataChoice::ChooseNumber(const std::string& text) {
         counterText = text;
         if (text.empty()) return;
         frameVisible = true;
-        optionCaptions = {ResText(4047), ResText(4116), ""};
+        optionCaptions = {ResText(kCounterSetPointText), ResText(kCounterValueText), ""};
     } else if (kind == EmbeddedKind::Timer) {
         timerText = text;
         frameVisible = true;
         const int n = ListNumber(text);
         if (n == 0 || !blocks) return;
-        if (TimerHasTwoPresets(*blocks, n)) optionCaptions = {ResText(4134), ResText(4118), ResText(4119)};
-        else optionCaptions = {ResText(4117), ResText(4118), ""};
+        if (TimerHasTwoPresets(*blocks, n)) optionCaptions = {ResText(kTimerOnSetPointText), ResText(kTimerValueText),
+                                                            ResText(kTimerOffSetPointText)};
+        else optionCaptions = {ResText(kTimerSetPointText), ResText(kTimerValueText), ""};
     } else if (kind == EmbeddedKind::Analog) {
         analogText = text;
     }

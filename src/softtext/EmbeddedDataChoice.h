@@ -15,6 +15,15 @@ namespace taleron {
 
 enum class EmbeddedKind { None, Counter, Timer, Analog, Date, Time };
 
+// The text ids of the value options: a counter's set point and present value;
+// a timer's set point, present value, OFF and ON set points.
+inline constexpr int kCounterSetPointText = 4047, kCounterValueText = 4116, kTimerSetPointText = 4117,
+                     kTimerValueText = 4118, kTimerOffSetPointText = 4119, kTimerOnSetPointText = 4134;
+// Every caption a value option can show.
+inline constexpr std::array<int, 6> kOptionCaptionTextIds = {kCounterSetPointText, kCounterValueText,
+                                                             kTimerSetPointText,   kTimerValueText,
+                                                             kTimerOffSetPointText, kTimerOnSetPointText};
+
 class EmbeddedDataChoice {
 public:
     // Fills the lists from the program (after the used marks were recomputed).

@@ -95,6 +95,25 @@ TEST(TimerPresets, WhatTheDialogWrites) {
     EXPECT_FALSE(c.unitChanged || c.presetChanged);
 }
 
+TEST(TimerPresets, StoredSecondsMatchTheShownText) {
+    // A second preset outside the two-preset modes is saved as typed, without
+    // the box being corrected first: the stored tenths are what the box would
+    // show, halves going up, however many digits were typed.
+    struct Case { const char* typed; const char* shown; std::array<uint8_t, 4> stored; };
+    const Case cases[] = {
+        {"1.15", "001.2", {0, 0, 1, 2}}, {"12.25", "012.3", {0, 1, 2, 3}},
+        {"0.75", "000.8", {0, 0, 0, 8}}, {"999.94", "999.9", {9, 9, 9, 9}},
+        {"1.14999999999", "001.2", {0, 0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        BlockParams p;
+        SavePresetTime(p, 1, {0, "001.0", ""}, {0, c.typed, ""}, false, '.');
+        EXPECT_EQ(SecondsText(PresetBoxValue(c.typed, '.'), '.'), c.shown) << c.typed;
+        EXPECT_EQ(TimerPreset(p, 1, 2).d, c.stored) << c.typed;
+        EXPECT_EQ(PresetBoxesOf(TimerPreset(p, 1, 2), 0, '.').first, c.shown) << c.typed;
+    }
+}
+
 TEST(TimerPresets, ElapsedTimesAndConversions) {
     EXPECT_EQ(ElapsedTexts(5.0, 0, '.').first, "005.0");
     EXPECT_EQ(ElapsedTexts(12.34, 0, ',').first, "012,3");
@@ -108,6 +127,10 @@ TEST(TimerPresets, ElapsedTimesAndConversions) {
                                                      {0.04, "000.0"}, {999.94, "999.9"}, {-3, "000.0"}};
     for (const auto& [seconds, text] : tenths) EXPECT_EQ(SecondsText(seconds, '.'), text) << seconds;
     EXPECT_EQ(SecondsText(std::nan(""), '.'), "000.0");
+    // Values beyond any count stop at a billion seconds.
+    EXPECT_EQ(SecondsText(1e300, '.'), "1000000000.0");
+    EXPECT_EQ(ElapsedTexts(1e300, 0, '.').first, "1000000000.0");
+    EXPECT_EQ(ElapsedTexts(1e300, 2, '.').first, "277777");
 
     BlockParams p;
     p.TimerParams[0][1] = 0x21;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -146,6 +147,28 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
     }
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(QFile::exists(suggested));
+    doc = ProgramModel();
+}
+
+TEST(PdfPrint, AnUntitledProgramIsOfferedAPdfInTheHomeFolder) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    testing::FakeMessages messages;
+    ProgramModel& doc = Program();
+    doc = BlockProgram();
+    // Without a file the PDF is named after the title; a program without a
+    // title gets the name of a new program.
+    const std::pair<std::string, const char*> cases[] = {
+        {kUntitledTitle, "Untitled.pdf"}, {"valve.q53", "valve.pdf"}, {"", "Untitled.pdf"}};
+    for (const auto& [title, file] : cases) {
+        doc.ProgramPath.clear();
+        doc.ProgramTitle = title;
+        testing::PrintDialogUser user;
+        user.cancel = true;
+        PrintParametersReport(doc, Printers());
+        EXPECT_EQ(user.printDialogs, 1);
+        EXPECT_EQ(user.suggestedFile.toStdString(), QDir::home().filePath(file).toStdString()) << title;
+    }
+    EXPECT_TRUE(messages.shown.empty());
     doc = ProgramModel();
 }
 

@@ -348,7 +348,6 @@ void timer_form::LoadBlock() {
         SetBox(0, p1.first);
         if (p1.unit == 1 || p1.unit == 2) SetBox(1, p1.second);
         const int mode = TimerMode(params, n);
-        loadedMode_ = mode;
         Frame2[2]->hide();
         const bool two = TimerModeHasTwoPresets(mode);
         SetPresetCaptions(two);
@@ -481,12 +480,13 @@ void timer_form::OkClick() {
         LoadTimerPresets();
         return;
     }
+    const int storedMode = TimerMode(Program().Ladder.Blocks, Block());
     save_timer_params();
     if (twoPresetRow) {
         twoPresetRow = false;
         // The timer's fields show values of its old mode: they go only when
         // the mode really changed, not when the list was merely moved through.
-        if (TimerMode(Program().Ladder.Blocks, Block()) != loadedMode_)
+        if (TimerMode(Program().Ladder.Blocks, Block()) != storedMode)
             RemoveEmbeddedData(Program().Ladder.SoftText, kFieldTimer, Block() + 1);
     }
     accept();

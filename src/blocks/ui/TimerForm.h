@@ -76,7 +76,6 @@ private:
     void SetBox(int index, const std::string& text);
 
     bool loading_ = false;
-    int loadedMode_ = -1;  // the mode of the shown timer when it was loaded
     int firstBoxSecWidth_[2] = {};  // preset boxes 0 and 5 in SEC
     int displaySecWidth_[2] = {};   // displays 2 and 7 in SEC
 };

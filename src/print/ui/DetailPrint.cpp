@@ -19,6 +19,7 @@
 #include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "blocks/ui/DialogControls.h"
 #include "document/ProgramModel.h"
 #include "editor/EditorState.h"
 #include "editor/Find.h"
@@ -31,8 +32,6 @@
 namespace taleron {
 
 namespace {
-
-QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
 QColor ColorOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -146,15 +145,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
         connect(box, &QCheckBox::toggled, this, [this] { UpdateSelectButtons(); });
         Check1[static_cast<std::size_t>(i)] = box;
     }
-    auto button = [this](const char* name, int id, double x) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        SetTextId(b, id);
-        b->setText(Text(id));
-        PlaceTwips(b, x, 4620, 1455, 375);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, int id, double x) { return MakeButton(this, name, id, x, 4620, 1455, 375); };
     Command1 = button("Command1", 4091, 120);
     Command4 = button("Command4", 4092, 1880);
     Command3 = button("Command3", 4084, 3640);

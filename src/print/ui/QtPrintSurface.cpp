@@ -75,7 +75,7 @@ void QtPrintSurface::PrintLine(const std::string& text) {
     const QString all = QString::fromStdString(text);
     // Line breaks inside the text move down without a new print call.
     const QStringList lines = all.split(QRegularExpression("\r\n|\n|\r"));
-    if (all.trimmed().isEmpty() && (!painter_.isActive() || newPagePending_)) {
+    if (IsBlankLine(text) && (!painter_.isActive() || newPagePending_)) {
         // Empty lines only move down: a page is begun when something shows on it.
         x_ = 0;
         y_ += fm.lineSpacing() * lines.size();
@@ -142,11 +142,14 @@ void QtPrintSurface::DrawPicture(const QImage& image, const QRectF& twips) {
 namespace {
 
 // The PDF file the print dialog suggests when there is no printer: next to the
-// program file and named after it, or in the home folder for an untitled one.
+// program file and named after it, or in the home folder for an untitled one,
+// named after its title; a program without a title gets a new program's name.
 QString SuggestedPdfFile(const ProgramModel& doc) {
     const QFileInfo program(QString::fromStdString(doc.ProgramPath.empty() ? doc.ProgramTitle : doc.ProgramPath));
     const QDir folder = doc.ProgramPath.empty() ? QDir::home() : program.dir();
-    return folder.filePath(program.completeBaseName() + ".pdf");
+    QString name = program.completeBaseName();
+    if (name.isEmpty()) name = QFileInfo(QString::fromUtf8(kUntitledTitle)).completeBaseName();
+    return folder.filePath(name + ".pdf");
 }
 
 }  // namespace

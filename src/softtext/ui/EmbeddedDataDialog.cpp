@@ -50,15 +50,15 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
 
     // The value options: captions of counters and timers in any language.
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4052, 3480 + right, 120, 1695, 1575);
-    double optionWidth = 1455;
     for (int i = 0; i < 3; ++i) {
         options[static_cast<std::size_t>(i)] =
             MakeControl<QRadioButton>(Frame1, QString("Option%1").arg(i + 1), 0, 120, 300 + i * 390, 1455, 285);
-        for (int id : {4047, 4116, 4117, 4118, 4119, 4134})
-            optionWidth = std::max(optionWidth, WidestTextTwips(options[static_cast<std::size_t>(i)], id));
         connect(options[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
                 [this, i] { choice.ChooseOption(i + 1); });
     }
+    // The three options are alike: the widest caption on the first fits them all.
+    double optionWidth = 1455;
+    for (int id : kOptionCaptionTextIds) optionWidth = std::max(optionWidth, WidestTextTwips(options[0], id));
     const double wider = optionWidth - 1455;  // how much the frame and the buttons widen
     PlaceTwips(Frame1, 3480 + right, 120, 1695 + wider, 1575);
     for (int i = 0; i < 3; ++i) PlaceTwips(options[static_cast<std::size_t>(i)], 120, 300 + i * 390, optionWidth, 285);

@@ -268,11 +268,9 @@ void run_text_form::BuildControls() {
         PlaceTwips(caption, leftSide ? keyPlace[i][0] - 420 : keyPlace[i][0] + 375, keyPlace[i][1] + 60, 405, 225);
         lblKeys[static_cast<std::size_t>(i)] = caption;
     }
-    HideKeyWndButton = new QPushButton("<<", this);
-    HideKeyWndButton->setObjectName("HideKeyWndButton");
-    HideKeyWndButton->setAutoDefault(false);
+    HideKeyWndButton = MakeButton(this, "HideKeyWndButton", 0, 3300, 1900, 495, 285);
+    HideKeyWndButton->setText("<<");
     HideKeyWndButton->setFocusPolicy(Qt::NoFocus);
-    PlaceTwips(HideKeyWndButton, 3300, 1900, 495, 285);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
