@@ -36,7 +36,9 @@ namespace taleron {
 namespace {
 
 constexpr int kBaseWidth = 243, kBaseHeight = 308;  // base-unit picture, pixels
-constexpr double kCanvasWidth = 15255 / kTwipsPerPixel, kCanvasHeight = 11055 / kTwipsPerPixel;  // 1017 x 737
+constexpr int kCanvasWidthTwips = 15255, kCanvasHeightTwips = 11055;  // the drawn units and controls
+constexpr double kCanvasWidth = kCanvasWidthTwips / kTwipsPerPixel;    // 1017 pixels
+constexpr double kCanvasHeight = kCanvasHeightTwips / kTwipsPerPixel;  // 737 pixels
 const char* const kUnitNames[4] = {"Base", "ExtA", "ExtB", "ExtC"};
 
 // Pictures of the window, drawn once.
@@ -338,7 +340,7 @@ void frmDevSimulation::BuildControls() {
     QPalette pal = canvas_->palette();
     pal.setColor(QPalette::Window, Qt::white);
     canvas_->setPalette(pal);
-    PlaceTwips(canvas_, 0, 0, 15255, 11055);
+    PlaceTwips(canvas_, 0, 0, kCanvasWidthTwips, kCanvasHeightTwips);
     scroll_->setWidget(canvas_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
