@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/StringTable.h"
+#include "blocks/BlockParams.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/RuleSupport.h"
 
@@ -184,9 +185,10 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
     CheckSingleCoils(r, use.coils, kTimerCoils);
     // D: a units byte with a digit above 9 comes from a damaged or hand-edited
     // file; the simulation leaves that preset unconverted.
+    const BlockParams& b = doc.Ladder.Blocks;
     for (int g = 0; g < kTimerBlocks; ++g) {
-        const auto& p = doc.Ladder.Blocks.TimerParams[g];
-        if ((p[0] & 1) && ((p[1] & 0x0F) > 9 || (p[1] >> 4) > 9)) r.Nowhere(ResText(4360) + Num(g + 1));
+        if (IsBlockUsed(b, BlockKind::Timer, g) && (TimerUnitNibble(b, g, 1) > 9 || TimerUnitNibble(b, g, 2) > 9))
+            r.Damaged(rules::kDamagedTimerUnitText, -1, kLocationNone, 0, Num(g + 1));
     }
 }
 

@@ -257,7 +257,8 @@ void CheckClockDays(const ProgramModel& doc, ProgramErrorList& list) {
             r.Nowhere(r.portuguese ? "Pelo Menos um Bloco de CLOCK - " + Num(t + 1) + " deve ter os dias definidos"
                                    : "At Least one Block of CLOCK - " + Num(t + 1) + " must have days defined");
         // A weekday beyond Sunday (damaged data) would leave the switch off for good.
-        if ((p[0] & 1) && (p[1] > 7 || p[2] > 7)) r.Nowhere(ResText(4361) + Num(t + 1));
+        if ((p[0] & 1) && (p[1] > 7 || p[2] > 7))
+            r.Damaged(rules::kDamagedClockDayText, -1, kLocationNone, 0, Num(t + 1));
     }
 }
 

@@ -19,6 +19,8 @@ namespace taleron::rules {
 inline constexpr int kDamagedElementNumberText = 4330;
 inline constexpr int kDamagedLinkText = 4331;
 inline constexpr int kDamagedProgramText = 4332;  // a run that could not be completed
+inline constexpr int kDamagedTimerUnitText = 4360;  // a timer unit digit above 9; the timer number follows
+inline constexpr int kDamagedClockDayText = 4361;  // a time switch weekday beyond Sunday; the switch number follows
 
 struct RuleContext {
     const ProgramModel& doc;

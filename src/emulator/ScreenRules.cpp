@@ -12,6 +12,7 @@
 #include "RetainFile.h"
 #include "Scan.h"
 #include "ScreenSetups.h"
+#include "TextMessages.h"
 #include "ValueScreens.h"
 
 namespace simvane {
@@ -42,13 +43,6 @@ uint8_t BlockFlags(const Device& d, int kind, int block) {
     BlockArea a = AreaOf(kind);
     if (block < 1 || block > a.count) return 0;
     return d.ram.Program[a.offset + a.size * (block - 1)];
-}
-
-constexpr int kTextOffset = 3488, kTextLength = 36;
-
-const uint8_t* MessageCells(const Device& d) {
-    int m = d.ram.TextShown < 16 ? d.ram.TextShown : 0;
-    return d.ram.Program + kTextOffset + kTextLength * m;
 }
 
 void SetCursorToField(Device& d, int i) {
@@ -301,11 +295,11 @@ uint8_t DayOfWeek(int day, int month, int year) {
 
 void SoftTextFieldMove(Device& d, int step) {
     DeviceRam& r = d.ram;
-    const uint8_t* cells = MessageCells(d);
+    const uint8_t* cells = ShownMessageText(d.ram);
     bool home = r.CursorRow == 3 && r.CursorColumn == 0;
-    int from = home ? (step > 0 ? -1 : kTextLength) : r.CursorRow * 12 + r.CursorColumn;
+    int from = home ? (step > 0 ? -1 : kMessageTextBytes) : r.CursorRow * 12 + r.CursorColumn;
     int found = -1;
-    for (int c = from + step; c >= 0 && c < kTextLength; c += step) {
+    for (int c = from + step; c >= 0 && c < kMessageTextBytes; c += step) {
         if (cells[c] == 96) {
             found = c;
             break;
@@ -322,10 +316,10 @@ void SoftTextFieldMove(Device& d, int step) {
 
 int SoftTextFieldSelect(Device& d) {
     DeviceRam& r = d.ram;
-    const uint8_t* cells = MessageCells(d);
+    const uint8_t* cells = ShownMessageText(d.ram);
     int c = r.CursorRow * 12 + r.CursorColumn;
     r.PresetChoiceChanged = 0;
-    if (c + 3 >= kTextLength || cells[c] != 96) return 1;
+    if (c + 3 >= kMessageTextBytes || cells[c] != 96) return 1;
     uint8_t type = cells[c + 1], block = cells[c + 2], selector = cells[c + 3];
     if (block > 15) return 1;
     r.BlockNumber = static_cast<uint8_t>(block + 1);

@@ -11,7 +11,6 @@ namespace simvane {
 namespace {
 
 constexpr int kMessages = 16;
-constexpr int kMessageBytes = 36;
 constexpr int kMessageArea = 3488;
 constexpr uint8_t kFieldMarker = 96;
 constexpr uint16_t kColon = 29;
@@ -129,18 +128,24 @@ void ProcessTextMessages(Device& d) {
     r.TextRecount = 0;
 }
 
+bool TextMessageShown(const DeviceRam& r) { return r.TextShown < kMessages; }
+
+const uint8_t* ShownMessageText(const DeviceRam& r) {
+    return r.Program + kMessageArea + (TextMessageShown(r) ? r.TextShown : 0) * kMessageTextBytes;
+}
+
 void ShowTextMessage(Device& d) {
     DeviceRam& r = d.ram;
-    if (r.TextShown >= kMessages) return;
-    const uint8_t* text = r.Program + kMessageArea + r.TextShown * kMessageBytes;
+    if (!TextMessageShown(r)) return;
+    const uint8_t* text = ShownMessageText(r);
     int i = 0;
-    while (i < kMessageBytes) {
+    while (i < kMessageTextBytes) {
         if (text[i] == kFieldMarker) {
             uint16_t cells[8];
-            int width = i + 3 < kMessageBytes ? DrawMessageField(d, text + i, cells) : 0;
+            int width = i + 3 < kMessageTextBytes ? DrawMessageField(d, text + i, cells) : 0;
             if (width > 0) {
                 // A field near the end of the text is cut at the third row.
-                for (int k = 0; k < width && i + k < kMessageBytes; ++k) r.ScreenBuffer[i + k] = cells[k];
+                for (int k = 0; k < width && i + k < kMessageTextBytes; ++k) r.ScreenBuffer[i + k] = cells[k];
                 i += width;
                 continue;
             }

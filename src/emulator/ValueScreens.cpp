@@ -314,7 +314,7 @@ bool DrawField(Device& d, int i, int row, int column) {
     if (f.kind == 15) {
         // While a soft text message is shown it covers the input/output
         // screen; with none shown the fields behind this one are drawn.
-        if (r.ScreenNo == 13 && r.TextShown < 16) {
+        if (r.ScreenNo == 13 && TextMessageShown(r)) {
             ShowTextMessage(d);
             r.MessageRedraw = 1;
             return false;

@@ -56,12 +56,19 @@ TEST_F(ApplicationTest, RunWithThePanelAndStop) {
 
     int passes = 0;
     bool litWhileRunning = false, lampWhileRunning = false, sidesHidden = false, panelStayed = false;
+    bool rowsEnabled = true, clickTaken = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* panel = main->findChild<I_O_form*>();
         if (!panel) return;
         ++passes;
         sidesHidden = !w.toolbox->isVisible() && !w.errors->isVisible();
+        // The panel is the run's input: its rows take clicks.
+        rowsEnabled &= panel->Picture1[0]->isEnabled() && panel->Check1[2]->isEnabled();
+        if (passes == 1) {
+            QTest::mouseClick(panel->Check1[2], Qt::LeftButton);
+            clickTaken = panel->Check1[2]->isChecked();
+        }
         panel->Check1[0]->setChecked(true);
         panel->Check1[1]->setChecked(true);
         // The panel's close box (or Alt+F4) during the run: the panel stays.
@@ -78,6 +85,8 @@ TEST_F(ApplicationTest, RunWithThePanelAndStop) {
     main->mnuSimulateWithPC_Click();  // returns when the run has ended
     driver.stop();
     EXPECT_GT(passes, 5);
+    EXPECT_TRUE(rowsEnabled);
+    EXPECT_TRUE(clickTaken);
     EXPECT_TRUE(panelStayed);
     EXPECT_TRUE(sidesHidden);
     EXPECT_TRUE(lampWhileRunning);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/AppPaths.h"
@@ -112,6 +113,19 @@ struct Session {
     bool BaseShape(int i) const { return w->picZorbel->Shapes[i].visible; }
     bool ExtShape(int m, int i) const { return w->picExt[m]->Shapes[i].visible; }
     void Bar(int unit, int k, int count) { w->scrVolt[unit][k]->setValue(1023 - count); }
+};
+
+// The window of the application opens and closes without its blocking pauses
+// while this lives; the later tests get the pauses back.
+class NoDeviceSimulatorPause {
+public:
+    NoDeviceSimulatorPause() : saved_(std::exchange(DeviceSimulatorPause(), [](int) {})) {}
+    ~NoDeviceSimulatorPause() { DeviceSimulatorPause() = std::move(saved_); }
+    NoDeviceSimulatorPause(const NoDeviceSimulatorPause&) = delete;
+    NoDeviceSimulatorPause& operator=(const NoDeviceSimulatorPause&) = delete;
+
+private:
+    std::function<void(int)> saved_;
 };
 
 }  // namespace
@@ -663,7 +677,7 @@ TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
 // emulated device through its own keys, then the user exits.
 TEST(DeviceSimulatorExit, TheDevicesEditsAreKeptAndNoErrorShows) {
     taleron::testing::FakeMessages messages;
-    DeviceSimulatorPause() = [](int) {};
+    const NoDeviceSimulatorPause noPause;
     const std::string path = JoinPath(DataFolder(), "exit.q53");
     SampleProgram(1, {0, 0, 0}, path);
     ASSERT_TRUE(SaveProgramFile(Program(), path));

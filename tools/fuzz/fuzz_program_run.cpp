@@ -3,8 +3,6 @@
 // first scans on the PC (network, blocks, timers and the Device Screen)
 // without a run-time failure. The gate is what stands between a damaged or
 // hand-edited file and a download to a machine.
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "compiler/Compiler.h"
 #include "compiler/ProgramChecks.h"
 #include "document/ProgramFile.h"
+#include "sim/DeviceScreenFeed.h"
 #include "sim/RunControl.h"
 #include "sim/TimerEvaluation.h"
 #include "softtext/DeviceScreen.h"
@@ -59,15 +58,8 @@ public:
 // The Device Screen of one scan, from the values of the scan.
 bool DeviceScreenStep(const ProgramModel& doc, const CompiledNetwork& net, const SimulationState& sim,
                       SoftTextDisplayState& display, DeviceScreenCells& screen) {
-    std::array<int16_t, kOperandStates> operands;
-    std::array<int16_t, 250> rungs;
-    std::array<uint16_t, 16> xd, xr;
-    std::copy(sim.OperandState.begin(), sim.OperandState.end(), operands.begin());
-    std::copy(sim.RungState.begin(), sim.RungState.end(), rungs.begin());
-    std::copy(net.XD.begin(), net.XD.end(), xd.begin());
-    std::copy(net.XR.begin(), net.XR.end(), xr.begin());
-    const SoftTextScanInputs in{operands, rungs, xd, xr, sim.TimerPresetSec, sim.TimerPreset2Sec,
-                                sim.TimerElapsed, sim.TimerPhase, sim.CounterValue, sim.AnalogInputValue};
+    DeviceScreenFeed feed;
+    const SoftTextScanInputs in = feed.Take(sim, net, '.');
     static const FixedClock clock;
     NoListener listener;
     return EvaluateSoftTextDisplay(true, doc, in, clock, display, screen, listener);

@@ -133,11 +133,6 @@ void I_O_form::showEvent(QShowEvent* event) {
     EnableInputPanels();
 }
 
-void I_O_form::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) EnableInputPanels();
-}
-
 void I_O_form::closeEvent(QCloseEvent* event) {
     // The panel is the run's only input: its close box (or Alt+F4) is refused
     // while a run is on; the end of the run unloads it.

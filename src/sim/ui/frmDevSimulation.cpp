@@ -36,7 +36,9 @@ namespace taleron {
 namespace {
 
 constexpr int kBaseWidth = 243, kBaseHeight = 308;  // base-unit picture, pixels
-constexpr double kCanvasWidth = 15255 / kTwipsPerPixel, kCanvasHeight = 11055 / kTwipsPerPixel;  // 1017 x 737
+constexpr int kCanvasWidthTwips = 15255, kCanvasHeightTwips = 11055;  // the drawn units and controls
+constexpr double kCanvasWidth = kCanvasWidthTwips / kTwipsPerPixel;    // 1017 pixels
+constexpr double kCanvasHeight = kCanvasHeightTwips / kTwipsPerPixel;  // 737 pixels
 const char* const kUnitNames[4] = {"Base", "ExtA", "ExtB", "ExtC"};
 
 // Pictures of the window, drawn once.
@@ -203,14 +205,19 @@ std::vector<UnitPicture::Caption> UnitPicture::Captions() const {
         // Under the start key, clear of output LED 4 and the error LED.
         out.push_back({QRectF(92, 186, 44, 11), "RUN/STOP", 8, false});
     }
-    // The LED windows' names: the inputs' above them, the outputs' below.
-    for (const Shape& s : Shapes) {
-        if (!s.window || s.label.isEmpty()) continue;
-        const QRectF r = QRectF(s.rect).adjusted(-3, 0, 3, 0);
-        out.push_back({s.labelAbove ? QRectF(r.left(), r.top() - 10, r.width(), 9)
-                                    : QRectF(r.left(), r.bottom() + 2, r.width(), 9),
-                       s.label, 7, false});
-    }
+    // The LED windows' names, the unit's letters again: the inputs' above
+    // them, the outputs' below.
+    auto ledName = [&](int shape, const QString& name, bool above) {
+        if (shape >= static_cast<int>(Shapes.size()) || !Shapes[static_cast<std::size_t>(shape)].window) return;
+        const QRectF r = QRectF(Shapes[static_cast<std::size_t>(shape)].rect).adjusted(-3, 0, 3, 0);
+        out.push_back({above ? QRectF(r.left(), r.top() - 10, r.width(), 9)
+                             : QRectF(r.left(), r.bottom() + 2, r.width(), 9),
+                       name, 7, false});
+    };
+    const int inputLed0 = base_ ? int(frmDevSimulation::kInputLed0) : int(frmDevSimulation::kExtInputLed0);
+    const int outputLed0 = base_ ? int(frmDevSimulation::kOutputLed0) : int(frmDevSimulation::kExtOutputLed0);
+    for (int i = 0; i < 8; ++i) ledName(inputLed0 + i, inputs + QString::number(i + 1), true);
+    for (int i = 0; i < 4; ++i) ledName(outputLed0 + i, outputs + QString::number(i + 1), false);
     return out;
 }
 
@@ -338,7 +345,7 @@ void frmDevSimulation::BuildControls() {
     QPalette pal = canvas_->palette();
     pal.setColor(QPalette::Window, Qt::white);
     canvas_->setPalette(pal);
-    PlaceTwips(canvas_, 0, 0, 15255, 11055);
+    PlaceTwips(canvas_, 0, 0, kCanvasWidthTwips, kCanvasHeightTwips);
     scroll_->setWidget(canvas_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -474,10 +481,10 @@ void frmDevSimulation::BuildControls() {
     const int baseOutLeft[4] = {27, 43, 58, 75};
     for (int i = 0; i < 8; ++i)
         picZorbel->Shapes[kInputLed0 + i] = {QRect(baseInLeft[i], 118, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0),
-                                             false, false, ledWindows, -1, QString("I%1").arg(i + 1)};
+                                             false, false, ledWindows};
     for (int i = 0; i < 4; ++i)
         picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0),
-                                              false, false, ledWindows, -1, QString("Q%1").arg(i + 1), false};
+                                              false, false, ledWindows};
     picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
         // A held key repeats its key down; the system's release between two
         // repeats is no release of the device key.
@@ -496,12 +503,11 @@ void frmDevSimulation::BuildControls() {
         pic->Shapes.resize(kExtMark + 1);
         for (int i = 0; i < 8; ++i)
             pic->Shapes[kExtInputLed0 + i] = {QRect(26 + 16 * i, 120, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), false,
-                                              false, true, -1, QString("%1%2").arg(QChar('J' + m)).arg(i + 1)};
+                                              false, true};
         const int outA[4] = {26, 42, 57, 72}, outBC[4] = {26, 42, 58, 74};
         for (int i = 0; i < 4; ++i)
             pic->Shapes[kExtOutputLed0 + i] = {QRect(m == 0 ? outA[i] : outBC[i], 172, 13, 13), QColor(255, 0, 0),
-                                               QColor(128, 0, 0), false, false, true, -1,
-                                               QString("%1%2").arg(QChar('U' + m)).arg(i + 1), false};
+                                               QColor(128, 0, 0), false, false, true};
         pic->Shapes[kExtMark] = {QRect(135, 140 + 16 * m, 13, 13), QColor(0, 255, 0), QColor(0, 128, 0), true, false};
         picExt[m] = pic;
     }

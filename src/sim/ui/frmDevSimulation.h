@@ -49,8 +49,6 @@ public:
         bool key = false;     // a key: hidden means pressed
         bool window = false;  // an LED: its dark window shows while it is off
         int arrow = -1;       // a Z key's arrow: 0 left, 1 down, 2 right, 3 up
-        QString label;        // an LED window's name, above it (inputs) or below it
-        bool labelAbove = true;
     };
     // design: the picture's size in its own pixels; it is drawn scaled to
     // whatever size the window gives it.
