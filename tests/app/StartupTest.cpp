@@ -327,6 +327,24 @@ TEST_F(ApplicationTest, TheEditorFillsItsPlaceBesideTheToolboxOnThisScreen) {
     EXPECT_EQ(Errors().geometry(), QRect(0, Grid().height(), Grid().width(), Errors().height())) << on;
     EXPECT_GT(Errors().height(), 0) << on;
     ExpectTenLinesShown(Main(), Grid(), Errors(), on.c_str());
+    // The symbols are drawn to the cells' scale: the bars of a PLC contact,
+    // 20 pixels tall in a cell of the designed 49, keep that share of the
+    // cell whether the cells grew, shrank or kept their size.
+    Program().Cell(0, 0) = 'I';
+    Program().Cell(0, 1) = 210;
+    Editor().ViewMode = SymbolStyle::Plc;
+    Grid().RefreshLadderView(0);
+    CellSurface* cell = Grid().Pict_contact(0);
+    const QImage& drawn = cell->image();
+    const QRgb line = ColorOf(kScreenLineColor).rgb();
+    int top = drawn.height(), bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) == line) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(bottom - top + 1, 20.0 * cell->height() / 49, 1.5) << on << ": cell " << cell->height() << " high";
 }
 
 TEST_F(ApplicationTest, UnmaximisedTheWindowKeepsAUsableSizeAndItsChildrenDocked) {
