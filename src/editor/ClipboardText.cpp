@@ -210,15 +210,20 @@ CutCopyResult CutCopySelection(bool cut, bool line, int lineStart) {
     return r;
 }
 
+// The text is pasted into a copy of the cells: only a paste that writes them
+// records an undo step (and marks the program modified) before they change.
 PasteResult PasteAtSelection(const std::string& text, bool line, int lineStart) {
     const auto& ed = Editor();
-    if (!line) {
+    if (line && lineStart < 0) return {};
+    auto& cells = Program().Ladder.LadderCells;
+    LadderGrid pasted = cells;
+    const PasteResult r = line ? PasteClipText(pasted, text, false, lineStart, 0)
+                               : PasteClipText(pasted, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
+    if (r.outcome == PasteOutcome::Written) {
         RecordUndoStep();
-        return PasteClipText(Program().Ladder.LadderCells, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
+        cells = pasted;
     }
-    if (lineStart < 0) return {};
-    RecordUndoStep();
-    return PasteClipText(Program().Ladder.LadderCells, text, false, lineStart, 0);
+    return r;
 }
 
 }  // namespace taleron

@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
+#include "editor/ui/ClipboardCommands.h"
 
 #include <QTimer>
 
@@ -194,6 +196,32 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     Click(Grid().Pict_contact(9));   // contact 1 of line 4
     EXPECT_EQ(Program().Cell(3, 0), 'I');
     EXPECT_EQ(Program().Cell(3, 1), 212);
+}
+
+// Clipboard texts that paste nothing, on a cell and on a line: the program
+// stays unmodified (no save question) and Undo has no step to offer.
+TEST_F(ApplicationTest, APasteThatWritesNothingLeavesNoUndoStep) {
+    Start();
+    PasteSettleDelayMs() = 0;
+    struct Case { const char* text; int line; bool failureShown; };
+    const Case cases[] = {
+        {"plain words", -1, false},
+        {"plain words", 4, false},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", 4, true},
+    };
+    for (const auto& c : cases) {
+        Click(Grid().Pict_contact(0));
+        if (c.line >= 0) Grid().Command2_MouseUp(c.line, Qt::LeftButton, 0);
+        messages.shown.clear();
+        QApplication::clipboard()->setText(c.text);
+        Main().Item("mnuEditPaste")->trigger();
+        EXPECT_EQ(Program().Cell(std::max(c.line, 0), 0), kEmptyCell) << c.text;
+        EXPECT_EQ(!messages.shown.empty(), c.failureShown) << c.text;
+        EXPECT_FALSE(Program().ProgramModified) << c.text;
+        EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled()) << c.text;
+        EXPECT_FALSE(Main().Button("Undo")->isEnabled()) << c.text;
+    }
+    PasteSettleDelayMs() = 500;
 }
 
 // Ctrl+Q pressed while a PC simulation runs, answered from the script; the
