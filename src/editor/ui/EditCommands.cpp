@@ -126,6 +126,8 @@ void ShowLineMenu(const LineMenuCaptions& c) {
     gMain->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
 }
 
+bool LineMenuShown() { return gLineMenu; }
+
 void ShowElementMenu() {
     if (!gMain) return;
     gLineMenu = false;
