@@ -185,7 +185,6 @@ void ClearToUntitled(ProgramModel& doc) {
     CallHook(Hooks().SetSelectorModuleBase);
     ClearProgram(doc);
     CallHook(Hooks().RefreshLadderViewWithChecks);
-    CallHook(Hooks().ScrollEditorToTop);
     CallHook(Hooks().RunProgramChecks);
     doc.ProgramTitle = kUntitledTitle;
 }
