@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "compiler/ElementNumbering.h"
 #include "editor/EditorState.h"
 #include "editor/GridEdits.h"
 #include "editor/UndoRedo.h"
@@ -82,7 +83,7 @@ bool CellValid(const LadderGrid& cells, int c) {
     case 11: return NumberFits(cells[c - 1], v);
     case 2:
     case 5:
-    case 8: return v >= 128 && v <= 143;
+    case 8: return IsLinkCode(v);
     case 9: return IsCoilKind(v);
     default: return IsCoilCode(v);
     }
