@@ -48,6 +48,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 FlushFunction& FileFlushFunction() {
     static FlushFunction flush = &::fsync;
     return flush;
@@ -55,7 +60,7 @@ FlushFunction& FileFlushFunction() {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error, WriteMode writeMode) {
     auto slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string folder = FolderOf(path);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + base + ".XXXXXX";
 

@@ -9,6 +9,9 @@
 
 namespace taleron {
 
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+
 // Reads the whole file. On failure returns false and a description in error.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 

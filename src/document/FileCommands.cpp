@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/AppPaths.h"
+#include "base/FileIo.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "document/ProgramFile.h"
@@ -70,11 +71,6 @@ void SelectFirstCellAndForgetHistory() {
 
 void EnableGrid(bool enabled) {
     if (FileHooks().SetGridEnabled) FileHooks().SetGridEnabled(enabled);
-}
-
-std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // The program's folder cannot be written (text id 4343 on Open, 4344 on Save),

@@ -185,7 +185,6 @@ void ClearToUntitled(ProgramModel& doc) {
     CallHook(Hooks().SetSelectorModuleBase);
     ClearProgram(doc);
     CallHook(Hooks().RefreshLadderViewWithChecks);
-    CallHook(Hooks().ScrollEditorToTop);
     CallHook(Hooks().RunProgramChecks);
     doc.ProgramTitle = kUntitledTitle;
 }
@@ -209,7 +208,7 @@ std::string CommentBoxText(std::string_view text) {
     std::string kept;
     std::size_t characters = 0;
     for (char ch : KeepCodePageText(std::string(text), ProgramFileCodePage())) {
-        if (ch == ',' || ch == '&' || ch == '\r' || ch == '\n') continue;
+        if (kCommentRefusedChars.find(ch) != std::string_view::npos) continue;
         // A UTF-8 continuation byte belongs to the character before it.
         const bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
         if (!continuation && characters++ == kMaxCommentLength) break;

@@ -158,6 +158,8 @@ struct ElementComments {
 // (the program file ends a text item at a comma), nor line breaks, nor a
 // character the program file's code page cannot hold.
 inline constexpr std::size_t kMaxCommentLength = 50;
+// The characters a comment box refuses: ",", "&" and the line breaks.
+inline constexpr std::string_view kCommentRefusedChars = ",&\r\n";
 // A text as a comment box keeps it, whether typed, pasted or dropped (UTF-8).
 std::string CommentBoxText(std::string_view text);
 

@@ -20,12 +20,6 @@ std::string WithNumber(std::string prefix, int number) {
     return prefix + std::to_string(number - kElementNumberBase);
 }
 
-// The codes the painters draw a normally-closed contact for: 156, and every
-// normally-open code + 26.
-bool IsNormallyClosedContactCode(int code) {
-    return code == kTimeSwitchClosedCode || IsNormallyOpenCode(code - kClosedCodeShift);
-}
-
 std::string CommentOf(const ElementComments& comments, Family family, int number) {
     auto list = comments.Of(family);
     const int i = ElementIndex(number, static_cast<int>(list.size()));
@@ -67,7 +61,7 @@ ContactContent ContactCellContent(const LadderGrid& cells, int first, int c, Sym
     }
     const bool plc = style == SymbolStyle::Plc;
     if (IsNormallyOpenCode(code)) out.symbol = plc ? CellSymbol::PlcNO : CellSymbol::ElecNO;
-    else if (IsNormallyClosedContactCode(code)) out.symbol = plc ? CellSymbol::PlcNC : CellSymbol::ElecNC;
+    else if (IsClosedCode(code)) out.symbol = plc ? CellSymbol::PlcNC : CellSymbol::ElecNC;
     else out.symbol = CellSymbol::LabelOnly;
     out.label = LabelPlace::TopLeft;
     return out;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "compiler/ElementNumbering.h"
 #include "editor/EditorState.h"
 #include "editor/GridEdits.h"
 #include "editor/UndoRedo.h"
@@ -82,7 +83,7 @@ bool CellValid(const LadderGrid& cells, int c) {
     case 11: return NumberFits(cells[c - 1], v);
     case 2:
     case 5:
-    case 8: return v >= 128 && v <= 143;
+    case 8: return IsLinkCode(v);
     case 9: return IsCoilKind(v);
     default: return IsCoilCode(v);
     }
@@ -210,15 +211,20 @@ CutCopyResult CutCopySelection(bool cut, bool line, int lineStart) {
     return r;
 }
 
+// The text is pasted into a copy of the cells: only a paste that writes them
+// records an undo step (and marks the program modified) before they change.
 PasteResult PasteAtSelection(const std::string& text, bool line, int lineStart) {
     const auto& ed = Editor();
-    if (!line) {
+    if (line && lineStart < 0) return {};
+    auto& cells = Program().Ladder.LadderCells;
+    LadderGrid pasted = cells;
+    const PasteResult r = line ? PasteClipText(pasted, text, false, lineStart, 0)
+                               : PasteClipText(pasted, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
+    if (r.outcome == PasteOutcome::Written) {
         RecordUndoStep();
-        return PasteClipText(Program().Ladder.LadderCells, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
+        cells = pasted;
     }
-    if (lineStart < 0) return {};
-    RecordUndoStep();
-    return PasteClipText(Program().Ladder.LadderCells, text, false, lineStart, 0);
+    return r;
 }
 
 }  // namespace taleron

@@ -32,8 +32,9 @@ enum class SymbolStyle : int { Device = 0, Plc = 1, Electrical = 2 };
 struct EditorState {
     int16_t FirstVisibleLine = 0;  // 0..240, equal to the vertical scroll bar's value
     // The scale of the cells, their symbols and click regions, set at the
-    // editor's load: screen height / 768 (1 / ScreenFactor of the measured
-    // screen, ScreenFit.h), or the editor's growth on a taller screen.
+    // editor's load: screen height / 768 on a screen up to 768 pixels high
+    // (1 / ScreenFactor of the measured screen, ScreenFit.h), else the
+    // editor's growth (1 when the screen's width leaves no room to grow).
     double CellScale = 1.0;
     uint32_t LadderLineColor = kScreenLineColor;
     uint32_t ConnectionBackColor = kScreenConnectionBack;

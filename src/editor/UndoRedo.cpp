@@ -45,31 +45,40 @@ constexpr const char* kHistoryPrefix = "history-";
 
 int OpenFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
 
-// A new private history folder under the data folder, flocked for as long as
-// this process lives: the lock tells other copies that its owner still runs,
-// and it goes by itself when the process ends, however it ends.
+// Takes the folder as this process's own: held open and flocked for as long
+// as the process lives. The lock tells other copies that its owner still
+// runs, and it goes by itself when the process ends, however it ends. False
+// when another copy has swept the folder away or is sweeping it.
+bool LockOwnFolder(const std::string& folder) {
+    int fd = OpenFolder(folder);
+    if (fd < 0) return false;  // another copy swept it away already
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);  // another copy is sweeping it away
+        return false;
+    }
+    // (A file system without flock leaves the folder unlocked; no copy
+    // can lock it then, so none removes it.)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        ::close(fd);  // swept away between our open and our lock
+        return false;
+    }
+    gPrivateFolderLock = fd;
+    return true;
+}
+
+// A new private history folder under the data folder, locked as this
+// process's own. When no unique name can be made, the folder named for the
+// process id, locked the same way where it can be.
 std::string MakePrivateFolder() {
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string tmpl = JoinPath(DataFolder(), std::string(kHistoryPrefix) + "XXXXXX");
         if (!::mkdtemp(tmpl.data())) break;
-        int fd = OpenFolder(tmpl);
-        if (fd < 0) continue;  // another copy swept it away already
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd);  // another copy is sweeping it away
-            continue;
-        }
-        // (A file system without flock leaves the folder unlocked; no copy
-        // can lock it then, so none removes it.)
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
-            ::close(fd);  // swept away between our open and our lock
-            continue;
-        }
-        gPrivateFolderLock = fd;
-        return tmpl;
+        if (LockOwnFolder(tmpl)) return tmpl;
     }
     std::string fallback = JoinPath(DataFolder(), kHistoryPrefix + std::to_string(::getpid()));
     ::mkdir(fallback.c_str(), 0700);
+    LockOwnFolder(fallback);
     return fallback;
 }
 

@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
+#include "editor/ui/ClipboardCommands.h"
 
 #include <QTimer>
 
@@ -196,6 +198,32 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     EXPECT_EQ(Program().Cell(3, 1), 212);
 }
 
+// Clipboard texts that paste nothing, on a cell and on a line: the program
+// stays unmodified (no save question) and Undo has no step to offer.
+TEST_F(ApplicationTest, APasteThatWritesNothingLeavesNoUndoStep) {
+    Start();
+    PasteSettleDelayMs() = 0;
+    struct Case { const char* text; int line; bool failureShown; };
+    const Case cases[] = {
+        {"plain words", -1, false},
+        {"plain words", 4, false},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", 4, true},
+    };
+    for (const auto& c : cases) {
+        Click(Grid().Pict_contact(0));
+        if (c.line >= 0) Grid().Command2_MouseUp(c.line, Qt::LeftButton, 0);
+        messages.shown.clear();
+        QApplication::clipboard()->setText(c.text);
+        Main().Item("mnuEditPaste")->trigger();
+        EXPECT_EQ(Program().Cell(std::max(c.line, 0), 0), kEmptyCell) << c.text;
+        EXPECT_EQ(!messages.shown.empty(), c.failureShown) << c.text;
+        EXPECT_FALSE(Program().ProgramModified) << c.text;
+        EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled()) << c.text;
+        EXPECT_FALSE(Main().Button("Undo")->isEnabled()) << c.text;
+    }
+    PasteSettleDelayMs() = 500;
+}
+
 // Ctrl+Q pressed while a PC simulation runs, answered from the script; the
 // run was started with F5 and has ended when this returns.
 void CloseDuringASimulation(frmMain& main) {
@@ -327,6 +355,24 @@ TEST_F(ApplicationTest, TheEditorFillsItsPlaceBesideTheToolboxOnThisScreen) {
     EXPECT_EQ(Errors().geometry(), QRect(0, Grid().height(), Grid().width(), Errors().height())) << on;
     EXPECT_GT(Errors().height(), 0) << on;
     ExpectTenLinesShown(Main(), Grid(), Errors(), on.c_str());
+    // The symbols are drawn to the cells' scale: the bars of a PLC contact,
+    // 20 pixels tall in a cell of the designed 49, keep that share of the
+    // cell whether the cells grew, shrank or kept their size.
+    Program().Cell(0, 0) = 'I';
+    Program().Cell(0, 1) = 210;
+    Editor().ViewMode = SymbolStyle::Plc;
+    Grid().RefreshLadderView(0);
+    CellSurface* cell = Grid().Pict_contact(0);
+    const QImage& drawn = cell->image();
+    const QRgb line = ColorOf(kScreenLineColor).rgb();
+    int top = drawn.height(), bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) == line) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(bottom - top + 1, 20.0 * cell->height() / 49, 1.5) << on << ": cell " << cell->height() << " high";
 }
 
 TEST_F(ApplicationTest, UnmaximisedTheWindowKeepsAUsableSizeAndItsChildrenDocked) {

@@ -152,7 +152,7 @@ TEST(ProgramModelTest, NewProgramMakesAnUntitledModelOneDocument) {
         for (auto ch : m) ASSERT_EQ(ch, 0);
     EXPECT_EQ(log.calls, (std::vector<std::string>{
                              "SetSelectorModuleBase", "ClearSelectorCommentBoxes", "ScrollEditorToTop",
-                             "RefreshLadderViewWithChecks", "ScrollEditorToTop", "RunProgramChecks",
+                             "RefreshLadderViewWithChecks", "RunProgramChecks",
                              "Release /x/a.q53", "SetTitleBar", "ClearUndoHistory", "DiselectNumberBar"}));
 
     // Without a file of its own, the command-line file's lock is released, and

@@ -2,6 +2,8 @@
 // the element comment under it.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "editor/CellContent.h"
 #include "editor/SampleProgram.h"
 
@@ -53,6 +55,26 @@ TEST(CellContentTest, SymbolsPerStyle) {
     // A code that is no contact: only its label in the symbol styles.
     doc.Cell(0, 0) = 120;
     EXPECT_EQ(ContactCellContent(cells, 0, 0, SymbolStyle::Plc).symbol, CellSymbol::LabelOnly);
+}
+
+// Every code a contact cell can hold, in the PLC style: the open contacts of
+// the families and the time switch draw open, their closed codes (open + 26,
+// and 156 for the time switch) draw closed; any other code, 172 among them
+// (the time switch's open code + 26), shows its label only.
+TEST(CellContentTest, SymbolOfEveryContactCode) {
+    const std::set<int> open = {65, 67, 73, 74, 75, 76, 77, 80, 81, 84, 85, 86, 87, 88, 90, 146};
+    const std::set<int> closed = {91, 93, 99, 100, 101, 102, 103, 106, 107, 110, 111, 112, 113, 114, 116, 156};
+    ProgramModel doc;
+    const auto& cells = doc.Ladder.LadderCells;
+    for (int code = 0; code <= 255; ++code) {
+        if (code == kEmptyCell || code == kWireCell) continue;
+        doc.Cell(0, 0) = static_cast<int16_t>(code);
+        doc.Cell(0, 1) = 210;
+        const CellSymbol expected = open.contains(code)     ? CellSymbol::PlcNO
+                                    : closed.contains(code) ? CellSymbol::PlcNC
+                                                            : CellSymbol::LabelOnly;
+        EXPECT_EQ(ContactCellContent(cells, 0, 0, SymbolStyle::Plc).symbol, expected) << code;
+    }
 }
 
 TEST(CellContentTest, CommentCaptions) {

@@ -1,6 +1,5 @@
 #include "editor/ui/ClipboardCommands.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -11,23 +10,14 @@
 #include "editor/ClipboardText.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/Form1.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
 
-frmMain* gMain = nullptr;
 Form1* gEditor = nullptr;
-
-// The line form of Cut, Copy and Paste: the item shows the English or the
-// Portuguese line caption of its command.
-bool ShowsLineCaption(const char* item, std::string LineMenuCaptions::*caption) {
-    QAction* a = gMain ? gMain->Item(item) : nullptr;
-    if (!a) return false;
-    const std::string text = a->text().toStdString();
-    return text == LineMenuCaptionsFor(0).*caption || text == LineMenuCaptionsFor(900).*caption;
-}
 
 int HighlightedLineStart() {
     if (!gEditor || gEditor->HighlightedRow() < 0) return -1;
@@ -70,11 +60,11 @@ void PerformPaste(bool bLine) {
 }
 
 void ConnectClipboardCommands(frmMain& main, Form1& editor) {
-    gMain = &main;
     gEditor = &editor;
-    main.SetCommand("mnuEditCut", [] { PerformCutCopy(true, ShowsLineCaption("mnuEditCut", &LineMenuCaptions::cut)); });
-    main.SetCommand("mnuEditCopy", [] { PerformCutCopy(false, ShowsLineCaption("mnuEditCopy", &LineMenuCaptions::copy)); });
-    main.SetCommand("mnuEditPaste", [] { PerformPaste(ShowsLineCaption("mnuEditPaste", &LineMenuCaptions::paste)); });
+    // The line form of Cut, Copy and Paste while the line menu is shown.
+    main.SetCommand("mnuEditCut", [] { PerformCutCopy(true, LineMenuShown()); });
+    main.SetCommand("mnuEditCopy", [] { PerformCutCopy(false, LineMenuShown()); });
+    main.SetCommand("mnuEditPaste", [] { PerformPaste(LineMenuShown()); });
 }
 
 }  // namespace taleron

@@ -89,6 +89,12 @@ void SetClipboardItemsEnabled(bool on) {
     MirrorClipboardButtons();
 }
 
+// The ten element items of the Edit menu hidden.
+void HideTheTenElementItems() {
+    for (int i = 0; i < 10; ++i)
+        if (QAction* a = Item(("mnuEditProperties" + std::to_string(i)).c_str())) a->setVisible(false);
+}
+
 }  // namespace
 
 PropertyWindows& PropertyDialogs() {
@@ -100,20 +106,19 @@ void EnableClipboardCommands(bool enabled) { SetClipboardItemsEnabled(enabled &&
 
 void DisableClipboardCommands() {
     SetClipboardItemsEnabled(false);
-    for (int i = 0; i < 10; ++i)
-        if (QAction* a = Item(("mnuEditProperties" + std::to_string(i)).c_str())) a->setVisible(false);
+    HideTheTenElementItems();
 }
 
 void HideElementMenuItems() {
     if (!gMain) return;
-    for (int i = 0; i < 10; ++i) gMain->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+    HideTheTenElementItems();
     gMain->Item("mnuEditBar3")->setVisible(false);
 }
 
 void ShowLineMenu(const LineMenuCaptions& c) {
     if (!gMain) return;
     gLineMenu = true;
-    for (int i = 0; i < 10; ++i) gMain->Item("mnuEditProperties" + QString::number(i))->setVisible(false);
+    HideTheTenElementItems();
     gMain->Item("mnuEditBar3")->setVisible(true);
     for (auto [name, caption] : {std::pair{"mnuEditProperties6", &c.lineDelete}, {"mnuEditProperties7", &c.lineInsert}}) {
         QAction* a = gMain->Item(name);
@@ -125,6 +130,8 @@ void ShowLineMenu(const LineMenuCaptions& c) {
     gMain->Item("mnuEditCut")->setText(QString::fromStdString(c.cut));
     gMain->Item("mnuEditPaste")->setText(QString::fromStdString(c.paste));
 }
+
+bool LineMenuShown() { return gLineMenu; }
 
 void ShowElementMenu() {
     if (!gMain) return;

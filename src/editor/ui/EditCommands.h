@@ -26,6 +26,9 @@ void HideElementMenuItems();
 // The line-number button's menu: only items 6 and 7, which then delete and
 // insert the line, and the line captions of Cut, Copy and Paste.
 void ShowLineMenu(const LineMenuCaptions& captions);
+// True while the Edit menu shows the line menu (until the element menu is
+// shown again): Cut, Copy and Paste then act on the highlighted line.
+bool LineMenuShown();
 void EnableClipboardCommands(bool enabled);
 void DisableClipboardCommands();
 void mnuEditProperties_Click(int index);

@@ -308,7 +308,9 @@ void Form1::Form_Load() {
     // Fitted to the screen like every window: smaller on a screen up to 768
     // pixels high; on a taller one the editor also grows, so that its grid
     // fills the room the screen gives it. CellScale is the editor's own scale
-    // from then on (the symbols and click regions follow the cells).
+    // from then on (the symbols and click regions follow the cells): the
+    // shrink on a low screen, else the growth, which is 1 where the screen's
+    // width leaves no room to grow (the cells keep their designed size).
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const int screenHeight = scr && scr->geometry().height() > 0 ? scr->geometry().height() : 768;
     const int screenWidth = scr ? scr->geometry().width() : 1024;
@@ -316,7 +318,7 @@ void Form1::Form_Load() {
     if (links.FitControlsToScreen) links.FitControlsToScreen(this);
     const double growth = EditorGrowth(screenWidth, screenHeight);
     if (growth > 1 && links.GrowControls) links.GrowControls(this, growth);
-    ed.CellScale = growth > 1 ? growth : screenHeight / 768.0;
+    ed.CellScale = screenHeight <= 768 ? screenHeight / 768.0 : growth;
     if (links.MeasureDpi) links.MeasureDpi(this);
     if (links.FitControlsToDpi) links.FitControlsToDpi(this);
     ShowHeaderTexts();

@@ -203,12 +203,14 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         Text1[k] = new QLineEdit(Picture2[k]);
         Text1[k]->setObjectName(QString("Text1_%1").arg(k));
         PlaceTwips(Text1[k], 540, -30, 1400, 285);
-        Text1[k]->setMaxLength(50);
+        Text1[k]->setMaxLength(static_cast<int>(kMaxCommentLength));
         Text1[k]->setFrame(false);
         Text1[k]->setStyleSheet("background: white; border-bottom: 1px solid #D0D0D0;");
         // Comments never hold "," or "&", nor a character the program file
         // cannot hold, whether typed, pasted or dropped.
-        Text1[k]->setValidator(new ProgramTextValidator(",&\r\n", Text1[k]));
+        Text1[k]->setValidator(new ProgramTextValidator(
+            QString::fromLatin1(kCommentRefusedChars.data(), static_cast<qsizetype>(kCommentRefusedChars.size())),
+            Text1[k]));
         Text1[k]->setContextMenuPolicy(Qt::NoContextMenu);
         Text1[k]->installEventFilter(this);
         connect(Text1[k], &QLineEdit::textEdited, this, [] { Program().ProgramModified = true; });
