@@ -34,6 +34,15 @@ protected:
     }
     void TearDown() override { CheckHooks() = ProgramCheckHooks(); }
 
+    // A program the editor made passes without a row or a message.
+    void ExpectPasses(ProgramModel& doc) {
+        ProgramErrorList list;
+        std::vector<std::string> shown;
+        EXPECT_FALSE(Blocked(doc, list, shown));
+        EXPECT_TRUE(list.Rows.empty());
+        EXPECT_TRUE(shown.empty());
+    }
+
     // Checks the program as every edit does, then asks the gate. The texts of
     // the messages shown by the gate (the compile's own first) go to shown.
     bool Blocked(ProgramModel& doc, ProgramErrorList& list, std::vector<std::string>& shown) {
@@ -54,14 +63,8 @@ LadderBuilder Base() {
 }
 
 TEST_F(DamagedProgramTest, EachDamagedGridIsBlockedWithItsRow) {
-    {
-        LadderBuilder b = Base();
-        ProgramErrorList list;
-        std::vector<std::string> shown;
-        EXPECT_FALSE(Blocked(b.doc, list, shown));
-        EXPECT_TRUE(list.Rows.empty());
-        EXPECT_TRUE(shown.empty());
-    }
+    LadderBuilder made = Base();
+    ExpectPasses(made.doc);
     struct Case {
         const char* name;
         std::function<void(LadderBuilder&)> damage;
@@ -193,18 +196,12 @@ LadderBuilder EveryBlock() {
 // program above: its row names the cell or the block, the gate blocks, and a
 // save reads back to the same bytes (the user mends the value in the editor).
 TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
-    {
-        LadderBuilder b = EveryBlock();
-        ProgramErrorList list;
-        std::vector<std::string> shown;
-        EXPECT_FALSE(Blocked(b.doc, list, shown));
-        EXPECT_EQ(RowsOf(list), Rows{});
-    }
-    auto timer = [](LadderBuilder& b, int field, int value) { b.doc.Ladder.Blocks.TimerParams[0][field] = uint8_t(value); };
-    auto counter = [](LadderBuilder& b, int field, int value) { b.doc.Ladder.Blocks.CounterParams[0][field] = uint8_t(value); };
-    auto clock = [](LadderBuilder& b, int field, int value) { b.doc.Ladder.Blocks.ClockParams[0][field] = uint8_t(value); };
-    auto analog = [](LadderBuilder& b, int field, int value) { b.doc.Ladder.Blocks.AnalogParams[0][field] = uint8_t(value); };
-    auto compare = [](LadderBuilder& b, int field, int value) { b.doc.Ladder.Blocks.CompareParams[0][field] = uint8_t(value); };
+    LadderBuilder made = EveryBlock();
+    ExpectPasses(made.doc);
+    // A field of the first block of a kind set to a value.
+    auto setField = [](BlockKind kind, int field, int value) {
+        return [=](LadderBuilder& b) { BlockField(b.doc.Ladder.Blocks, kind, 0, field) = uint8_t(value); };
+    };
     const std::string timerRow = "--|--|Damaged parameters in Timer T1";
     const std::string counterRow = "--|--|Damaged parameters in Counter C1";
     const std::string clockRow = "--|--|Damaged time data in Block of CLOCK - 1";
@@ -237,36 +234,37 @@ TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
         {"coil kind 150", [](LadderBuilder& b) { b.At(1, kCoilKindOffset) = 150; }, {"001|Coil|" + kKind}},
         // Coil codes and pairings that map nothing.
         {"coil code of no family", [](LadderBuilder& b) { b.At(7, kCoilCodeOffset) = 66; }, {"007|Coil|" + kCode}},
-        {"an input as a coil", [](LadderBuilder& b) { b.Coil(9, kCoilNormal, 'I', 2).Rung(9, 'I', 1, kCoilNormal, 'I', 2); },
+        {"an input as a coil", [](LadderBuilder& b) { b.Rung(9, 'I', 1, kCoilNormal, 'I', 2); },
          {"009|Coil|" + kPairing}},
         {"a set coil on a timer", [](LadderBuilder& b) { b.At(2, kCoilKindOffset) = kCoilSet; },
          {"002|Coil|" + kPairing, "003|Contact - 1|Timer T1 must have Trigger input in Coil column"}},
         {"a count coil on an output", [](LadderBuilder& b) { b.At(1, kCoilKindOffset) = kCoilCount; },
          {"001|Coil|" + kPairing}},
-        {"a normally-closed code as a coil", [](LadderBuilder& b) { b.At(1, kCoilCodeOffset) = 'Q' + kClosedCodeShift; },
+        {"a normally-closed code as a coil",
+         [](LadderBuilder& b) { b.At(1, kCoilCodeOffset) = 'Q' + kClosedCodeShift; },
          {"001|Coil|" + kPairing}},
         {"a coil element without its kind", [](LadderBuilder& b) { b.At(7, kCoilKindOffset) = kEmptyCell; },
          {"007|Coil|" + kPairing, "007|Connection - 3|Right connection missing"}},
         {"an empty coil with an element number", [](LadderBuilder& b) { b.At(20, kCoilNumberOffset) = 210; },
          {"020|Coil|" + kElement}},
         // Block parameters out of range.
-        {"timer mode 13", [&](LadderBuilder& b) { timer(b, 2, 13); }, {timerRow}},
-        {"timer mode 255", [&](LadderBuilder& b) { timer(b, 2, 255); }, {timerRow}},
-        {"timer unit 3", [&](LadderBuilder& b) { timer(b, 1, 0x23); }, {timerRow}},
-        {"timer unit 9 of preset 2", [&](LadderBuilder& b) { timer(b, 1, 0x91); }, {timerRow}},
-        {"timer preset digit 10", [&](LadderBuilder& b) { timer(b, 4, 10); }, {timerRow}},
-        {"timer preset 2 digit 200", [&](LadderBuilder& b) { timer(b, 10, 200); }, {timerRow}},
-        {"timer seconds 60 in MM:SS", [&](LadderBuilder& b) { timer(b, 5, 6); }, {timerRow}},
-        {"counter set point digit 10", [&](LadderBuilder& b) { counter(b, 5, 10); }, {counterRow}},
-        {"time switch on-hour 25", [&](LadderBuilder& b) { clock(b, 3, 25); }, {clockRow}},
-        {"time switch off-minute 60", [&](LadderBuilder& b) { clock(b, 6, 60); }, {clockRow}},
-        {"analog reference 1024", [&](LadderBuilder& b) { analog(b, 1, 4); }, {analogRow}},
-        {"analog second input 9", [&](LadderBuilder& b) { analog(b, 3, 0x9E); }, {analogRow}},
-        {"analog inputs with bit 0", [&](LadderBuilder& b) { analog(b, 3, 0x8F); }, {analogRow}},
-        {"analog operator 6", [&](LadderBuilder& b) { analog(b, 4, 6); }, {analogRow}},
-        {"compare operator 15 with the constant bit", [&](LadderBuilder& b) { compare(b, 0, 0xF9); }, {compareRow}},
-        {"compare operator 6", [&](LadderBuilder& b) { compare(b, 0, 0x69); }, {compareRow}},
-        {"compare constant digit 10", [&](LadderBuilder& b) { compare(b, 1, 10); }, {compareRow}},
+        {"timer mode 13", setField(BlockKind::Timer, 2, 13), {timerRow}},
+        {"timer mode 255", setField(BlockKind::Timer, 2, 255), {timerRow}},
+        {"timer unit 3", setField(BlockKind::Timer, 1, 0x23), {timerRow}},
+        {"timer unit 9 of preset 2", setField(BlockKind::Timer, 1, 0x91), {timerRow}},
+        {"timer preset digit 10", setField(BlockKind::Timer, 4, 10), {timerRow}},
+        {"timer preset 2 digit 200", setField(BlockKind::Timer, 10, 200), {timerRow}},
+        {"timer seconds 60 in MM:SS", setField(BlockKind::Timer, 5, 6), {timerRow}},
+        {"counter set point digit 10", setField(BlockKind::Counter, 5, 10), {counterRow}},
+        {"time switch on-hour 25", setField(BlockKind::Clock, 3, 25), {clockRow}},
+        {"time switch off-minute 60", setField(BlockKind::Clock, 6, 60), {clockRow}},
+        {"analog reference 1024", setField(BlockKind::Analog, 1, 4), {analogRow}},
+        {"analog second input 9", setField(BlockKind::Analog, 3, 0x9E), {analogRow}},
+        {"analog inputs with bit 0", setField(BlockKind::Analog, 3, 0x8F), {analogRow}},
+        {"analog operator 6", setField(BlockKind::Analog, 4, 6), {analogRow}},
+        {"compare operator 15 with the constant bit", setField(BlockKind::Compare, 0, 0xF9), {compareRow}},
+        {"compare operator 6", setField(BlockKind::Compare, 0, 0x69), {compareRow}},
+        {"compare constant digit 10", setField(BlockKind::Compare, 1, 10), {compareRow}},
     };
     for (const auto& c : cases) {
         LadderBuilder b = EveryBlock();
@@ -369,10 +367,14 @@ TEST_F(DamagedProgramTest, NoValueTheEditorOrADialogWritesIsDamaged) {
     const struct {
         int code, count;
         std::vector<int> kinds;
-    } coils[] = {{'Q', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}}, {'U', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
-                 {'V', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}}, {'W', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
-                 {'M', 64, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}}, {'T', 16, {kCoilTrigger, kCoilReset}},
-                 {'C', 16, {kCoilCount, kCoilReset, kCoilDirection}},        {'X', 16, {kCoilNormal, kCoilReset}}};
+    } coils[] = {{'Q', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'U', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'V', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'W', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'M', 64, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'T', 16, {kCoilTrigger, kCoilReset}},
+                 {'C', 16, {kCoilCount, kCoilReset, kCoilDirection}},
+                 {'X', 16, {kCoilNormal, kCoilReset}}};
     for (const auto& c : coils)
         for (int kind : c.kinds)
             for (int n = 1; n <= c.count; ++n) {

@@ -200,7 +200,8 @@ public:
                 for (int i = 0; i < 8; ++i)
                     if (Chance(25)) bits = static_cast<uint8_t>(bits ^ (1u << i));
             for (auto& a : now.analog)
-                if (Chance(20)) a = static_cast<uint16_t>(Chance(20) ? Pick(0, 1023) : std::clamp(a + Pick(-2, 2), 0, 1023));
+                if (Chance(20))
+                    a = static_cast<uint16_t>(Chance(20) ? Pick(0, 1023) : std::clamp(a + Pick(-2, 2), 0, 1023));
             s = now;
         }
         return scans;
@@ -245,7 +246,8 @@ Damaged Damage(const ProgramModel& original, ProgramMaker& maker) {
                    std::any_of(cells.begin() + 12 * used, cells.begin() + 12 * used + 12,
                                [](int16_t v) { return v != taleron::kEmptyCell; }))
                 ++used;
-            const int line = maker.Chance(90) && used > 0 ? maker.Pick(0, used - 1) : maker.Pick(0, taleron::kLadderLines - 1);
+            const int line =
+                maker.Chance(90) && used > 0 ? maker.Pick(0, used - 1) : maker.Pick(0, taleron::kLadderLines - 1);
             const int offset = maker.Pick(0, 11);
             int16_t& cell = doc.Cell(line, offset);
             int value;
@@ -338,7 +340,9 @@ std::vector<ScanResult> RunOnPc(ProgramModel& doc, const std::vector<ScanInputs>
     };
     s.MarkUsedBlocks = [&] { taleron::MarkUsedBlocks(doc.Ladder); };
     s.CompileProgram = [&] { return taleron::CompileProgram(doc.Ladder.LadderCells, net); };
-    s.Io.InputChecked = [&](int input) { return (inputs[std::size_t(scan)].bits[std::size_t(input / 8)] >> (input % 8)) & 1; };
+    s.Io.InputChecked = [&](int input) {
+        return (inputs[std::size_t(scan)].bits[std::size_t(input / 8)] >> (input % 8)) & 1;
+    };
     s.Io.AnalogValue = [&](int input) { return int(inputs[std::size_t(scan)].analog[std::size_t(input)]); };
     s.Io.Now = [](int& minute, int& weekday) {
         minute = 10 * 60 + 30;
@@ -349,7 +353,8 @@ std::vector<ScanResult> RunOnPc(ProgramModel& doc, const std::vector<ScanInputs>
         ScanResult r;
         for (int unit = 0; unit < 4; ++unit)
             for (int i = 0; i < 4; ++i)
-                if (sim.OperandState[std::size_t(176 + 8 * unit + i)] == 1) r.outputs[std::size_t(unit)] |= uint8_t(1u << i);
+                if (sim.OperandState[std::size_t(176 + 8 * unit + i)] == 1)
+                    r.outputs[std::size_t(unit)] |= uint8_t(1u << i);
         for (int i = 0; i < 64; ++i)
             if (sim.OperandState[std::size_t(312 + i)] == 1) r.relays |= uint64_t(1) << i;
         results.push_back(r);
