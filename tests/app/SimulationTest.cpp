@@ -30,8 +30,10 @@
 #include "sim/SimulationState.h"
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
 #include "support/StartedApplication.h"
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 namespace taleron {
@@ -175,6 +177,61 @@ TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
     // Only the question whether to leave the device's run mode.
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+}
+
+// A device whose input 7 bit and analog count disagree with the panel's
+// thresholds (the device switches its input 7 on from a count of 236, the
+// panel from 819): the panel shows the device's bit and count on every pass,
+// and neither control moves the other, so nothing flickers.
+TEST(SimulationTest, WithTheDeviceThePanelShowsTheDevicesBitsAndCounts) {
+    testing::InstalledMemoryLink installed(1, 1);
+    auto& device = installed.device;
+    device.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
+    device.model = '3';  // DC LED model: sliders, no Device Screen
+    device.inputs[0] = 0x40;  // I7 on
+    device.analog[0] = 300;   // V1
+    device.analog[1] = 900;   // V2, I8 off
+    installed.messages.answers = {MsgResult::Yes};  // leave the device's run mode
+    testing::StartedApplication app;
+    frmMain* main = app.main;
+    const int16_t rung[12] = {'I', 216, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+    Program().ModelIndex = 3;
+    app.w.editor->RefreshLadderView(-1);
+
+    // Every value the two inputs' controls take during the run.
+    std::vector<bool> i7, i8;
+    std::vector<int> v1, v2;
+    int passes = 0;
+    QPointer<I_O_form> watched;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* panel = main->findChild<I_O_form*>();
+        if (!panel || !Simulation().PlcSimMode) return;
+        if (!watched) {
+            watched = panel;
+            QObject::connect(panel->Check1[6], &QCheckBox::toggled, [&](bool on) { i7.push_back(on); });
+            QObject::connect(panel->Check1[7], &QCheckBox::toggled, [&](bool on) { i8.push_back(on); });
+            QObject::connect(panel->HScroll1[0], &QScrollBar::valueChanged, [&](int v) { v1.push_back(v); });
+            QObject::connect(panel->HScroll1[1], &QScrollBar::valueChanged, [&](int v) { v2.push_back(v); });
+        }
+        if (++passes == 20) {  // the stop takes effect at the next pass
+            EXPECT_TRUE(panel->Check1[6]->isChecked());
+            EXPECT_FALSE(panel->Check1[7]->isChecked());
+            EXPECT_EQ(panel->Label1[0]->text(), "V1 = 0300");
+            EXPECT_EQ(panel->Label1[1]->text(), "V2 = 0900");
+            main->mnuSimulationEnd_Click();
+        }
+    });
+    driver.start(1);
+    main->mnuSimulateWithPLC_Click();  // returns when the run has ended
+    driver.stop();
+    EXPECT_GE(passes, 20);
+    EXPECT_EQ(i7, std::vector<bool>{true});   // on once, as the device says
+    EXPECT_TRUE(i8.empty());                  // off all along
+    EXPECT_EQ(v1, std::vector<int>{300});     // set once, never pushed to 1023
+    EXPECT_EQ(v2, std::vector<int>{900});
+    EXPECT_EQ(installed.messages.shown.size(), 1u);  // only the run-mode question
 }
 
 TEST(SimulationTest, AnalogLabelsShowAllFourDigits) {

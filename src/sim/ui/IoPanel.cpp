@@ -148,8 +148,11 @@ void I_O_form::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// Inputs 7 and 8 and their analog values move each other as the relay reads
+// a voltage as an input; while the run reads the device, both come from the
+// device as they are, and neither moves the other.
 void I_O_form::Check1_Click(int index) {
-    if (index % 8 < 6) return;
+    if (index % 8 < 6 || Simulation().PlcSimMode) return;
     const int j = 2 * (index / 8) + index % 8 - 6;
     QScrollBar* slider = HScroll1[j];
     const int moved = SliderAfterInput(Check1[index]->isChecked(), slider->value());
@@ -160,6 +163,7 @@ void I_O_form::HScroll1_Change(int index) {
     const int value = HScroll1[index]->value();
     Simulation().AnalogInputValue[static_cast<std::size_t>(index)] = static_cast<int16_t>(value);
     Label1[index]->setText(QString::asprintf(AnalogLabelFormat(), index + 1, value));
+    if (Simulation().PlcSimMode) return;
     QCheckBox* box = Check1[8 * (index / 2) + 6 + index % 2];
     if (auto on = InputAfterSlider(value); on && box->isChecked() != *on) box->setChecked(*on);
 }
