@@ -31,6 +31,11 @@
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
 #include "support/LinkFixtures.h"
+#include "comm/ConnectionProbe.h"
+#include "comm/ui/CommErrorDialog.h"
+#include "base/Language.h"
+#include <QPushButton>
+#include <QStatusBar>
 #include "support/StartedApplication.h"
 #include <QElapsedTimer>
 #include <QPointer>
@@ -232,6 +237,60 @@ TEST(SimulationTest, WithTheDeviceThePanelShowsTheDevicesBitsAndCounts) {
     EXPECT_EQ(v1, std::vector<int>{300});     // set once, never pushed to 1023
     EXPECT_EQ(v2, std::vector<int>{900});
     EXPECT_EQ(installed.messages.shown.size(), 1u);  // only the run-mode question
+}
+
+// Simulate with Device on a line where the device answers the model check
+// but then falls silent: through every wait the status bar names the identity
+// the link is looking for the device at, in the language of the program; the
+// user cancels the communication-error dialog and the status bar shows the
+// model again.
+TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
+    testing::InstalledMemoryLink installed(1, 5);
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        installed.messages.shown.clear();
+        installed.messages.answers = {MsgResult::Yes};  // leave the device's run mode
+        installed.device.id = 5;
+        testing::StartedApplication app;
+        frmMain* main = app.main;
+        const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        app.w.editor->RefreshLadderView(-1);
+        QLabel* model = main->findChild<QLabel*>("Status");
+        const QString modelCaption = model->text();
+        std::vector<std::pair<int, QString>> seen;  // request address, status bar message
+        installed.line.Device = [&](const Frame& request) {
+            seen.emplace_back(request[0], main->statusBar()->currentMessage());
+            if (request[1] == 17) return testing::DeviceReply(installed.device, request);
+            return std::vector<testing::Chunk>{};  // then silence
+        };
+        int errorDialogs = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<frmCommunicationErrorMsg*>(QApplication::activeModalWidget())) {
+                ++errorDialogs;
+                dialog->btCancel->click();
+            }
+        });
+        user.start(1);
+        main->mnuSimulateWithPLC_Click();
+        user.stop();
+        EXPECT_EQ(errorDialogs, 1) << offset;
+        const int expected[] = {5, 5, 5, 5, 254, 254, 254, 1, 1, 1};
+        ASSERT_EQ(seen.size(), std::size(expected)) << offset;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, expected[i]) << i;
+            EXPECT_EQ(seen[i].second.toStdString(), LookingForDeviceText(expected[i])) << offset << " " << i;
+        }
+        // Nothing is being done: the message is gone and the model shows.
+        EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+        EXPECT_TRUE(model->isVisible());
+        EXPECT_EQ(model->text(), modelCaption);
+        EXPECT_FALSE(Simulation().RunMode);
+        EXPECT_EQ(installed.messages.shown.size(), 1u);  // the run-mode question
+        installed.line.Device = nullptr;
+    }
+    Language().LanguageOffset = 0;
 }
 
 TEST(SimulationTest, AnalogLabelsShowAllFourDigits) {
