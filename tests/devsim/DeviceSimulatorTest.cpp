@@ -3,6 +3,7 @@
 // the built library.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -762,6 +763,41 @@ TEST(DeviceSimulatorGate, AnyProgramThatIsNotEmptyIsCheckedFirst) {
     auto* w = main->findChild<frmDevSimulation*>();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(messages.shown.empty());
+    w->close();
+    QCoreApplication::processEvents();
+}
+
+// Opened from the main window's menu, the Device Simulator is the active
+// window and its device picture has the keyboard focus: the first key the
+// user presses reaches the emulated device. Under a window manager (ctest runs
+// this once more on X with one) the window gets the keyboard only when it
+// asks for it.
+TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    SampleProgram(0, {0, 0, 0}, "");
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    app.w.editor->setFocus();
+
+    main->Item("mnuOptionDevSim")->trigger();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), w->picZorbel);
+
+    // OK on the keyboard, wherever the focus is, opens the device's menu.
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    auto step = [&] {
+        for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    const auto before = step();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_NE(step(), before);
     w->close();
     QCoreApplication::processEvents();
 }
