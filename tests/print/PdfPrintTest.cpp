@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
@@ -450,6 +451,22 @@ TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
     main->Item("mnuFilePrintDetail")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Nothing to Print! ");
+}
+
+// Return in the page picker presses its OK button, wherever the focus is in it.
+TEST_F(DetailFixture, ReturnInThePickerPrints) {
+    const QString pdf = PdfPath("detail-return.pdf");
+    PrintDetail(pdf, [](print_pages_form& form) {
+        EXPECT_TRUE(form.Command3->isDefault());
+        QWidget* focus = form.focusWidget() ? form.focusWidget() : &form;
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (form.isVisible()) {
+            ADD_FAILURE() << "Return left the picker open";
+            form.Command2->click();
+        }
+    });
+    EXPECT_EQ(DetailPrint().PrintPagesCancelled, 0);
+    EXPECT_EQ(PdfPages(pdf), 7);
 }
 
 TEST(PdfPrint, PictureFitting) {

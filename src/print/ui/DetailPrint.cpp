@@ -150,6 +150,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     Command4 = button("Command4", 4092, 1880);
     Command3 = button("Command3", 4084, 3640);
     Command2 = button("Command2", 4085, 5400);
+    Command3->setDefault(true);  // Return prints the checked pages
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
