@@ -115,7 +115,7 @@ void PrintSoftTextComments(ReportRun& run) { PrintElementSection(run, CommentSec
 void PrintZKeyComments(ReportRun& run) { PrintElementSection(run, CommentSections()[9]); }
 
 void PrintCommentsReport(ProgramModel& doc, PrinterProvider& printers) {
-    RunTextReport(doc, printers, [](ReportRun& run) {
+    RunTextReport(doc, printers, kCommentsReportTextId, [](ReportRun& run) {
         PrintInputComments(run);
         PrintOutputComments(run);
         PrintAuxRelayComments(run);

@@ -27,6 +27,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "base/AppPaths.h"
+#include "base/Language.h"
 #include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "document/Shell.h"
@@ -124,14 +125,14 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
     doc = BlockProgram();
     SetFooter(doc);
     doc.ProgramPath = JoinPath(DataFolder(), "pump.q53");
-    const QString suggested = PdfPath("pump.pdf");
+    const QString suggested = PdfPath("pump - Parameters.pdf");
     {
         testing::PrintDialogUser user;  // accepts the dialog as it comes
         PrintParametersReport(doc, Printers());
         EXPECT_EQ(user.printDialogs, 1);
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             EXPECT_EQ(user.offeredOutput, "Print to File (PDF)");
-            // A PDF next to the program file, named after it.
+            // A PDF next to the program file, named after it and the report.
             EXPECT_EQ(user.suggestedFile, suggested);
         }
     }
@@ -139,7 +140,7 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
     EXPECT_TRUE(Contains(PdfText(suggested), "Timer Block Parameters"));
 
     // Cancel in the print dialog: no message, nothing printed.
-    QFile::remove(suggested);
+    const QString comments = PdfPath("pump - Comments.pdf");
     {
         testing::PrintDialogUser user;
         user.cancel = true;
@@ -147,8 +148,44 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
         EXPECT_EQ(user.printDialogs, 1);
     }
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(QFile::exists(suggested));
+    EXPECT_FALSE(QFile::exists(comments));
     doc = ProgramModel();
+}
+
+// Each print command of the main window offers a PDF file of its own, named
+// after the program and the report, in the language of the program.
+TEST(PdfPrint, EveryReportOffersItsOwnPdfFile) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    testing::FakeMessages messages;
+    const struct {
+        int16_t offset;
+        std::array<const char*, 4> files;
+    } languages[] = {
+        {0, {"pump - Program In Short.pdf", "pump - Program In Detail.pdf", "pump - Parameters.pdf",
+             "pump - Comments.pdf"}},
+        {900, {"pump - Programa resumido.pdf", "pump - Programa detalhado.pdf", "pump - Parâmetros.pdf",
+               "pump - Comentários.pdf"}},
+        {1800, {"pump - Program skrócony.pdf", "pump - Program szczegółowy.pdf", "pump - Parametry.pdf",
+                "pump - Komentarze.pdf"}},
+    };
+    const char* items[4] = {"mnuFilePrintShort", "mnuFilePrintDetail", "mnuPrintParameters", "mnuPrintComments"};
+    for (const auto& language : languages) {
+        Language().LanguageOffset = language.offset;
+        testing::StartedApplication app;
+        ASSERT_NE(app.main, nullptr);
+        Program() = BlockProgram();
+        Program().ProgramPath = JoinPath(DataFolder(), "pump.q53");
+        for (int i = 0; i < 4; ++i) {
+            testing::PrintDialogUser user;
+            user.cancel = true;
+            app.main->Item(items[i])->trigger();
+            EXPECT_EQ(user.printDialogs, 1) << items[i];
+            EXPECT_EQ(user.suggestedFile.toStdString(), JoinPath(DataFolder(), language.files[static_cast<std::size_t>(i)]))
+                << items[i];
+        }
+    }
+    Language().LanguageOffset = 0;
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(PdfPrint, AnUntitledProgramIsOfferedAPdfInTheHomeFolder) {
@@ -159,7 +196,8 @@ TEST(PdfPrint, AnUntitledProgramIsOfferedAPdfInTheHomeFolder) {
     // Without a file the PDF is named after the title; a program without a
     // title gets the name of a new program.
     const std::pair<std::string, const char*> cases[] = {
-        {kUntitledTitle, "Untitled.pdf"}, {"valve.q53", "valve.pdf"}, {"", "Untitled.pdf"}};
+        {kUntitledTitle, "Untitled - Parameters.pdf"}, {"valve.q53", "valve - Parameters.pdf"},
+        {"", "Untitled - Parameters.pdf"}};
     for (const auto& [title, file] : cases) {
         doc.ProgramPath.clear();
         doc.ProgramTitle = title;
@@ -241,7 +279,7 @@ TEST(PdfPrint, EveryPageHoldsContent) {
     for (const auto& c : cases) {
         const QString pdf = PdfPath("content.pdf");
         PrintToPdf(pdf, [&] {
-            RunTextReport(doc, Printers(), [&](ReportRun& run) {
+            RunTextReport(doc, Printers(), kCommentsReportTextId, [&](ReportRun& run) {
                 for (int i = 1; i <= c.lines; ++i) PrintReportLine(run, "Entry " + std::to_string(i));
                 for (int i = 0; i < c.emptyAfter; ++i) PrintReportLine(run, "");
             });

@@ -394,7 +394,7 @@ void PrintProgramDetail(PrinterProvider& printers) {
         ShowMessage(ResText(4208), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         return;
     }
-    std::unique_ptr<PrintSurface> surface = printers.SetupPrinter(2);
+    std::unique_ptr<PrintSurface> surface = printers.SetupPrinter(2, kDetailPrintTextId);
     if (!surface) return;
     auto* printer = dynamic_cast<QtPrintSurface*>(surface.get());
     if (!printer) return;
