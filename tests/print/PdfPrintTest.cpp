@@ -265,6 +265,62 @@ TEST(PdfPrint, ParametersAndCommentsReports) {
     EXPECT_EQ(PdfPages(pdf), 6);
 }
 
+// Line comments that hold line breaks, as the editor allows and files keep:
+// printed from the menu, every part of a comment is a report line of its own,
+// indented like its entry, so every entry and every page's footer is on the
+// paper.
+TEST(PdfPrint, MultiLineCommentsKeepEveryEntryAndFooter) {
+    testing::FakeMessages messages;
+    testing::StartedApplication app;
+    ASSERT_NE(app.main, nullptr);
+    ProgramModel& d = Program();
+    d.Ladder.LadderCells.fill(kEmptyCell);
+    const int lines = 40;
+    for (int line = 0; line < lines; ++line) {
+        Contact(d, line, 0, 'I', 1);
+        const std::string n = std::to_string(line + 1);
+        d.LineComments[static_cast<std::size_t>(line)] = "Pump" + n + " starts\r\nwaits" + n + " for the level\r\nruns" + n;
+    }
+    // A part longer than a line wraps like a long comment.
+    d.LineComments[4] = "Pump5 starts\r\n" + std::string(60, 'w') + "\r\nruns5";
+    SetFooter(d);
+    const QString pdf = PdfPath("comments-multiline.pdf");
+    PrintToPdf(pdf, [&] { app.main->Item("mnuPrintComments")->trigger(); });
+    ASSERT_TRUE(messages.shown.empty());
+
+    // 6 + 1 lines of the Inputs section, 6 of the title of the program lines,
+    // 40 x (3 parts + 1 empty line) and one wrapped part: 174 counted lines,
+    // 66 on page 1 and 62 under the 4 empty top lines of each further page.
+    const int pages = PdfPages(pdf);
+    EXPECT_EQ(pages, 3);
+    const QString text = PdfText(pdf);
+    for (int line = 1; line <= lines; ++line) {
+        const std::string n = std::to_string(line);
+        for (const std::string& part : {"Line - " + n + " : Pump" + n + " starts", "waits" + n + " for the level", "runs" + n})
+            if (line != 5 || part[0] != 'w') EXPECT_TRUE(Contains(text, part.c_str())) << part;
+    }
+    EXPECT_TRUE(Contains(text, (std::string(55 - 4, 'w') + " - " + std::string(9, 'w')).c_str()));
+    for (int page = 1; page <= pages; ++page) {
+        const QString onPage =
+            RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+                .remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(onPage.contains(QString("Page:%1").arg(page))) << "page " << page;
+        EXPECT_TRUE(onPage.contains("FileName:/home/tecnico/programas/bomba.q53")) << "page " << page;
+    }
+    // The parts after a break start where their entry starts.
+    const auto words = PdfWords(pdf);
+    double entry = -1;
+    int parts = 0;
+    for (const auto& w : words) {
+        if (w.text == "Line") entry = w.x;
+        if (w.text.startsWith("waits") || w.text.startsWith("runs")) {
+            ++parts;
+            EXPECT_NEAR(w.x, entry, 0.5) << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(parts, 2 * lines - 1);
+}
+
 TEST(PdfPrint, EveryPageHoldsContent) {
     testing::FakeMessages messages;
     ProgramModel doc = BlockProgram();
