@@ -547,6 +547,50 @@ TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
     EXPECT_EQ(messages.shown[0].text, "Nothing to Print! ");
 }
 
+// The caption under the footer names the program's file: a long path is
+// shortened in its folder part, a file name too long for one line goes on
+// over the next; the program's name itself is always printed whole.
+TEST_F(DetailFixture, TheCaptionKeepsTheProgramsNameWhole) {
+    const std::string folder = "/home/tecnico/projetos/estacao de bombeamento norte/quadro eletrico principal/"
+                               "programas em servico/versoes aprovadas/";
+    const struct {
+        std::string path;
+        bool shortened;
+    } cases[] = {
+        {"/home/tecnico/programas/bomba.q53", false},
+        {folder + "bomba.q53", true},
+        {folder + "controle da bomba de recalque do reservatorio elevado com alternancia semanal e protecao "
+                  "contra funcionamento a seco versao final revisada.q53",
+         true},
+    };
+    auto* footer = editor->findChild<FooterPanel*>("Picture1");
+    ASSERT_NE(footer, nullptr);
+    for (const auto& c : cases) {
+        Program().ProgramPath = c.path;
+        const QString name = QFileInfo(QString::fromStdString(c.path)).fileName();
+        const QString pdf = PdfPath(("detail-caption-" + std::to_string(&c - cases) + ".pdf").c_str());
+        PrintDetail(pdf, [&](print_pages_form& form) {
+            QLabel* caption = footer->Label1;
+            const QString text = caption->text();
+            const QStringList lines = text.split('\n');
+            EXPECT_TRUE(text.startsWith("Taleron  -  ")) << text.toStdString();
+            EXPECT_TRUE(QString(text).remove('\n').endsWith("/" + name)) << text.toStdString();
+            EXPECT_EQ(text.contains(QChar(0x2026)), c.shortened) << text.toStdString();
+            if (!c.shortened) EXPECT_EQ(text.toStdString(), "Taleron  -  " + c.path);
+            // Every line is shown whole within the caption, inside the footer panel.
+            for (const QString& line : lines)
+                EXPECT_LE(caption->fontMetrics().horizontalAdvance(line), caption->contentsRect().width())
+                    << line.toStdString();
+            EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().lineSpacing() * int(lines.size()));
+            EXPECT_TRUE(footer->rect().contains(caption->geometry())) << text.toStdString();
+            form.Command4->click();
+            form.Check1[0]->click();
+            form.Command3->click();
+        });
+        EXPECT_EQ(PdfPages(pdf), 1);
+    }
+}
+
 // Return in the page picker presses its OK button, wherever the focus is in it.
 TEST_F(DetailFixture, ReturnInThePickerPrints) {
     const QString pdf = PdfPath("detail-return.pdf");

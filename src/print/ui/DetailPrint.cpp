@@ -417,7 +417,7 @@ void PrintProgramDetail(PrinterProvider& printers) {
         grid->move(grid->x(), label->y() + label->height());
         FooterPanel* footer = Footer(*editor);
         footer->move(footer->x(), grid->y() + grid->height());
-        footer->Label1->setText(QString("Taleron  -  ") + QString::fromStdString(Program().ProgramPath));
+        footer->ShowFileCaption("Taleron  -  ", QString::fromStdString(Program().ProgramPath));
 
         auto& form = PrintPagesForm();
         state.PrintPagesCancelled = 1;
