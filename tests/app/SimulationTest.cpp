@@ -36,6 +36,9 @@
 #include "base/Language.h"
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include "app/Twips.h"
 #include "support/StartedApplication.h"
 #include <QElapsedTimer>
 #include <QPointer>
@@ -289,6 +292,105 @@ TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
         EXPECT_FALSE(Simulation().RunMode);
         EXPECT_EQ(installed.messages.shown.size(), 1u);  // the run-mode question
         installed.line.Device = nullptr;
+    }
+    Language().LanguageOffset = 0;
+}
+
+// The thumb and the track of a slider as its style draws them.
+struct SliderParts {
+    QRect groove, thumb;
+};
+SliderParts PartsOf(QScrollBar* bar) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    QStyle* style = bar->style();
+    return {style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar),
+            style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)};
+}
+
+// The analog sliders of the I/O panel as a user sets them, during a PC
+// simulation on the 800 x 600 screen of these tests, in every language: each
+// is at least 960 twips wide with its thumb free to travel; a click on the
+// track moves it by the page step, a drag of the thumb moves it in proportion,
+// the keys move it once it has the focus; its value label shows its whole text.
+TEST(SimulationTest, AnalogSlidersAreSetByClicksDragsAndKeys) {
+    for (int offset : {0, 900, 1800}) {
+        SCOPED_TRACE(offset);
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        testing::StartedApplication app;
+        frmMain* main = app.main;
+        ASSERT_NE(main, nullptr);
+        const int16_t rung[12] = {'I', 216, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        Program().ModelIndex = 1;
+        Program().ExtModulePresent = {1, 1, 1};
+        app.w.editor->RefreshLadderView(-1);
+        bool checked = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* panel = main->findChild<I_O_form*>();
+            if (!panel || checked) return;
+            checked = true;
+            for (int i = 0; i < 8; ++i) {
+                QScrollBar* bar = panel->HScroll1[i];
+                QLabel* label = panel->Label1[i];
+                EXPECT_GE(bar->width() * kTwipsPerPixel, 960) << i;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(QString("V%1 = 1023").arg(i + 1)),
+                          label->contentsRect().width()) << i;
+                EXPECT_FALSE(label->geometry().intersects(bar->geometry())) << i;
+                EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << i;
+            }
+            // The user's first click on the panel makes it the active window,
+            // as the window manager does.
+            panel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel; }));
+            QScrollBar* v1 = panel->HScroll1[0];
+            const SliderParts at0 = PartsOf(v1);
+            const int travel = at0.groove.width() - at0.thumb.width();
+            EXPECT_GE(travel, at0.groove.width() / 2);  // the thumb is free to travel
+            // A click on the track right of the thumb: one page step.
+            QTest::mouseClick(v1, Qt::LeftButton, {}, QPoint((at0.thumb.right() + at0.groove.right()) / 2, v1->height() / 2));
+            EXPECT_EQ(v1->value(), 10);
+            // A drag of the thumb over half the track: half the range more.
+            const SliderParts at10 = PartsOf(v1);
+            const QPoint grip = at10.thumb.center();
+            QTest::mousePress(v1, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(v1, grip + QPoint(travel / 2, 0));
+            QTest::mouseRelease(v1, Qt::LeftButton, {}, grip + QPoint(travel / 2, 0));
+            const int perPixel = 1023 / std::max(travel, 1) + 1;
+            EXPECT_NEAR(v1->value(), 10 + 1023 / 2, perPixel);
+            EXPECT_EQ(panel->Label1[0]->text(), QString("V1 = %1").arg(v1->value(), 4, 10, QChar('0')));
+            if (const char* out = std::getenv("TALERON_SHOT_DIR"))
+                panel->grab().save(QString("%1/io-panel-%2.png").arg(out).arg(offset));
+            // The slider took the focus: the keys move it.
+            EXPECT_EQ(QApplication::focusWidget(), v1);
+            const int dragged = v1->value();
+            // As on a scroll bar: Right and Down step up, Left and Up down;
+            // Page Down pages up, Page Up down.
+            const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 2},  {Qt::Key_PageDown, 12},
+                                                    {Qt::Key_Left, 11}, {Qt::Key_Up, 10},   {Qt::Key_PageUp, 0}};
+            for (const auto& [key, moved] : keys) {
+                QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+                EXPECT_EQ(v1->value(), dragged + moved) << key;
+            }
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End);
+            EXPECT_EQ(v1->value(), 1023);
+            EXPECT_TRUE(panel->Check1[6]->isChecked());  // V1 at 1023 switches I7 on
+            main->mnuSimulationEnd_Click();
+        });
+        driver.start(5);
+        main->mnuSimulateWithPC_Click();
+        driver.stop();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(Simulation().AnalogInputValue[0], 0);  // back to 0 with the panel
     }
     Language().LanguageOffset = 0;
 }
