@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -28,7 +28,7 @@ constexpr int kLampLeft = 8910;
 constexpr int kSliderLeft[2] = {5040, 6900};
 constexpr int kSliderWidth = 1020;
 constexpr int kLabelGap = 45;
-constexpr int kLabelWidth = 6900 - 5040 - kSliderWidth - 2 * kLabelGap;
+constexpr int kLabelWidth = kSliderLeft[1] - kSliderLeft[0] - kSliderWidth - 2 * kLabelGap;
 
 // The sliders' thumbs keep a small fixed size: the 10 counts of a page are
 // about 1 % of the range, and the style's smallest thumb would otherwise fill
@@ -102,7 +102,7 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
         // and the lamps.
         for (int j = 0; j < 2; ++j) {
             const int index = 2 * r + j;
-            const int left = j == 0 ? kSliderLeft[0] : kSliderLeft[1];
+            const int left = kSliderLeft[j];
             auto* slider = new AnalogScrollBar(Picture1[r]);
             slider->setObjectName(QString("HScroll1_%1").arg(index));
             PlaceTwips(slider, left, 60, kSliderWidth, 255);
@@ -131,13 +131,13 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
         }
     }
     ApplyLanguage(this);
-    FitControlsToDpi(this);
-    for (QLabel* label : Label1) FitValueLabelFont(label);
     const auto& sim = Simulation();
     for (int i = 0; i < 8; ++i) {
         HScroll1[i]->setValue(sim.AnalogInputValue[static_cast<std::size_t>(i)]);
         HScroll1_Change(i);
     }
+    FitControlsToDpi(this);
+    for (QLabel* label : Label1) FitValueLabelFont(label);
 }
 
 I_O_form::~I_O_form() {
