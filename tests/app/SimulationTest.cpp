@@ -264,6 +264,8 @@ TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
         std::vector<std::pair<int, QString>> seen;  // request address, status bar message
         installed.line.Device = [&](const Frame& request) {
             seen.emplace_back(request[0], main->statusBar()->currentMessage());
+            if (const char* out = std::getenv("TALERON_SHOT_DIR"); out && seen.size() == 5)
+                main->grab().save(QString("%1/probe-status-%2.png").arg(out).arg(offset));
             if (request[1] == 17) return testing::DeviceReply(installed.device, request);
             return std::vector<testing::Chunk>{};  // then silence
         };
