@@ -3,6 +3,7 @@
 // the built library.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -33,7 +34,6 @@
 #include "sim/ui/frmDevSimulation.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
-#include <QAction>
 
 using namespace taleron;
 

@@ -18,7 +18,6 @@ struct PrintRecord {
     int endDocs = 0;
     int setups = 0;
     int orientation = 0;
-    int reportTextId = 0;
 
     std::vector<std::string> AllLines() const {
         std::vector<std::string> all;
@@ -48,10 +47,9 @@ private:
 
 class RecordingPrinters : public PrinterProvider {
 public:
-    std::unique_ptr<PrintSurface> SetupPrinter(int orientation, int reportTextId) override {
+    std::unique_ptr<PrintSurface> SetupPrinter(int orientation, int /*reportTextId*/) override {
         ++record.setups;
         record.orientation = orientation;
-        record.reportTextId = reportTextId;
         if (refuse) return nullptr;
         return std::make_unique<RecordingSurface>(record);
     }
