@@ -228,10 +228,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     const bool durable = writeMode == WriteMode::Durable;
     // The new bytes reach the disk before the new name points at them.
     if (durable && FileFlushFunction()(fd) != 0) return fail(errno);
-    // Renamed while still held, so no clean-up takes it on the way.
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+    // Closed (which reports what the file system could not write) and then
+    // renamed while a second descriptor still holds the flock, so no
+    // clean-up takes it on the way.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) return fail(errno);
     if (::close(fd) != 0) {
-        error = Describe("Cannot write", path, errno);
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        ::close(held);
+        error = Describe("Cannot write", path, err);
+        return false;
+    }
+    const bool renamed = ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int renameErrno = errno;
+    if (!renamed) ::unlink(temporary.c_str());
+    ::close(held);
+    if (!renamed) {
+        error = Describe("Cannot write", path, renameErrno);
         return false;
     }
     // Then the folder, which holds the new name. The new file is in place by

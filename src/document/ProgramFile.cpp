@@ -10,7 +10,6 @@
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Messages.h"
-#include "base/StringTable.h"
 
 namespace taleron {
 namespace {
@@ -426,8 +425,8 @@ ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& byt
     ProgramFileReadResult result;
     // No file the program writes holds a NUL byte; read on, the items after
     // one would come from the wrong places.
-    if (bytes.find('\0') != std::string::npos) {
-        result.failure = "a NUL byte at offset " + std::to_string(bytes.find('\0'));
+    if (const auto nul = bytes.find('\0'); nul != std::string::npos) {
+        result.failure = "a NUL byte at offset " + std::to_string(nul);
         return result;
     }
     Reader r{ItemReader(bytes), cp, false, {}};
