@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/DrawnIcons.h"
 #include "app/ModelDialog.h"
@@ -486,12 +487,16 @@ void frmMain::RestoreGeometrySettings() {
     };
     double left = number("MainLeft", 1000), top = number("MainTop", 1000);
     double w = number("MainWidth", 6500), h = number("MainHeight", 6500);
-    // A stored size that is not a usable window falls back to the defaults.
-    if (w < 1500 || h < 1500 || w > 1e6 || h > 1e6) {
+    // A stored size that is not a usable window, or a position or size that
+    // is no finite number in range ("nan", "inf"), falls back to the defaults.
+    auto inRange = [](double v, double lowest, double highest) {
+        return std::isfinite(v) && v >= lowest && v <= highest;
+    };
+    if (!inRange(w, 1500, 1e6) || !inRange(h, 1500, 1e6)) {
         w = 6500;
         h = 6500;
     }
-    if (std::abs(left) > 1e6 || std::abs(top) > 1e6) left = top = 1000;
+    if (!inRange(left, -1e6, 1e6) || !inRange(top, -1e6, 1e6)) left = top = 1000;
     // A restored window is never smaller than the docked windows need to show
     // their contents (the designed default of 6500 twips square is not): the
     // smallest screen they are laid out for, 800 x 600, on a screen that has

@@ -172,8 +172,12 @@ void OpenProgram(ProgramModel& doc) {
         DialogFileName() = file;
     }
 
-    if (!IsFileVersionCompatible(file)) {
-        ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    // A file that cannot be read as a program, or one of a newer version,
+    // is refused before anything changes.
+    const ProgramFileCheck check = CheckProgramFile(file);
+    if (check != ProgramFileCheck::Readable) {
+        if (check == ProgramFileCheck::Unreadable) ShowUnableToOpenFile(file);
+        else ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         EnableGrid(true);
         return;
     }
@@ -240,6 +244,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
         AdoptPendingLock();
     }
+    LockSavedProgramFile();
 
     doc.ProgramPath = targetPath;
     doc.ProgramTitle = targetTitle;
@@ -260,7 +265,14 @@ bool OpenFileFromCommandLine(const std::string& commandLine) {
     files.CommandLineFile = path;
     if (path.empty()) return true;
 
-    if (!IsFileVersionCompatible(path)) {
+    switch (CheckProgramFile(path)) {
+    case ProgramFileCheck::Readable: break;
+    case ProgramFileCheck::Unreadable:
+        // Told, and the application starts with a new program.
+        ShowUnableToOpenFile(path);
+        files.CommandLineFile.clear();
+        return true;
+    case ProgramFileCheck::Newer:
         ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         return false;
     }

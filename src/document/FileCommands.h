@@ -13,7 +13,10 @@
 //    the modified mark, the path and the title as they were and stops the
 //    command that asked for it;
 //  - the new file is locked before the old one is let go;
-//  - an Open that cannot read the file gives back the lock it took;
+//  - a file that cannot be read as a program (missing, unreadable, empty, not
+//    a regular file, too large, damaged) is refused with its path before
+//    anything changes; an Open that fails to read it later gives back the
+//    lock it took;
 //  - a program whose folder cannot be written opens read-only, without a
 //    lock, and its Save asks where to save it.
 #pragma once
@@ -146,7 +149,8 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc = Program());
 // Start-up, before the main window loads: takes the program file named on the
 // command line (argv[1]; double quotes around it are removed when it has both),
 // checks its version and locks it. False when the application must end: the
-// message has been shown.
+// message has been shown. A file that cannot be read is named in a message and
+// forgotten: the application starts with a new program.
 bool OpenFileFromCommandLine(const std::string& commandLine);
 
 // The editor's start-up: reads the command-line file into the document (path

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/AppPaths.h"
+#include "base/Messages.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -145,7 +146,15 @@ bool ClassUndoRedo::Add(bool redo, int16_t charPointer, bool bLine) {
     ::mkdir(Folder(redo).c_str(), 0700);
     int16_t& index = redo ? redoIndex_ : undoIndex_;
     const int slot = (index + 1) % kSlots;
-    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot), WriteMode::Scratch)) return false;
+    std::string error;
+    if (!WriteProgramFile(doc_, SnapshotPath(redo, slot), error, WriteMode::Scratch)) {
+        // Told once; the edits go on without history steps until a snapshot
+        // can be written again.
+        if (!snapshotFailureTold_) ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle);
+        snapshotFailureTold_ = true;
+        return false;
+    }
+    snapshotFailureTold_ = false;
     (redo ? redoSteps_ : undoSteps_)[slot] = {charPointer, bLine};
     index = static_cast<int16_t>(slot);
     return true;

@@ -21,6 +21,7 @@
 #include "editor/ui/ClipboardCommands.h"
 
 #include <QTimer>
+#include <csignal>
 
 namespace taleron {
 namespace {
@@ -32,6 +33,27 @@ using testing::Key;
 TEST_F(ApplicationTest, StartUpRegistersEveryHookOnce) {
     Start();
     EXPECT_EQ(HookProblems(Main()), std::vector<std::string>{});
+}
+
+// A program file named on the command line that cannot be read is named in
+// the message, and the program starts untitled.
+TEST_F(ApplicationTest, StartUpWithAFileThatCannotBeReadGoesOnUntitled) {
+    const std::string missing = JoinPath(DataFolder(), "missing.q53");
+    Start(missing);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + missing});
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(Main().windowTitle().toStdString(), "Taleron      ( Untitled.q53 )  (  )");
+    EXPECT_EQ(Program().ProgramPath, "");
+}
+
+// Under a file-size limit (ulimit -f) a write that would pass it fails with
+// "File too large" and is told; the signal that would end the program is
+// ignored from start-up on.
+TEST_F(ApplicationTest, StartUpKeepsAFileSizeLimitFromEndingTheProgram) {
+    Start();
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
 // The selection and the keyboard focus rest on contact 1 of line 1.

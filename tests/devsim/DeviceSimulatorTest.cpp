@@ -32,8 +32,10 @@
 #include "sim/DeviceSimulator.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/frmDevSimulation.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
+#include <sys/stat.h>
 
 using namespace taleron;
 
@@ -158,6 +160,34 @@ TEST(DeviceSimulatorRules, KeyHitsStartCodesAndThresholds) {
     EXPECT_EQ(BarValueForSwitch(false, 614), -1);
     EXPECT_EQ(VoltLabelText(7), "0007");
     EXPECT_EQ(VoltLabelText(1023), "1023");
+}
+
+// The device image file is at most as large as the emulator's memory file
+// (8180 bytes); a larger one, or a named pipe in its place, is refused with
+// its path, and never waited on.
+TEST(DeviceSimulatorRules, ImageFileIsARegularFileOfAtMostItsLargestSize) {
+    const std::string path = JoinPath(DataFolder(), "largest.LAD");
+    std::string error;
+    ASSERT_TRUE(WriteDeviceImageFile(path, Program(), error)) << error;
+    DeviceImage image;
+    ASSERT_EQ(::truncate(path.c_str(), kLargestDeviceImage), 0);
+    EXPECT_TRUE(ReadDeviceImageFile(path, image, error)) << error;
+    ASSERT_EQ(::truncate(path.c_str(), kLargestDeviceImage + 1), 0);
+    EXPECT_FALSE(ReadDeviceImageFile(path, image, error));
+    EXPECT_EQ(error, "Unable to open file." + path);
+
+    const std::string pipe = JoinPath(DataFolder(), "pipe.LAD");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto result = taleron::testing::RunInChild([&] {
+        std::string readError, writeError;
+        DeviceImage back;
+        const bool read = ReadDeviceImageFile(pipe, back, readError);
+        const bool written = WriteDeviceImageFile(pipe, Program(), writeError);
+        return std::string(read ? "read" : readError) + " / " + (written ? "written" : writeError);
+    });
+    ::unlink(pipe.c_str());
+    ASSERT_TRUE(result) << "waited on the pipe";
+    EXPECT_EQ(*result, "Unable to open file." + pipe + " / Unable to open file." + pipe);
 }
 
 TEST(DeviceSimulatorRules, ImageReadBackChecksItsSizeAndMarksChanges) {
