@@ -133,11 +133,13 @@ std::string ReadFirmwareVersion(ModbusLink& link, DeviceIdentityState& id) {
 
 uint8_t ProbeFirmwareSupport(ModbusLink& link) {
     Frame request{link.ModbusId(), kFnReadFile, 0, kFileFirmwareSupport, 0, 1, kFirmwareCheckByte, 0, 0}, reply;
-    // The answer is read only from a valid reply to this query (byte 6 data,
-    // not CRC); an exception reply, refused by the link, is itself the answer
-    // "not supported". Any other failed exchange is no answer.
+    // The answer is read only from a valid reply to this query: the
+    // information reply of file 14, byte 6 data, not CRC. An exception reply,
+    // refused by the link, is itself the answer "not supported". Any other
+    // failed exchange is no answer.
     const bool answered = Run(link, request, reply, [](const Frame& r, const Frame& q) {
         if (!HasDataByte(r, 6)) return ReplyFault::BadLength;
+        if (r[2] != 0 || r[3] != kFileFirmwareSupport) return ReplyFault::WrongReply;
         return ReplyOfSameFunction(r, q);
     });
     if (!answered) return reply.size() >= 2 && reply[1] == kReadFileException ? kFirmwareUnsupported : kFirmwareNoAnswer;

@@ -191,5 +191,30 @@ TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A device that answers a next-block request past its last block with an
+// exception: after a spoiled reply to block 17 it has moved past the end, and
+// the request sent again meets the exception. That is a lost position too, as
+// a spoiled reply to any earlier block is.
+TEST_F(SerialPty, ExceptionPastTheLastBlockStartsTheReadOver) {
+    ASSERT_TRUE(pty.Ok());
+    for (int block : {5, 17}) {
+        SCOPED_TRACE("reply to block " + std::to_string(block) + " spoiled");
+        Relay([&](SimulatedRelay& r) {
+            r.files.files[kFileProgram] = Frame(record.begin(), record.end());
+            r.files.exceptionPastLastBlock = true;
+            r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, block - 2);
+            return 0;
+        });
+        ProgramRecord back{};
+        ASSERT_TRUE(link.OpenCommPort());
+        EXPECT_TRUE(ReadDeviceProgram(link, back));
+        link.CloseCommPort();
+        EXPECT_TRUE(AllFaultsMet());
+        EXPECT_EQ(back, record);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+        messages.shown.clear();
+    }
+}
+
 }  // namespace
 }  // namespace taleron

@@ -9,7 +9,9 @@
 // Its read position moves on with every next-block request it answers, also
 // when the line then spoils the reply, as a device that cannot tell a repeated
 // request from a new one does. With repeatAfterSpoiledReply it answers the
-// next-block request after a spoiled reply with the same block again.
+// next-block request after a spoiled reply with the same block again. With
+// exceptionPastLastBlock a next-block request past the file's last block gets
+// an exception reply instead of an empty last block.
 #pragma once
 
 #include <algorithm>
@@ -47,6 +49,7 @@ public:
     // Announced in the information reply of files 2 and 4 in place of the true block count.
     std::optional<uint8_t> announcedBlocks;
     bool repeatAfterSpoiledReply = false;
+    bool exceptionPastLastBlock = false;
 
     // The line spoiled the reply to the last request.
     void ReplySpoiled() {
@@ -121,7 +124,10 @@ private:
         else return std::nullopt;
         const Frame& f = files[file];
         const std::size_t from = readBlock_ * 240u;
-        if (from >= f.size()) return WithCrc({id, 100, 3, file, static_cast<uint8_t>(readBlock_ + 1), 0});
+        if (from >= f.size()) {
+            if (exceptionPastLastBlock && sub == 1) return WithCrc({id, 100 | 0x80, 2});
+            return WithCrc({id, 100, 3, file, static_cast<uint8_t>(readBlock_ + 1), 0});
+        }
         const std::size_t n = std::min<std::size_t>(240, f.size() - from);
         const uint8_t flag = from + n >= f.size() ? 3 : (sub == 4 ? 4 : 1);
         Frame r{id, 100, flag, file, static_cast<uint8_t>(readBlock_ + 1), static_cast<uint8_t>(n)};
