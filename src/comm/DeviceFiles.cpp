@@ -17,10 +17,6 @@ constexpr int kFruitlessPasses = 3;
 // Address, function, flag, file, block, count and the two CRC bytes of a block frame.
 constexpr std::size_t kBlockFrameOverhead = 8;
 
-void ShowWarning(const std::string& text) {
-    ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
-}
-
 bool Run(ModbusLink& link, Frame& request, Frame& reply, bool markRetriedBlocks = false,
          const ReplyCheck& check = nullptr) {
     return link.ModbusTransaction(request, reply, 80, markRetriedBlocks, check);
@@ -313,7 +309,7 @@ std::string ReadDeviceDateTime(ModbusLink& link, uint8_t file) {
     FillReadRequest(link, request, kReadInfo, file);
     if (!Run(link, request, reply)) return std::string();
     if (reply.size() < 11) {
-        ShowWarning(kOutOfRange);
+        ReportShortReply(link.State());
         return std::string();
     }
     const uint8_t d6 = reply[6], d7 = reply[7], d8 = reply[8];

@@ -56,4 +56,9 @@ bool ShowReplyFault(const LinkState& state, int deviceStateId) {
     return true;
 }
 
+void ReportShortReply(LinkState& state, ReplyFault fault) {
+    NoteReplyFault(state, fault);
+    ShowReplyFault(state, kNothingChangedText);
+}
+
 }  // namespace taleron

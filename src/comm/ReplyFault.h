@@ -47,4 +47,8 @@ std::string WithDeviceState(const std::string& text, const LinkState& state, int
 // of deviceStateId (warning icon) and gives true.
 bool ShowReplyFault(const LinkState& state, int deviceStateId);
 
+// A reply too short for what a read takes from it: notes fault and shows it,
+// with the fact that nothing on the device has been changed.
+void ReportShortReply(LinkState& state, ReplyFault fault = ReplyFault::BadLength);
+
 }  // namespace taleron

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
+#include "comm/DeviceRequests.h"
 #include "comm/DeviceSettings.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
@@ -213,6 +215,47 @@ TEST_F(SerialPty, ExceptionPastTheLastBlockStartsTheReadOver) {
         EXPECT_EQ(back, record);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
         messages.shown.clear();
+    }
+}
+
+// Reads whose reply the device cuts short: the message names what the device
+// answered wrongly and says that nothing on the device has changed.
+TEST_F(SerialPty, ShortRepliesSayWhatTheDeviceAnswered) {
+    ASSERT_TRUE(pty.Ok());
+    auto info = [](uint8_t file) {
+        return [file](const Frame& r) { return r.size() == 8 && r[1] == kFnReadFile && r[2] == 0 && r[3] == file; };
+    };
+    auto function = [](uint8_t fn) { return [fn](const Frame& r) { return r[1] == fn; }; };
+    DeviceIdentityState identity;
+    std::array<uint8_t, 5> inputs{};
+    std::array<int16_t, 8> analog{};
+    struct Case {
+        const char* name;
+        std::function<bool(const Frame&)> cut;
+        std::size_t keep;
+        std::function<bool()> read;  // true when it came back empty or false
+        int fault;
+    } cases[] = {
+        {"firmware version", info(kFileIdentification), 14, [&] { return ReadFirmwareVersion(link, identity).empty(); }, 4376},
+        {"date", info(kFileDate), 8, [&] { return ReadDeviceDateTime(link, kFileDate).empty(); }, 4375},
+        {"time", info(kFileTime), 7, [&] { return ReadDeviceDateTime(link, kFileTime).empty(); }, 4375},
+        {"status", info(kFileStatus), 4, [&] { return !ReadDeviceErrorStatus(link); }, 4375},
+        {"inputs", function(2), 6, [&] { return !ReadDiscreteInputs(link, 0, 40, inputs); }, 4375},
+        {"analog inputs", function(4), 12, [&] { return !ReadInputRegisters(link, analog); }, 4375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relay([&](SimulatedRelay& r) {
+            r.files.cutReplyOf = c.cut;
+            r.files.cutReplyTo = c.keep;
+            r.files.status = 1;  // an error the short reply must not report
+            return 0;
+        });
+        messages.shown.clear();
+        ASSERT_TRUE(link.OpenCommPort());
+        EXPECT_TRUE(c.read());
+        link.CloseCommPort();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(c.fault) + "\r\n\r\n" + ResText(4381)});
     }
 }
 

@@ -132,6 +132,35 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 }
 
+// Older firmware that cuts its date reply short, or its identification reply:
+// the read says what the device answered and that nothing changed, the
+// pickers keep what they showed.
+TEST_F(ClockSettingsTest, ShortRepliesOfOlderFirmwareAreTold) {
+    SetFirmware("05.01.002", 0);
+    const std::string nothingChanged = "\r\n\r\n" + ResText(4381);
+    struct Case {
+        uint8_t file;
+        std::size_t keep;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {kFileDate, 8, {ResText(4375) + nothingChanged, ResText(4307)}},
+        {kFileIdentification, 12, {ResText(4376) + nothingChanged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.file));
+        device.With([&](SimulatedRelay& s) {
+            s.files.cutReplyOf = [file = c.file](const Frame& r) { return r.size() == 8 && r[1] == 100 && r[3] == file; };
+            s.files.cutReplyTo = c.keep;
+            return 0;
+        });
+        messages.shown.clear();
+        logic.cmdReadClock_Click();
+        EXPECT_EQ(messages.Texts(), c.messages);
+        EXPECT_EQ(logic.Controls.Clock.Year, 2026);
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
 TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {
     struct Case {
         const char* version;

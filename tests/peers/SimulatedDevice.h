@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ public:
     std::optional<uint8_t> announcedBlocks;
     bool repeatAfterSpoiledReply = false;
     bool exceptionPastLastBlock = false;
+    // Replies the device cuts short: a request that cutReplyOf picks is
+    // answered with only the first cutReplyTo bytes of its reply (and a CRC).
+    std::function<bool(const Frame&)> cutReplyOf;
+    std::size_t cutReplyTo = 0;
 
     // The line spoiled the reply to the last request.
     void ReplySpoiled() {
@@ -58,6 +63,14 @@ public:
 
     // The reply to a request, or none (wrong CRC, another slave, unknown request).
     std::optional<Frame> Handle(const Frame& req) {
+        std::optional<Frame> reply = Answer(req);
+        if (reply && cutReplyOf && cutReplyOf(req) && reply->size() > cutReplyTo + 2)
+            reply = WithCrc(Frame(reply->begin(), reply->begin() + static_cast<std::ptrdiff_t>(cutReplyTo)));
+        return reply;
+    }
+
+private:
+    std::optional<Frame> Answer(const Frame& req) {
         log.push_back(req);
         lastWasNextRead_ = req.size() == 8 && req[1] == 100 && req[2] == 1;
         if (CheckFrameCrc(req) != kLinkOk || req[0] != id) return std::nullopt;
@@ -88,7 +101,6 @@ public:
         return WithCrc({id, static_cast<uint8_t>(req[1] | 0x80), 1});
     }
 
-private:
     std::optional<Frame> SlaveId() {
         Frame r(std::max<std::size_t>(slaveIdLength, 48), 0);
         r[0] = id;
