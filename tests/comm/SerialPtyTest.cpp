@@ -16,6 +16,7 @@
 #include "comm/DeviceRequests.h"
 #include "comm/DeviceSettings.h"
 #include "peers/LineFaults.h"
+#include "support/EnvironmentOverride.h"
 #include "support/LinkFixtures.h"
 
 namespace taleron {
@@ -95,6 +96,30 @@ TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
     link.CloseCommPort();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The short date pattern as the locale of the user's dates gives it (LC_ALL
+// here), in the order the device date is written: the C locale in all its
+// names the ISO order, every other locale its own order; only a pattern of
+// no known order gets the message.
+TEST(SystemDateFormats, EveryLocaleGivesAnOrderTheDateKnows) {
+    testing::FakeMessages messages;
+    testing::EnvironmentOverride all("LC_ALL", "");
+    InstallQtDateFormats();
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "2024/03/05"},           {"C.UTF-8", "2024/03/05"},     {"POSIX", "2024/03/05"},
+        {"en_GB.UTF-8", "05/03/2024"}, {"pl_PL.UTF-8", "05/03/2024"}, {"pt_BR.UTF-8", "05/03/2024"},
+        {"de_DE.UTF-8", "05/03/2024"}, {"en_US.UTF-8", "03/05/2024"}, {"hu_HU.UTF-8", "2024/03/05"},
+        {"bg_BG.UTF-8", ""},
+    };
+    for (const auto& [locale, text] : cases) {
+        SCOPED_TRACE(locale);
+        all.Set(locale);
+        messages.shown.clear();
+        EXPECT_EQ(FormatDeviceDate(5, 3, 24), text);
+        EXPECT_EQ(messages.Texts(), *text ? std::vector<std::string>{} : std::vector<std::string>{ResText(4225)});
+    }
+    DateFormats() = SystemDateFormats{};
 }
 
 class SerialPtyScan : public ::testing::Test, public testing::PtyLink {};

@@ -10,6 +10,8 @@
 #include "base/StringTable.h"
 #include "maintenance/ClockSettings.h"
 #include "comm/DeviceRequests.h"
+#include "platform/QtSerialPort.h"
+#include "support/EnvironmentOverride.h"
 #include "support/MaintenanceOps.h"
 
 namespace taleron {
@@ -130,6 +132,24 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
     logic.CmdReadDst_Click();
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{ResText(304), ResText(304)}));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+}
+
+// The date of older firmware read under the C locale, a common default of
+// Linux systems, with the system's date formats.
+TEST_F(ClockSettingsTest, OlderFirmwareDateReadUnderTheCLocale) {
+    testing::EnvironmentOverride all("LC_ALL", "C.UTF-8");
+    InstallQtDateFormats();
+    SetFirmware("05.01.002", 0);
+    device.With([](SimulatedRelay& s) {
+        s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
+        s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
+        return 0;
+    });
+    logic.cmdReadClock_Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
+    const DeviceDateTime c = logic.Controls.Clock;
+    EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
+              (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
 }
 
 // Older firmware that cuts its date reply short, or its identification reply:
