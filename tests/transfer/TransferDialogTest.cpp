@@ -156,7 +156,6 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
     using testing::FunctionRequest;
     using testing::LineFault;
     using testing::RequestMatch;
-    using testing::SimulatedRegisters;
     testing::PtyDeviceLink own;
     ASSERT_TRUE(own.pty.Ok());
     ProgramModel& doc = Program();
@@ -171,7 +170,7 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
         return [match](SimulatedRelay& r) {
             r.line.handler = [&r, match](const Frame& req) -> std::optional<Frame> {
                 if (match(req)) return testing::WithCrc({req[0], static_cast<uint8_t>(req[1] | 0x80), 4});
-                return SimulatedRegisters::Handles(req) ? r.registers.Handle(req) : r.files.Handle(req);
+                return r.Answer(req);
             };
         };
     };
@@ -204,9 +203,7 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         own.device.With([&](SimulatedRelay& r) {
-            r.line.handler = [&r](const Frame& req) {
-                return SimulatedRegisters::Handles(req) ? r.registers.Handle(req) : r.files.Handle(req);
-            };
+            r.line.handler = [&r](const Frame& req) { return r.Answer(req); };
             r.files.files[kFileSettings] = settings;
             r.files.files[kFileProgram] = c.upload ? Frame(record.begin(), record.end()) : Frame{};
             r.files.runMode = kModeRun;
