@@ -168,10 +168,11 @@ bool ReadPass(ModbusLink& link, uint8_t file, FileBlocks& blocks, Frame& request
     for (;;) {
         if (n == 0) {
             if (link.State().Fault != ReplyFault::ReadPositionLost) return false;
-            // The answer that showed the lost position: another block of this
-            // file (checked as any block reply), or an exception.
+            // The answer that showed the lost position: a later block of this
+            // file (checked as any block reply), or an exception. A device
+            // that went back ends the pass, so every pass comes to an end.
             const bool block = reply.size() >= kBlockFrameOverhead && reply[1] == kFnReadFile;
-            if (!block || reply[4] < 1 || reply[4] > blocks.last || reply[5] == 0) return true;
+            if (!block || reply[4] < b || reply[4] > blocks.last || reply[5] == 0) return true;
             b = reply[4];
         }
         TakeBlock(blocks, b, reply);

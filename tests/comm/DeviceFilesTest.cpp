@@ -207,6 +207,22 @@ TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
     for (const Frame& f : line.written) firstBlockRequests += f[2] == kReadFirstBlock;
     EXPECT_EQ(firstBlockRequests, 4);
     EXPECT_TRUE(messages.shown.empty());
+
+    // A device that goes back to block 2 at every next-block request: each
+    // pass ends there, and so does the read.
+    const Frame second = [&] {
+        Frame f{1, 100, 1, 2, 2, 240};
+        f.insert(f.end(), device.files[kFileProgram].begin() + 240, device.files[kFileProgram].begin() + 480);
+        return WithCrc(f);
+    }();
+    line.Device = [&](const Frame& req) {
+        if (req[2] == kReadNextBlock) return std::vector<Chunk>{{5, second}};
+        return DeviceReply(device, req);
+    };
+    line.written.clear();
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
+    EXPECT_EQ(state.Fault, ReplyFault::ReadPositionLost);
+    EXPECT_LT(line.written.size(), 20u);
 }
 
 // A write is taken as done only on an acknowledgement that echoes the block
