@@ -28,6 +28,7 @@
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/Find.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -602,9 +603,11 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    bool found = FindRungs ? FindRungs() : false;
-    if (found && CompileAndVerify && CompileAndVerify()) return;
+    const bool found = FindRungs ? FindRungs() : false;
     if (!found && DumpCompiledNetwork) DumpCompiledNetwork();
+    // Only an empty grid opens unchecked: a grid whose rungs all run on down
+    // into nothing counts no rung, yet it holds errors.
+    if ((found || LastUsedLine(Program()) != 0) && CompileAndVerify && CompileAndVerify()) return;
     if (ShowDeviceSimulator) ShowDeviceSimulator();
 }
 

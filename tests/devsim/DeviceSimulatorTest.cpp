@@ -3,6 +3,8 @@
 // the built library.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -731,4 +733,71 @@ TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
     if (const char* dir = std::getenv("DEVSIM_SHOT_DIR"))
         w->grab().save(QString(dir) + "/devsim_led.png");
     w->close();
+}
+
+// Options > Device Simulator in the application: a program that is not empty
+// passes compile-and-verify first, also when the rung finder counts no rung
+// because every rung runs on down into nothing.
+TEST(DeviceSimulatorGate, AnyProgramThatIsNotEmptyIsCheckedFirst) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
+    // I1 to Q1 on line 1 with a down link from its first connection, and
+    // line 2 (with the link's lower end) deleted.
+    const int16_t unterminated[12] = {'I', 210, 128 + 1 + 4 + 8, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) Program().Cell(0, i) = unterminated[i];
+    app.w.editor->RefreshLadderView(-1);
+    main->Item("mnuOptionDevSim")->trigger();
+    EXPECT_EQ(main->findChild<frmDevSimulation*>(), nullptr);
+    // The compiler's own message on the missing rung, then the gate's.
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_NE(messages.shown.back().text.find(ResText(4257)), std::string::npos);
+
+    // An empty program opens the window without compiling.
+    messages.shown.clear();
+    Program().Ladder.LadderCells.fill(kEmptyCell);
+    app.w.editor->RefreshLadderView(-1);
+    main->Item("mnuOptionDevSim")->trigger();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    w->close();
+    QCoreApplication::processEvents();
+}
+
+// Opened from the main window's menu, the Device Simulator is the active
+// window and its device picture has the keyboard focus: the first key the
+// user presses reaches the emulated device. Under a window manager (ctest runs
+// this once more on X with one) the window gets the keyboard only when it
+// asks for it.
+TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    SampleProgram(0, {0, 0, 0}, "");
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    app.w.editor->setFocus();
+
+    main->Item("mnuOptionDevSim")->trigger();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), w->picZorbel);
+
+    // OK on the keyboard, wherever the focus is, opens the device's menu.
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    auto step = [&] {
+        for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    const auto before = step();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_NE(step(), before);
+    w->close();
+    QCoreApplication::processEvents();
 }
