@@ -74,6 +74,17 @@ protected:
     bool AllFaultsMet() {
         return Relay([](SimulatedRelay& r) { return r.line.AllPlannedApplied(); });
     }
+    // The program record read through the port comes whole, every fault
+    // planned on the line met and no message shown.
+    void ExpectRecordReadWhole() {
+        ProgramRecord back{};
+        ASSERT_TRUE(link.OpenCommPort());
+        EXPECT_TRUE(ReadDeviceProgram(link, back));
+        link.CloseCommPort();
+        EXPECT_TRUE(AllFaultsMet());
+        EXPECT_EQ(back, record);
+        EXPECT_TRUE(messages.shown.empty());
+    }
 
     ProgramRecord record{};
 };
@@ -183,26 +194,27 @@ TEST_F(SerialPty, ProgramReadWholeThroughEveryFault) {
         }
         return 0;
     });
-    ProgramRecord back{};
-    ASSERT_TRUE(link.OpenCommPort());
-    EXPECT_TRUE(ReadDeviceProgram(link, back));
-    link.CloseCommPort();
-    EXPECT_TRUE(AllFaultsMet());
-    EXPECT_EQ(back, record);
-    EXPECT_TRUE(messages.shown.empty());
+    ExpectRecordReadWhole();
 }
 
+// A spoiled reply moves the device on past a block; the read fetches it on a
+// second pass. A device that answers a next-block request past its last block
+// with an exception has, after a spoiled reply to block 17, moved past the
+// end: the request sent again meets the exception, a lost position too.
 TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     ASSERT_TRUE(pty.Ok());
-    Relay([this](SimulatedRelay& r) {
-        r.files.files[kFileProgram] = Frame(record.begin(), record.end());
-        r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, 6);
-        return 0;
-    });
-    ProgramRecord back{};
-    ASSERT_TRUE(link.OpenCommPort());
-    EXPECT_TRUE(ReadDeviceProgram(link, back));
-    EXPECT_EQ(back, record);
+    const std::pair<int, bool> cases[] = {{8, false}, {5, true}, {17, true}};
+    for (const auto& [block, exception] : cases) {
+        SCOPED_TRACE("reply to block " + std::to_string(block) + " spoiled" +
+                     (exception ? ", exception past the last block" : ""));
+        Relay([&, block = block, exception = exception](SimulatedRelay& r) {
+            r.files.files[kFileProgram] = Frame(record.begin(), record.end());
+            r.files.exceptionPastLastBlock = exception;
+            r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, block - 2);
+            return 0;
+        });
+        ExpectRecordReadWhole();
+    }
     // A device that announces one block: nothing is taken.
     Relay([](SimulatedRelay& r) {
         r.files.announcedBlocks = 1;
@@ -210,37 +222,12 @@ TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     });
     ProgramRecord untouched{};
     untouched.fill(0xA5);
-    back = untouched;
+    ProgramRecord back = untouched;
+    ASSERT_TRUE(link.OpenCommPort());
     EXPECT_FALSE(ReadDeviceProgram(link, back));
     EXPECT_EQ(back, untouched);
     link.CloseCommPort();
-    EXPECT_TRUE(AllFaultsMet());
     EXPECT_TRUE(messages.shown.empty());
-}
-
-// A device that answers a next-block request past its last block with an
-// exception: after a spoiled reply to block 17 it has moved past the end, and
-// the request sent again meets the exception. That is a lost position too, as
-// a spoiled reply to any earlier block is.
-TEST_F(SerialPty, ExceptionPastTheLastBlockStartsTheReadOver) {
-    ASSERT_TRUE(pty.Ok());
-    for (int block : {5, 17}) {
-        SCOPED_TRACE("reply to block " + std::to_string(block) + " spoiled");
-        Relay([&](SimulatedRelay& r) {
-            r.files.files[kFileProgram] = Frame(record.begin(), record.end());
-            r.files.exceptionPastLastBlock = true;
-            r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, block - 2);
-            return 0;
-        });
-        ProgramRecord back{};
-        ASSERT_TRUE(link.OpenCommPort());
-        EXPECT_TRUE(ReadDeviceProgram(link, back));
-        link.CloseCommPort();
-        EXPECT_TRUE(AllFaultsMet());
-        EXPECT_EQ(back, record);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
-        messages.shown.clear();
-    }
 }
 
 // Reads whose reply the device cuts short: the message names what the device

@@ -54,6 +54,22 @@ protected:
         });
     }
 
+    // Older firmware (no clock registers) whose date and time files hold
+    // 5 November 2024, 17:04:33.
+    void OlderFirmwareWithItsClock() {
+        SetFirmware("05.01.002", 0);
+        device.With([](SimulatedRelay& s) {
+            s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
+            s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
+            return 0;
+        });
+    }
+    // Day, month, year, hour, minute, second of the pickers.
+    std::array<int, 6> ShownClock() const {
+        const DeviceDateTime& c = logic.Controls.Clock;
+        return {c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second};
+    }
+
     // The rule as the user sets it in the dialog, the check box ticked.
     void ChooseRule(const std::array<int, 6>& days, const std::array<int, 2>& hours,
                     const std::array<int, 2>& minutes, const char* offHour, const char* offMinute) {
@@ -103,17 +119,10 @@ TEST_F(ClockSettingsTest, ClockTheDialogCannotShowFailsTheRead) {
 }
 
 TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
-    SetFirmware("05.01.002", 0);
-    device.With([](SimulatedRelay& s) {
-        s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
-        s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
-        return 0;
-    });
+    OlderFirmwareWithItsClock();
     logic.cmdReadClock_Click();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
-    const DeviceDateTime c = logic.Controls.Clock;
-    EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
-              (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
+    EXPECT_EQ(ShownClock(), (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
 
     logic.Controls.Clock = DeviceDateTime{2031, 7, 9, 8, 7, 6};
     logic.cmdSetClock_Click();
@@ -139,24 +148,17 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
 TEST_F(ClockSettingsTest, OlderFirmwareDateReadUnderTheCLocale) {
     testing::EnvironmentOverride all("LC_ALL", "C.UTF-8");
     InstallQtDateFormats();
-    SetFirmware("05.01.002", 0);
-    device.With([](SimulatedRelay& s) {
-        s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
-        s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
-        return 0;
-    });
+    OlderFirmwareWithItsClock();
     logic.cmdReadClock_Click();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
-    const DeviceDateTime c = logic.Controls.Clock;
-    EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
-              (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
+    EXPECT_EQ(ShownClock(), (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
 }
 
 // Older firmware that cuts its date reply short, or its identification reply:
 // the read says what the device answered and that nothing changed, the
 // pickers keep what they showed.
 TEST_F(ClockSettingsTest, ShortRepliesOfOlderFirmwareAreTold) {
-    SetFirmware("05.01.002", 0);
+    OlderFirmwareWithItsClock();
     const std::string nothingChanged = "\r\n\r\n" + ResText(4381);
     struct Case {
         uint8_t file;
