@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <QWindow>
 #include <exception>
 
 #include "app/Twips.h"
@@ -118,7 +119,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     BuildElements();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { FollowActivation(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActivation(); });
 }
 
 Form1::~Form1() {
@@ -418,21 +420,122 @@ void Form1::Form_Resize() {
     if (!isWindow() && pos() != QPoint(0, 0)) move(0, 0);
 }
 
-// The editor is active while the keyboard focus is in it, as the active one
-// of the main window's child windows: focus that moves to the toolbox, the
-// error list or another window of the program deactivates it, focus that
-// comes back activates it. Message boxes and file dialogs are questions of
-// the editor's own commands and change nothing; neither does the program
-// losing the focus to another application.
-void Form1::FollowFocus(QWidget* now) {
-    if (!now) return;
-    const QWidget* window = now->window();
-    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window)) return;
-    const bool inside = now == this || isAncestorOf(now);
+namespace {
+
+// Windows that ask the user something for the command under way (message
+// boxes, file and print dialogs) and menus: they belong to what the editor
+// is doing.
+bool IsQuestionOrMenu(const QWidget* window) {
+    return qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window) ||
+           window->inherits("QAbstractPrintDialog") || window->windowType() == Qt::Popup;
+}
+
+}  // namespace
+
+// Tells when a window it watches is closed: hidden or destroyed.
+class ClosingWatch : public QObject {
+public:
+    ClosingWatch(QObject* parent, std::function<void()> closed) : QObject(parent), closed_(std::move(closed)) {}
+    void Watch(QWidget* window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &ClosingWatch::Closed, Qt::UniqueConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            disconnect(watched, &QObject::destroyed, this, &ClosingWatch::Closed);
+            Closed();
+        }
+        return false;
+    }
+
+private:
+    void Closed() { closed_(); }
+    std::function<void()> closed_;
+};
+
+// The editor is active while the main window is the active window and no
+// other window of the program holds the keyboard: neither the toolbox or the
+// error list beside the editor nor a window of its own (a dialog, the Find
+// window). The main window's menus, menu bar and toolbar are the editor's
+// commands and change nothing; nor do message boxes and file dialogs, nor
+// the program losing the focus to another application.
+//
+// A window of the program that closes gives the keyboard back to the editor.
+void Form1::FollowActivation() {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* main = window();
+    if (active && active != lastActiveWindow_ && active != main && !IsQuestionOrMenu(active)) {
+        if (!closingWatch_) closingWatch_ = new ClosingWatch(this, [this] { AnotherWindowClosed(); });
+        closingWatch_->Watch(active);
+        // (It may have been closed before its activation came through.)
+        if (!active->isVisible()) AnotherWindowClosed();
+    }
+    lastActiveWindow_ = active;
+    if (!active || IsQuestionOrMenu(active)) return;
+    // The child windows docked beside the editor share its parent.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* frame = parentWidget();
+    const bool besideTheEditor = focus && frame && frame->isAncestorOf(focus) && focus != this && !isAncestorOf(focus);
+    const bool inside = active == main && !besideTheEditor;
     if (inside == active_) return;
     active_ = inside;
-    if (inside) Form_Activate();
-    else Form_Deactivate();
+    if (!inside) {
+        Form_Deactivate();
+        return;
+    }
+    Form_Activate();
+    if (focusComingBack_) FinishTakingFocusBack();
+}
+
+void Form1::AnotherWindowClosed() {
+    // Once the focus has settled: a window still open (the one this came
+    // from, a modal one) keeps it.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* now = QApplication::activeWindow();
+        if ((!now || now == window() || !now->isVisible()) && !QApplication::activeModalWidget()) TakeFocusBack();
+    });
+}
+
+void Form1::TakeFocusBack() {
+    QWidget* main = window();
+    if (!isVisible() || !main->isVisible() || main->isMinimized()) return;
+    auto& links = Form1Links();
+    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    // The selected line or cell takes the keyboard, unless a line comment
+    // had it (the typing goes on there).
+    bool inComment = false;
+    for (auto* box : comments_) inComment = inComment || main->focusWidget() == box;
+    if (!inComment) {
+        const auto& ed = Editor();
+        if (QWidget* rung = SelectedRungButton()) rung->setFocus(Qt::OtherFocusReason);
+        else if (CellSurface* cell = SurfaceOf(ed.SelectedCellKind, ed.SelectedCellIndex))
+            cell->setFocus(Qt::OtherFocusReason);
+    }
+    focusComingBack_ = true;
+    main->activateWindow();
+    if (active_) FinishTakingFocusBack();
+}
+
+// Once the editor is active again: no click brought it back, so none is to be
+// swallowed, and the Edit menu is the one of the selection again.
+void Form1::FinishTakingFocusBack() {
+    focusComingBack_ = false;
+    ignoreNextCellClick_ = false;
+    auto& links = Form1Links();
+    const auto& ed = Editor();
+    if (SelectedRungButton()) Command2_GotFocus(highlightedRow_);
+    else if (ed.SelectedCellKind == kKindContact && links.ContactClick) links.ContactClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindCoil && links.CoilClick) links.CoilClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindConnection) Call(links.DisableClipboardCommands);
+}
+
+RungButton* Form1::SelectedRungButton() const {
+    if (highlightedRow_ < 0 || highlightedRow_ >= kVisibleRows) return nullptr;
+    RungButton* b = rungButtons_[static_cast<std::size_t>(highlightedRow_)];
+    return b->isChecked() ? b : nullptr;
 }
 
 void Form1::Form_Activate() {
@@ -456,6 +559,7 @@ void Form1::Form_Activate() {
 }
 
 void Form1::Form_Deactivate() {
+    focusComingBack_ = false;
     auto& links = Form1Links();
     if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
     if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);

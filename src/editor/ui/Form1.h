@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +27,8 @@
 class QButtonGroup;
 
 namespace taleron {
+
+class ClosingWatch;
 
 // What the editor window needs of its neighbours. A link that is not set does
 // nothing (a query that is not set answers false / 0 / nullptr).
@@ -186,7 +189,14 @@ protected:
 
 private:
     void BuildElements();
-    void FollowFocus(QWidget* now);
+    void FollowActivation();
+    // After another window of the program closed: the keyboard back on the
+    // editor's selection, with its Edit menu.
+    void AnotherWindowClosed();
+    void TakeFocusBack();
+    void FinishTakingFocusBack();
+    // The line-number button of the selected line, if a line is selected.
+    RungButton* SelectedRungButton() const;
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
     void RefreshOnce(int runChecks);
@@ -211,7 +221,10 @@ private:
 
     bool ignoreNextCellClick_ = false;
     bool firstActivation_ = true;
-    bool active_ = false;  // the keyboard focus is in the editor
+    bool active_ = false;  // the editor is the active part of the main window
+    QPointer<QWidget> lastActiveWindow_;  // the window active last
+    ClosingWatch* closingWatch_ = nullptr;  // tells when another window of the program closes
+    bool focusComingBack_ = false;  // TakeFocusBack waits for the activation
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
     bool loaded_ = false;
