@@ -124,6 +124,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 }
 
 Form1::~Form1() {
+    // The focus moves while the window goes: that is no activation any more.
+    disconnect(qApp, nullptr, this, nullptr);
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
     if (g_editor == this) g_editor = nullptr;
