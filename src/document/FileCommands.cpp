@@ -198,6 +198,8 @@ void OpenProgram(ProgramModel& doc) {
     ConvertOldElementNumbers(doc);
     Call(Hooks().RefreshLadderViewWithChecks);
     Call(FileHooks().ActivateToolbox);
+    // The toolbox's rows show the comments of the program just read.
+    Call(Hooks().RefillSelectorRows);
     SelectFirstCellAndForgetHistory();
     Call(Hooks().ScrollEditorToTop);
     Call(FileHooks().StartBlinkTimer);

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/ApplicationFixture.h"
 #include "editor/ui/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
@@ -88,18 +89,6 @@ protected:
         return path;
     }
 
-    // Drags a file over a widget and drops it there, as the desktop does.
-    // True when the widget took the drag.
-    static bool DropFile(QWidget* target, const std::string& path) {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return enter.isAccepted() || drop.isAccepted();
-    }
-
     testing::FakeMessages messages;
     std::unique_ptr<testing::StartedApplication> app;
     frmMain* main = nullptr;
@@ -125,7 +114,7 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!Simulation().RunMode || ran) return;
         ran = true;
-        tookDrag = DropFile(w.editor, path) || DropFile(w.editor->Pict_contact(4), path);
+        tookDrag = testing::DropFile(w.editor, path) || testing::DropFile(w.editor->Pict_contact(4), path);
         main->mnuSimulationEnd_Click();
     });
     driver.start(10);
@@ -141,7 +130,7 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     EXPECT_TRUE(messages.shown.empty());
 
     // After the run the same drop opens the file (No to the save question).
-    EXPECT_TRUE(DropFile(w.editor->Pict_contact(4), path));
+    EXPECT_TRUE(testing::DropFile(w.editor->Pict_contact(4), path));
     EXPECT_EQ(Program().ProgramPath, path);
     EXPECT_EQ(Program().Cell(0, 1), 212);
 }
@@ -152,7 +141,7 @@ TEST_F(ShellCommandsTest, ProgramFromAFolderThatCannotBeWrittenOpensReadOnly) {
     ::chmod(JoinPath(folder, "examples").c_str(), 0555);
     {
         testing::NoWriteOverride asAUser;
-        EXPECT_TRUE(DropFile(w.editor, path));
+        EXPECT_TRUE(testing::DropFile(w.editor, path));
     }
     ::chmod(JoinPath(folder, "examples").c_str(), 0755);
     ASSERT_EQ(messages.shown.size(), 1u);
