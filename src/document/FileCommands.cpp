@@ -62,6 +62,12 @@ std::string ReplaceInFileName(const std::string& path, const std::string& from, 
     return path.substr(0, nameStart) + ReplaceAll(path.substr(nameStart), from, to);
 }
 
+// True when something (a file, a folder, a link) has the path.
+bool PathTaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
 // The steps New and Open share once the document is in place.
 void SelectFirstCellAndForgetHistory() {
     Call(Hooks().DiselectNumberBar);
@@ -215,8 +221,15 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         targetPath = ReplaceInFileName(targetPath, "w53", "q53");
     }
 
-    if (saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
-        targetPath.empty() || IsReadOnlyProgram(doc.ProgramPath)) {
+    bool askWhere = saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
+                    targetPath.empty() || IsReadOnlyProgram(doc.ProgramPath);
+    // The new name of an old-format program may be another program's: that
+    // file is replaced only when the user says so, else the dialog asks where.
+    if (!askWhere && targetPath != doc.ProgramPath && PathTaken(targetPath) &&
+        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) !=
+            MsgResult::Yes)
+        askWhere = true;
+    if (askWhere) {
         auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
         if (!chosen || chosen->empty()) return kSaveCancelled;
         targetPath = *chosen;

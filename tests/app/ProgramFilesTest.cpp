@@ -74,5 +74,71 @@ TEST_F(ProgramFilesTest, TheToolboxRowsShowTheCommentsOfTheProgramRead) {
     EXPECT_EQ(ToolboxComments(2), (std::vector<std::string>{"", ""})) << "New";
 }
 
+// An opened program of the older format is saved in the new one beside it;
+// a different program that already has the new name is replaced only when
+// the user says so, and No asks where to save instead.
+TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgram) {
+    const char* notice = "This file is in old format(.w53). The file will now be saved in new file format(.q53)\r\n"
+                         "Original file will not be changed ";
+    struct Case {
+        const char* name;
+        bool newerExists;
+        MsgResult answer;        // to the question, when there is one
+        const char* savedAs;     // the Save As dialog's answer, when it comes
+        const char* replaced;    // the program the file of the new name holds afterwards
+    };
+    const Case cases[] = {
+        {"no newer file", false, MsgResult::OK, nullptr, "old"},
+        {"Yes replaces it", true, MsgResult::Yes, nullptr, "old"},
+        {"No keeps it", true, MsgResult::No, "elsewhere.q53", "newer"},
+        {"No, then the dialog is cancelled", true, MsgResult::No, nullptr, "newer"},
+    };
+    ProgramModel old, newer;
+    old.Cell(0, 0) = 'I';
+    old.Cell(0, 1) = 210;
+    newer.Cell(0, 0) = 'M';
+    newer.Cell(0, 1) = 211;
+    for (const Case& c : cases) {
+        const std::string oldFile = Write("x.w53", old), newFile = JoinPath(folder, "x.q53");
+        std::filesystem::remove(newFile);
+        if (c.newerExists) Write("x.q53", newer);
+        Start();
+        dialogs.answers = {oldFile};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().ProgramPath, oldFile) << c.name;
+        Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+        Click(Grid().Pict_contact(1));  // a wire: the program is modified
+        ASSERT_TRUE(Program().ProgramModified) << c.name;
+        messages.shown.clear();
+        messages.answers = {MsgResult::OK, c.answer};
+        if (c.savedAs) dialogs.answers = {JoinPath(folder, c.savedAs)};
+        Key(Qt::Key_S, Qt::ControlModifier);
+
+        ASSERT_GE(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, notice) << c.name;
+        if (c.newerExists) {
+            ASSERT_EQ(messages.shown.size(), 2u) << c.name;
+            EXPECT_EQ(messages.shown[1].text,
+                      "A file with the new name already exists. Do you want to replace it?\r\n\r\n" + newFile)
+                << c.name;
+            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNo) << c.name;
+        } else {
+            EXPECT_EQ(messages.shown.size(), 1u) << c.name;
+        }
+        ProgramModel onDisk;
+        ASSERT_TRUE(LoadProgramFile(onDisk, newFile)) << c.name;
+        EXPECT_EQ(onDisk.Cell(0, 0), std::string(c.replaced) == "old" ? 'I' : 'M') << c.name;
+        const std::string expectedPath = c.savedAs ? JoinPath(folder, c.savedAs) : c.answer == MsgResult::No ? oldFile : newFile;
+        EXPECT_EQ(Program().ProgramPath, expectedPath) << c.name;
+        EXPECT_EQ(Program().ProgramModified, expectedPath == oldFile) << c.name;
+        ProgramModel kept;
+        ASSERT_TRUE(LoadProgramFile(kept, oldFile)) << c.name;
+        EXPECT_EQ(kept.Cell(0, 3), kEmptyCell) << c.name << ": the old file stays as it was";
+        messages.answers = {MsgResult::No};  // leave without saving
+        app.reset();
+        std::filesystem::remove(JoinPath(folder, "elsewhere.q53"));
+    }
+}
+
 }  // namespace
 }  // namespace taleron
