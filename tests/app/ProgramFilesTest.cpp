@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
@@ -137,6 +138,63 @@ TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgr
         messages.answers = {MsgResult::No};  // leave without saving
         app.reset();
         std::filesystem::remove(JoinPath(folder, "elsewhere.q53"));
+    }
+}
+
+// Opening the autosave file brings back the program's name and path only
+// when the path can be a program of the user's: absolute, with a program
+// file's extension, in a folder that is there. Any other path leaves the
+// program untitled, so Save asks where. Releasing the program later never
+// deletes the side files of a path this process did not lock.
+TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
+    const std::string victim = JoinPath(folder, "notes.txt");
+    std::ofstream(victim) << "the user's notes";
+    const std::string pump = JoinPath(folder, "pump.q53");
+    for (const char* side : {"pump.ret", "pump.LAD"}) std::ofstream(JoinPath(folder, side)) << "side";
+    struct Case {
+        std::string restored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {pump, true},
+        {JoinPath(folder, "old.w53"), true},
+        {victim, false},
+        {"pump.q53", false},
+        {JoinPath(folder, "gone/pump.q53"), false},
+        {"/", false},
+        {"", false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        ProgramModel autosaved;
+        autosaved.ProgramPath = c.restored;
+        autosaved.ProgramTitle = TitleOfPath(c.restored);
+        autosaved.Cell(0, 0) = 'I';
+        autosaved.Cell(0, 1) = 210;
+        ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
+        messages.answers = {MsgResult::No};  // the save question of Open
+        dialogs.answers = {AutosaveFilePath()};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 0), 'I') << c.restored;
+        if (c.kept) {
+            EXPECT_EQ(Program().ProgramPath, c.restored);
+            EXPECT_EQ(Program().ProgramTitle, TitleOfPath(c.restored));
+        } else {
+            EXPECT_EQ(Program().ProgramPath, "") << c.restored;
+            EXPECT_EQ(Program().ProgramTitle, "Untitled.q53") << c.restored;
+            // Save asks where.
+            const std::string chosen = JoinPath(folder, "chosen.q53");
+            dialogs.answers = {chosen};
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(dialogs.answers.empty()) << c.restored;
+            EXPECT_EQ(Program().ProgramPath, chosen) << c.restored;
+        }
+        std::ifstream notes(victim);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(notes), {}) == "the user's notes") << c.restored;
+        messages.answers = {MsgResult::No};
+        Key(Qt::Key_N, Qt::ControlModifier);
+        for (const char* side : {"pump.ret", "pump.LAD"})
+            EXPECT_TRUE(std::filesystem::exists(JoinPath(folder, side))) << c.restored << ": " << side;
     }
 }
 
