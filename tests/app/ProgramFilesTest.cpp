@@ -4,12 +4,14 @@
 #include "app/ApplicationFixture.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
+#include "editor/UndoRedo.h"
 #include "editor/ui/Toolbox.h"
 
 namespace taleron {
@@ -196,6 +198,34 @@ TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
         for (const char* side : {"pump.ret", "pump.LAD"})
             EXPECT_TRUE(std::filesystem::exists(JoinPath(folder, side))) << c.restored << ": " << side;
     }
+}
+
+// A snapshot of the undo history that is gone (deleted behind the program's
+// back) is passed over as a damaged one is: Undo says so once and goes on to
+// the step before it, until there is nothing left to undo.
+TEST_F(ProgramFilesTest, UndoGoesOnPastASnapshotThatIsGone) {
+    Start();
+    for (int c : {1, 4, 7}) Click(Grid().Pict_contact(c));  // wires in lines 1, 2 and 3
+    auto wires = [] {
+        return std::vector<bool>{Program().Cell(0, 3) == kWireCell, Program().Cell(1, 3) == kWireCell,
+                                 Program().Cell(2, 3) == kWireCell};
+    };
+    ASSERT_EQ(wires(), (std::vector<bool>{true, true, true}));
+    const std::string newest = UndoManager().SnapshotPath(false, UndoManager().UndoIndex());
+    ASSERT_EQ(std::remove(newest.c_str()), 0);
+    messages.shown.clear();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + newest});
+    EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{true, false, false}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled());
+    EXPECT_FALSE(Main().Button("Undo")->isEnabled());
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 }  // namespace
