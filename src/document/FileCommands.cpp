@@ -316,6 +316,9 @@ int16_t SendProgramByMail(const ProgramModel& doc) {
     MailMessage message{kMailSubject, kMailBody, attachment, doc.ProgramTitle};
     Mail().Send(message, [](MailOutcome outcome) {
         if (outcome == MailOutcome::Failed) ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        if (outcome == MailOutcome::NoMailProgram)
+            ShowMessage(std::string(kMailFailed) + "\r\n\r\n" + ResText(4346), MsgButtons::OK, MsgIcon::Critical,
+                        kAppTitle);
     });
     return 0;
 }

@@ -70,7 +70,8 @@ enum class MailOutcome {
     HandedOver,    // the mail program has the message; the user sends it there
     Cancelled,     // the user cancelled
     LogonFailed,   // the mail system refused the sign-on
-    Failed,        // no mail program answered, or it reported a failure
+    NoMailProgram, // no mail program is set up
+    Failed,        // the mail program reported a failure
 };
 
 class MailService {
