@@ -85,6 +85,11 @@ void ShowFolderNotWritable(int textId, const std::string& path) {
     ShowMessage(ResText(textId) + "\r\n\r\n" + FolderOf(path), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
 }
 
+// The program has a path: its folder is where the file dialogs start from now on.
+void RememberProgramFolder(const ProgramModel& doc) {
+    if (!doc.ProgramPath.empty()) FileCommands().LastProgramFolder = FolderOf(doc.ProgramPath);
+}
+
 // Open, once the file's lock is settled: the file becomes the program.
 void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramPath = file;
@@ -97,6 +102,7 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
         ResetProgram(doc);
         DropHeldLock();
     }
+    RememberProgramFolder(doc);
 }
 
 }  // namespace
@@ -115,6 +121,14 @@ FileCommandHooks& FileHooks() {
 std::string& DialogFileName() {
     static std::string name;
     return name;
+}
+
+std::string DialogStartName(const ProgramModel& doc) {
+    const std::string& last = DialogFileName();
+    const std::size_t slash = last.find_last_of('/');
+    std::string folder = doc.ProgramPath.empty() ? FileCommands().LastProgramFolder : FolderOf(doc.ProgramPath);
+    if (folder.empty() && slash != std::string::npos) folder = last.substr(0, slash + 1);
+    return JoinPath(folder, last.substr(slash + 1));
 }
 
 void InitFileCommands() { Hooks().ReleaseProgramFile = ReleaseProgramFile; }
@@ -169,7 +183,7 @@ void OpenProgram(ProgramModel& doc) {
         files.OpenWithoutDialog = false;
         file = files.CommandLineFile;
     } else {
-        auto chosen = FileDialogs().ShowOpenDialog(DialogFileName());
+        auto chosen = FileDialogs().ShowOpenDialog(DialogStartName(doc));
         if (!chosen || chosen->empty()) {
             Call(FileHooks().StartBlinkTimer);
             return;
@@ -230,7 +244,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
             MsgResult::Yes)
         askWhere = true;
     if (askWhere) {
-        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
+        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogStartName(doc), "w53", "q53"));
         if (!chosen || chosen->empty()) return kSaveCancelled;
         targetPath = *chosen;
         targetTitle = TitleOfPath(targetPath);
@@ -258,6 +272,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
 
     doc.ProgramPath = targetPath;
     doc.ProgramTitle = targetTitle;
+    RememberProgramFolder(doc);
     Call(Hooks().SetTitleBar);
     doc.ProgramModified = false;
     return kSaveDone;
@@ -300,6 +315,7 @@ void LoadStartupProgram(ProgramModel& doc) {
         if (LoadProgramFile(doc, file)) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
+            RememberProgramFolder(doc);
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.

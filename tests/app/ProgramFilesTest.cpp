@@ -3,7 +3,9 @@
 // built by start-up.
 #include "app/ApplicationFixture.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
 #include "editor/UndoRedo.h"
+#include "platform/QtFileDialogs.h"
 #include "editor/ui/Toolbox.h"
 
 namespace taleron {
@@ -226,6 +229,48 @@ TEST_F(ProgramFilesTest, UndoGoesOnPastASnapshotThatIsGone) {
     EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled());
     EXPECT_FALSE(Main().Button("Undo")->isEnabled());
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The Open and Save dialogs the user sees start in the folder of the last
+// program, and before there is one in the user's documents folder, never in
+// the program's own data folder.
+TEST_F(ProgramFilesTest, TheFileDialogsStartInTheFolderOfTheLastProgram) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string home = JoinPath(folder, "home"), documents = JoinPath(home, "Documents");
+    std::filesystem::create_directories(documents);
+    setenv("HOME", home.c_str(), 1);
+    const std::string programs = JoinPath(folder, "programs");
+    std::filesystem::create_directories(programs);
+    ProgramModel pump;
+    const std::string pumpFile = Write("programs/pump.q53", pump);
+    DialogFileName().clear();  // no dialog used yet
+    Start();
+    QtFileDialogs shown(&Main());
+    SetFileDialogs(&shown);
+    // The folder the dialog of a command starts in; the dialog is then
+    // cancelled, and the main window is active again.
+    auto startFolder = [this](Qt::Key key) {
+        std::string seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = dialog->directory().absolutePath().toStdString();
+            dialog->reject();
+        });
+        Key(key, Qt::ControlModifier);
+        QApplication::setActiveWindow(&Main());  // as the window manager does
+        return seen;
+    };
+
+    EXPECT_EQ(startFolder(Qt::Key_O), documents) << "Open, no program yet";
+    EXPECT_EQ(startFolder(Qt::Key_S), documents) << "Save, no program yet";
+    ASSERT_TRUE(testing::DropFile(&Grid(), pumpFile));
+    ASSERT_EQ(Program().ProgramPath, pumpFile);
+    EXPECT_EQ(startFolder(Qt::Key_O), programs) << "Open, a program dropped";
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(startFolder(Qt::Key_S), programs) << "Save of a new program after it";
+    SetFileDialogs(&dialogs);
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
