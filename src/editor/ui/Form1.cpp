@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <exception>
 
 #include "app/Twips.h"
@@ -185,6 +186,7 @@ void Form1::BuildElements() {
         h->setProperty("textId", headerIds[i]);
         headers_[static_cast<std::size_t>(i)] = h;
     }
+    headerPointSize_ = headers_[0]->font().pointSizeF();
 
     QFont captionFont("Arial");
     captionFont.setPointSizeF(8.0);
@@ -330,16 +332,8 @@ void Form1::Form_Load() {
 
     ignoreNextCellClick_ = false;
     firstActivation_ = true;
-    const bool smallScreen = ed.CellScale < 1;
-    for (auto* c : contacts_) c->setLabelFont(LabelFont(smallScreen));
-    for (auto* c : coils_) c->setLabelFont(LabelFont(smallScreen));
-    // The column headers shrink with their cells, so they get the smaller font too.
-    if (smallScreen)
-        for (auto* h : headers_) {
-            QFont f = h->font();
-            f.setPointSizeF(8);
-            h->setFont(f);
-        }
+    screenScale_ = ed.CellScale;
+    ShowFontsForScale();
 
     move(0, 0);
     Call(links.HideElementMenuItems);
@@ -360,6 +354,41 @@ void Form1::Form_Load() {
     loaded_ = true;
     if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
     if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
+}
+
+// Cells smaller than designed get the smaller label font; so do the column
+// headers, which shrink with them.
+void Form1::ShowFontsForScale() {
+    const bool small = Editor().CellScale < 1;
+    for (auto* c : contacts_) c->setLabelFont(LabelFont(small));
+    for (auto* c : coils_) c->setLabelFont(LabelFont(small));
+    for (auto* h : headers_) {
+        QFont f = h->font();
+        f.setPointSizeF(small ? 8 : headerPointSize_);
+        h->setFont(f);
+    }
+}
+
+void Form1::FitToClientArea(QSize client) {
+    auto& ed = Editor();
+    if (!loaded_) return;
+    const double scale = EditorScaleInClientArea(screenScale_, client.width(), client.height());
+    if (std::abs(scale - ed.CellScale) < 1e-3) return;
+    // Every element at the new scale, from where the load placed it.
+    const double factor = scale / screenScale_;
+    for (QWidget* w : findChildren<QWidget*>()) ShowTwipsScaled(w, factor);
+    gridHost_->move(0, 0);
+    if (hscroll_->value() != 0) PlaceGridArea();
+    ed.CellScale = scale;
+    ShowFontsForScale();
+    Form_Resize();
+    // The cells drawn at their new size, the selection and a highlighted line
+    // with them. (Within the window's resize: no other events are let run.)
+    if (refreshDepth_ > 0) RefreshLadderView(0);
+    else RefreshOnce(0);
+    if (highlightedRow_ >= 0) PaintRungRow(highlightedRow_, 1);
+    if (ed.SelectedCellKind == kKindNone) return;
+    if (auto cell = VisibleCellOfPos(ed.SelectedCellPos, ed.FirstVisibleLine)) SelectCell(cell->kind, cell->index);
 }
 
 void Form1::ShowHeaderTexts() {
@@ -1007,11 +1036,15 @@ bool Form1::ConsumeGuardedClick() {
     return true;
 }
 
-void Form1::HScroll1_Change() {
+void Form1::PlaceGridArea() {
     const int v = hscroll_->value();
     const int left = v == 0 ? ScaledTwips(kHScrollZeroLeftTw)
                             : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
     gridArea_->move(left, gridArea_->y());
+}
+
+void Form1::HScroll1_Change() {
+    PlaceGridArea();
     const auto& ed = Editor();
     if (CellSurface* cell = SurfaceOf(ed.SelectedCellKind, ed.SelectedCellIndex)) cell->setFocus();
 }

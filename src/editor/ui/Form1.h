@@ -98,6 +98,9 @@ public:
     void Form_Activate();
     // The column headers in the current language.
     void ShowHeaderTexts();
+    // The cells at the scale the main window's client area (pixels) gives
+    // them: that of the screen, or less when the window has less room.
+    void FitToClientArea(QSize client);
     void Form_Deactivate();
 
     // Painting (the whole view, or single cells in a colour of the caller's).
@@ -199,6 +202,8 @@ private:
     RungButton* SelectedRungButton() const;
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
+    void ShowFontsForScale();
+    void PlaceGridArea();
     void RefreshOnce(int runChecks);
     bool CommentHasFocus() const;
     CellSurface* SurfaceOf(int kind, int index) const;
@@ -227,6 +232,8 @@ private:
     bool focusComingBack_ = false;  // TakeFocusBack waits for the activation
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
+    double screenScale_ = 1;      // the cells' scale on this screen, set at load
+    double headerPointSize_ = 9;  // the column headers' designed font size
     bool loaded_ = false;
     int refreshDepth_ = 0;
     int pendingRefresh_ = -2;  // -2 none, else the strongest flag asked for meanwhile
