@@ -371,7 +371,9 @@ void Form1::ShowFontsForScale() {
 
 void Form1::FitToClientArea(QSize client) {
     auto& ed = Editor();
-    if (!loaded_) return;
+    // While the print layout or the print-footer panel has the editor (its
+    // grid disabled), its elements stay where that mode put them.
+    if (!loaded_ || !gridHost_->isEnabled()) return;
     const double scale = EditorScaleInClientArea(screenScale_, client.width(), client.height());
     if (std::abs(scale - ed.CellScale) < 1e-3) return;
     // Every element at the new scale, from where the load placed it.
