@@ -30,6 +30,7 @@
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/Find.h"
+#include "editor/GridView.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -447,6 +448,7 @@ void frmMain::DockChildWindows() {
     // takes its full width (the editor never reaches under a shown toolbox);
     // then the toolbox takes its place as its panel shows it, expanded or
     // collapsed, from that width, and docks the editor beside it.
+    if (FitEditorToClientArea) FitEditorToClientArea(clientArea->size());
     if (toolboxWindow) toolboxWindow->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (RedockToolbox) RedockToolbox();
@@ -455,7 +457,7 @@ void frmMain::DockChildWindows() {
         // Above the error list the editor is as high as its ten lines need at
         // its width, while the error list keeps at least its designed height.
         const int lines = editor->heightForWidth(editor->width());
-        const int most = clientArea->height() - 1155 / kTwipsPerPixel;
+        const int most = clientArea->height() - kErrorListLeastTwips / kTwipsPerPixel;
         if (lines > 0) editor->resize(editor->width(), std::max(1, std::min(lines, most)));
     }
     if (errors) errors->move(0, editor->height());

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -291,6 +292,19 @@ bool ReadBlocks(Reader& r, std::array<std::array<uint8_t, Fields>, Blocks>& tabl
     return true;
 }
 
+// A path restored from the autosave file is one Save may write to without
+// asking: absolute, named like a program file (".q53", or ".w53" and ".q50",
+// which Save itself renames or asks about), in a folder that is there.
+bool IsRestorablePath(const std::string& path) {
+    auto endsWith = [&](std::string_view tail) {
+        return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (path.empty() || path.front() != '/') return false;
+    if (!endsWith(".q53") && !endsWith(".w53") && !endsWith(".q50")) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(FolderOf(path), ec);
+}
+
 bool ReadDocument(Reader& r, ProgramModel& doc, bool restoreTitleAndPath, int itemCount,
                   bool& versioned) {
     // Version line: present when the first text item contains "VERSION".
@@ -318,8 +332,15 @@ bool ReadDocument(Reader& r, ProgramModel& doc, bool restoreTitleAndPath, int it
     std::string title, path;
     if (!r.ReadText(title, "the title") || !r.ReadText(path, "the path")) return false;
     if (restoreTitleAndPath) {
-        doc.ProgramTitle = title;
-        doc.ProgramPath = path;
+        // The path decides where Save writes without asking: a path that
+        // cannot be a program file of the user's leaves the program untitled.
+        if (IsRestorablePath(path)) {
+            doc.ProgramTitle = title;
+            doc.ProgramPath = path;
+        } else {
+            doc.ProgramTitle = kUntitledTitle;
+            doc.ProgramPath.clear();
+        }
     }
 
     for (auto& cell : doc.Ladder.LadderCells) {

@@ -32,7 +32,9 @@ struct ProgramFileReadResult {
 
 // Reads file bytes into doc, item by item. On failure the fields read before
 // it keep the values read and all others keep their previous values. The title
-// and path are taken from the file only when restoreTitleAndPath is set.
+// and path are taken from the file only when restoreTitleAndPath is set, and
+// then only a path Save may write to: absolute, ending in ".q53", ".w53" or
+// ".q50", in a folder that is there; any other leaves the program untitled.
 ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& bytes, CodePage cp,
                                        bool restoreTitleAndPath);
 

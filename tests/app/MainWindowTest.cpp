@@ -94,12 +94,12 @@ TEST_F(MainWindowTest, CloseQuestion) {
 
 TEST_F(MainWindowTest, AutosaveHoldsTheDocument) {
     Program().ProgramTitle = "pump.q53";
-    Program().ProgramPath = "/home/tech/pump.q53";
+    Program().ProgramPath = JoinPath(DataFolder(), "pump.q53");
     Program().FooterInfo[0] = "Pump station";
     ASSERT_TRUE(QueryUnload(Program(), {}));
     ProgramModel back;
     ASSERT_TRUE(LoadProgramFile(back, AutosaveFilePath()));
-    EXPECT_EQ(back.ProgramPath, "/home/tech/pump.q53");
+    EXPECT_EQ(back.ProgramPath, JoinPath(DataFolder(), "pump.q53"));
     EXPECT_EQ(back.FooterInfo[0], "Pump station");
 }
 

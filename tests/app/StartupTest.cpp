@@ -19,6 +19,7 @@
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/ui/ClipboardCommands.h"
+#include "editor/ui/EditCommands.h"
 
 #include <QTimer>
 #include <csignal>
@@ -220,28 +221,36 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     EXPECT_EQ(Program().Cell(3, 1), 212);
 }
 
-// Clipboard texts that paste nothing, on a cell and on a line: the program
-// stays unmodified (no save question) and Undo has no step to offer.
-TEST_F(ApplicationTest, APasteThatWritesNothingLeavesNoUndoStep) {
+// Clipboard texts that paste nothing, on a cell and on a line: the undo step
+// is recorded before the text is looked at, so the program is modified and
+// Undo has a step to offer, as after any paste; the line form without a
+// selected line records nothing.
+TEST_F(ApplicationTest, APasteThatWritesNothingStillRecordsItsUndoStep) {
     Start();
     PasteSettleDelayMs() = 0;
-    struct Case { const char* text; int line; bool failureShown; };
+    struct Case { const char* text; bool lineForm; int line; bool failureShown; bool recorded; };
     const Case cases[] = {
-        {"plain words", -1, false},
-        {"plain words", 4, false},
-        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", 4, true},
+        {"plain words", false, -1, false, true},
+        {"plain words", true, 4, false, true},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", true, 4, true, true},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 0", true, -1, false, false},
     };
     for (const auto& c : cases) {
+        messages.answers = {MsgResult::No};  // New: do not save the changes
+        Key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_FALSE(Program().ProgramModified);
         Click(Grid().Pict_contact(0));
-        if (c.line >= 0) Grid().Command2_MouseUp(c.line, Qt::LeftButton, 0);
+        if (c.line >= 0) Click(Grid().Command2(c.line));
+        else if (c.lineForm) Grid().Command2_MouseUp(0, Qt::RightButton, 0);  // the line menu, no line pressed
+        ASSERT_EQ(LineMenuShown(), c.lineForm) << c.text;
         messages.shown.clear();
         QApplication::clipboard()->setText(c.text);
-        Main().Item("mnuEditPaste")->trigger();
+        Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Program().Cell(std::max(c.line, 0), 0), kEmptyCell) << c.text;
         EXPECT_EQ(!messages.shown.empty(), c.failureShown) << c.text;
-        EXPECT_FALSE(Program().ProgramModified) << c.text;
-        EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled()) << c.text;
-        EXPECT_FALSE(Main().Button("Undo")->isEnabled()) << c.text;
+        EXPECT_EQ(Program().ProgramModified, c.recorded) << c.text;
+        EXPECT_EQ(Main().Item("mnuEditUndo")->isEnabled(), c.recorded) << c.text;
+        EXPECT_EQ(Main().Button("Undo")->isEnabled(), c.recorded) << c.text;
     }
     PasteSettleDelayMs() = 500;
 }

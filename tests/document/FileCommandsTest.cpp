@@ -456,7 +456,7 @@ TEST_F(FileCommandsTest, OpenReplacesTheProgramAndItsLock) {
 
     dialogs.answers.push_back(second);
     OpenProgram(doc);
-    EXPECT_EQ(dialogs.calls.back(), "open:");
+    EXPECT_EQ(dialogs.calls.back(), "open:" + At(""));  // in the folder of the program
     EXPECT_EQ(doc.Cell(0, 0), 74);
     EXPECT_EQ(doc.ProgramPath, second);
     EXPECT_EQ(titleBar, Bar("second.q53", second));

@@ -152,12 +152,14 @@ TEST_F(ProgramFileTest, CommasInTextFieldsOfAVersionedFileStayInTheirField) {
     doc.FooterInfo[0] = "Pump, station \"B\"";
     doc.Comments.TimerComments[0] = "a,b,c";
     doc.ProgramTitle = "my, file.q53";
+    doc.ProgramPath = TempPath("my, file.q53");
     std::string text = ProgramFileText(doc, CodePage::Windows1252);
     ProgramModel back;
     ASSERT_TRUE(ParseProgramFile(back, text, CodePage::Windows1252, true).ok);
     EXPECT_EQ(back.FooterInfo, doc.FooterInfo);
     EXPECT_EQ(back.Comments.TimerComments[0], "a,b,c");
     EXPECT_EQ(back.ProgramTitle, "my, file.q53");
+    EXPECT_EQ(back.ProgramPath, doc.ProgramPath);
 }
 
 TEST_F(ProgramFileTest, LineEndsLfAndCrAreAccepted) {
@@ -198,12 +200,12 @@ TEST_F(ProgramFileTest, TextIsStoredInTheCodePageOfTheLanguage) {
 TEST_F(ProgramFileTest, AutosaveRestoresTitleAndPath) {
     ProgramModel doc = SampleDocument();
     doc.ProgramTitle = "pump.q53";
-    doc.ProgramPath = "/home/tech/pump.q53";
+    doc.ProgramPath = TempPath("pump.q53");
     ASSERT_TRUE(SaveProgramFile(doc, AutosaveFilePath()));
     ProgramModel back;
     ASSERT_TRUE(LoadProgramFile(back, AutosaveFilePath()));
     EXPECT_EQ(back.ProgramTitle, "pump.q53");
-    EXPECT_EQ(back.ProgramPath, "/home/tech/pump.q53");
+    EXPECT_EQ(back.ProgramPath, TempPath("pump.q53"));
 }
 
 // Files of older versions, written by hand in their layouts.

@@ -171,8 +171,10 @@ TEST_F(UndoRedoTest, SnapshotsThatCannotBeWrittenAreToldOnce) {
     EXPECT_FALSE(ring.CanUndoMore());
 }
 
+// The same whether the snapshot is damaged or gone.
 TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
-    for (bool redo : {false, true}) {
+    for (auto [redo, gone] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(redo ? "redo" : "undo") + (gone ? ", gone" : ", damaged"));
         ClassUndoRedo ring(doc, base);
         ring.ClearAllUndoRedoActions();
         std::vector<std::string> states{Snapshot(doc)};
@@ -188,7 +190,7 @@ TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
             ASSERT_EQ(Snapshot(doc), states[1]);
         }
         const std::string damaged = ring.SnapshotPath(redo, redo ? ring.RedoIndex() : ring.UndoIndex());
-        ASSERT_EQ(::truncate(damaged.c_str(), 100), 0);
+        ASSERT_EQ(gone ? ::unlink(damaged.c_str()) : ::truncate(damaged.c_str(), 100), 0);
         const std::string before = Snapshot(doc);
         messages.shown.clear();
 
