@@ -5,10 +5,7 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include "app/LanguageUi.h"
 #include "app/ListWindows.h"
-#include "app/MainWindow.h"
-#include "app/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Help.h"
@@ -34,6 +31,9 @@
 #include "editor/ui/EditorWiring.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/SplashWindows.h"
 #include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"

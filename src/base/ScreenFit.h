@@ -4,7 +4,7 @@
 // sizes change: fonts, texts and grid metrics stay as designed.
 //
 // The arithmetic lives here as plain functions over a plain list of controls,
-// so it can be checked without a screen; the Qt walker in app/ collects a
+// so it can be checked without a screen; the Qt walker in frame/ collects a
 // window's controls into a FitWindow, fits it and places the widgets again.
 #pragma once
 

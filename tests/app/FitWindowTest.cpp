@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QRectF>
 
-#include "app/Twips.h"
 #include "base/ScreenFit.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

@@ -17,8 +17,8 @@
 #include <array>
 #include <fstream>
 
-#include "app/MainWindow.h"
-#include "app/ModelDialog.h"
+#include "frame/MainWindow.h"
+#include "frame/ModelDialog.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "base/UserSettings.h"

@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/ModelDialog.h"
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/EditCommands.h"
+#include "frame/ModelDialog.h"
 
 #include <QTimer>
 #include <csignal>

@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
+#include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <string>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 
 class QEvent;
 class QFont;

@@ -12,7 +12,7 @@
 #include <QStyle>
 
 #include "platform/BusyPointer.h"
-#include "app/Twips.h"
+#include "frame/Twips.h"
 #include "comm/ConfigIni.h"
 
 namespace taleron {

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "platform/BusyPointer.h"
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"

@@ -14,10 +14,10 @@
 #include <algorithm>
 
 #include "platform/BusyPointer.h"
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"

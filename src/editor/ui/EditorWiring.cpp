@@ -7,9 +7,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
@@ -24,6 +21,9 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 

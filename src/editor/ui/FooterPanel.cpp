@@ -10,13 +10,13 @@
 #include <QToolBar>
 #include <array>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/ProgramTextValidator.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 

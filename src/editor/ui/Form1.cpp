@@ -15,7 +15,6 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -26,6 +25,7 @@
 #include "editor/GridEdits.h"
 #include "editor/ui/CoilPictures.h"
 #include "editor/ui/LadderSymbols.h"
+#include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {

@@ -13,10 +13,6 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -24,6 +20,10 @@
 #include "editor/ElementData.h"
 #include "editor/Selector.h"
 #include "editor/ui/ProgramTextValidator.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

@@ -14,9 +14,6 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/ui/DialogControls.h"
@@ -26,6 +23,9 @@
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "print/ReportEngine.h"
 #include "print/ui/QtPrintSurface.h"
 

@@ -8,12 +8,12 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/ui/Form1.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 #include "sim/LiveDisplay.h"
 #include "sim/SimulationState.h"
 

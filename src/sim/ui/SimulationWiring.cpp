@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <chrono>
 
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/Messages.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/run_parameters.h"

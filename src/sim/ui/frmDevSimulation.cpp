@@ -19,9 +19,6 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -29,6 +26,9 @@
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {

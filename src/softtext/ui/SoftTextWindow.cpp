@@ -15,10 +15,10 @@
 #include <QToolButton>
 
 #include "editor/ui/EditCommands.h"
-#include "app/LanguageUi.h"
+#include "frame/LanguageUi.h"
 #include "blocks/ui/DialogControls.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "base/CodePage.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"

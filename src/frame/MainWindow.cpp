@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +20,9 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/DrawnIcons.h"
-#include "app/ModelDialog.h"
-#include "app/SplashWindows.h"
+#include "frame/DrawnIcons.h"
+#include "frame/ModelDialog.h"
+#include "frame/SplashWindows.h"
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"

@@ -1,4 +1,4 @@
-#include "app/frmSelectLanguage.h"
+#include "frame/frmSelectLanguage.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Twips.h"
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

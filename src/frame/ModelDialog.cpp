@@ -1,4 +1,4 @@
-#include "app/ModelDialog.h"
+#include "frame/ModelDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/MainWindow.h"
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {
