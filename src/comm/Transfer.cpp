@@ -10,6 +10,7 @@
 #include "comm/DeviceRecord.h"
 #include "comm/DeviceSettings.h"
 #include "comm/PortCheck.h"
+#include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramLock.h"
 
@@ -121,7 +122,7 @@ bool PassGates(TransferContext& t, Direction dir) {
             if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return false;
             t.link.AbortFlag() = false;
         } else {
-            Call(t.services.RememberSelectedCell);
+            TheEditorView().RememberSelectedCell();
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.EnableTransferButtons(false);
@@ -274,7 +275,7 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     ForgetSettingsPassword(block);
     // The checks always run on what was read, so the compile gate never judges
     // the uploaded program by the empty program's error list.
-    Call(t.services.RefreshLadderViewWithChecks);
+    TheEditorView().RefreshLadderViewWithChecks();
     Call(t.services.RefillSelectorRows);
 
     t.view.SetStatusText(ResText(4306));

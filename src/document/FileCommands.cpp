@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -220,12 +221,12 @@ void OpenProgram(ProgramModel& doc) {
     Call(Hooks().SetTitleBar);
     Call(Hooks().SetSelectorModuleBase);
     ConvertOldElementNumbers(doc);
-    Call(Hooks().RefreshLadderViewWithChecks);
+    TheEditorView().RefreshLadderViewWithChecks();
     Call(FileHooks().ActivateToolbox);
     // The toolbox's rows show the comments of the program just read.
     Call(Hooks().RefillSelectorRows);
     SelectFirstCellAndForgetHistory();
-    Call(Hooks().ScrollEditorToTop);
+    TheEditorView().ScrollToTop();
     Call(FileHooks().StartBlinkTimer);
     Call(FileHooks().ResetDstSettings);
 }

@@ -1,6 +1,7 @@
 #include "document/ProgramModel.h"
 
 #include "base/CodePage.h"
+#include "document/EditorView.h"
 
 namespace taleron {
 
@@ -176,7 +177,7 @@ void ClearProgram(ProgramModel& doc) {
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
     CallHook(Hooks().ClearSelectorCommentBoxes);
-    CallHook(Hooks().ScrollEditorToTop);
+    TheEditorView().ScrollToTop();
 }
 
 void ClearToUntitled(ProgramModel& doc) {
@@ -184,7 +185,7 @@ void ClearToUntitled(ProgramModel& doc) {
     doc.ExtModulePresent = {0, 0, 0};
     CallHook(Hooks().SetSelectorModuleBase);
     ClearProgram(doc);
-    CallHook(Hooks().RefreshLadderViewWithChecks);
+    TheEditorView().RefreshLadderViewWithChecks();
     CallHook(Hooks().RunProgramChecks);
     doc.ProgramTitle = kUntitledTitle;
 }

@@ -13,6 +13,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Messages.h"
+#include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -279,19 +280,20 @@ namespace {
 
 void UndoOrRedo(bool redo) {
     auto& hooks = UndoHooks();
-    Call(hooks.RememberSelectedCell);
+    EditorView& view = TheEditorView();
+    view.RememberSelectedCell();
     int button = hooks.GetSelectedFunctionButton ? hooks.GetSelectedFunctionButton() : 0;
     RefreshUndoRedoCommands(false);
     Call(hooks.DeselectPresentCell);
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
-    Call(hooks.RefreshLadderViewWithChecks);
-    if (done && hooks.GoToCell) hooks.GoToCell(pos);
+    view.RefreshLadderViewWithChecks();
+    if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);
     if (hooks.PressFunctionButton) hooks.PressFunctionButton(button);
     Call(hooks.DiselectNumberBar);
-    Call(hooks.RestoreSelectedCell);
+    view.RestoreSelectedCell();
 }
 
 }  // namespace

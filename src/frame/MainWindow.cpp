@@ -26,9 +26,11 @@
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/EditorState.h"
 #include "editor/Find.h"
 #include "editor/GridView.h"
 #include "sim/SimulationState.h"
@@ -573,7 +575,8 @@ void frmMain::mnuViewParameters_Click() {
 
 void frmMain::mnuViewEditModeMode_Click(int index) {
     for (int i = 0; i < 3; ++i) items.value("mnuViewEditModeMode" + QString::number(i))->setChecked(i == index);
-    if (RefreshLadderViewNoChecks) RefreshLadderViewNoChecks();
+    Editor().ViewMode = static_cast<taleron::SymbolStyle>(SymbolStyle());
+    TheEditorView().RefreshLadderViewNoChecks();
     SaveViewMode();
 }
 

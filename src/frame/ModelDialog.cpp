@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramModel.h"
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
@@ -164,7 +165,8 @@ void config_form::keyPressEvent(QKeyEvent* event) {
 void config_form::Command1_Click() {
     auto& doc = Program();
     auto& hooks = Hooks();
-    CallHook(hooks.RememberSelectedCell);
+    EditorView& view = TheEditorView();
+    view.RememberSelectedCell();
     const int row = gd1->currentRow();
     if (row < 1 || row > 4) {
         // No model chosen (a program of an unknown model): nothing to apply.
@@ -183,7 +185,7 @@ void config_form::Command1_Click() {
     CallHook(hooks.ShowBaseModule);
     CallHook(hooks.ApplyModelToSelector);
     CallHook(hooks.DiselectNumberBar);
-    CallHook(hooks.RestoreSelectedCell);
+    view.RestoreSelectedCell();
     if (frmMain* main = MainForm()) main->ShowDeviceScreenItem(doc.ModelIndex == 0 || doc.ModelIndex == 1);
     accept();
 }

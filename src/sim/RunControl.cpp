@@ -6,6 +6,7 @@
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"
 #include "comm/ModbusLink.h"
+#include "document/EditorView.h"
 
 namespace taleron {
 namespace {
@@ -98,7 +99,7 @@ bool PrepareSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState&
 }  // namespace
 
 void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
-    Call(s.RememberSelectedCell);
+    TheEditorView().RememberSelectedCell();
     sim.RunMode = true;
     try {
         if (!PrepareSimulation(doc, net, sim, s)) {
@@ -113,7 +114,7 @@ void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& s
             if (!sim.RunMode) {
                 Call(s.ShowElementMenu);
                 EndSimulation(sim, s);
-                Call(s.RestoreSelectedCell);
+                TheEditorView().RestoreSelectedCell();
                 return;
             }
             Call(s.ProcessEvents);

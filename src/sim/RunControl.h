@@ -32,8 +32,6 @@ struct SimulationServices {
     std::function<void()> RedrawSelection;
     std::function<void()> MarkUsedBlocks;
     std::function<bool()> CompileProgram;          // true when it compiled
-    std::function<void()> RememberSelectedCell;
-    std::function<void()> RestoreSelectedCell;
     std::function<void()> ShowElementMenu;
     std::function<void()> FocusEditor;
     std::function<void()> ProcessEvents;           // one processing of the pending messages

@@ -275,12 +275,8 @@ void ConnectTransfer(frmMain& main) {
     auto& hooks = TransferHooks();
     hooks.CompileAndVerify = [] { return CompileAndVerify(); };
     hooks.CheckCommPort = [] { return CheckCommPort(); };
-    hooks.RememberSelectedCell = [] { if (Hooks().RememberSelectedCell) Hooks().RememberSelectedCell(); };
     hooks.RefillSelectorRows = [] { if (Hooks().RefillSelectorRows) Hooks().RefillSelectorRows(); };
     hooks.SetSelectorModuleBase = [] { if (Hooks().SetSelectorModuleBase) Hooks().SetSelectorModuleBase(); };
-    hooks.RefreshLadderViewWithChecks = [] {
-        if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
-    };
     hooks.SelectFirstContactCell = [] {
         if (FileHooks().SelectFirstContactCell) FileHooks().SelectFirstContactCell();
     };

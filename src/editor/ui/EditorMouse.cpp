@@ -17,6 +17,7 @@
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -155,7 +156,7 @@ void PlaceSelectedElement(Form1& editor) {
         }
     }
     editor.RefreshLadderView(-1);
-    if (MouseLinks().ReleaseToolboxRow) MouseLinks().ReleaseToolboxRow(s.SelectorRow);
+    if (Form2* toolbox = Toolbox()) toolbox->ReleaseRow(s.SelectorRow);
     s.SelectorRow = kNoSelectorRow;
 }
 

@@ -174,7 +174,7 @@ void EnterFooterMode() {
     editor.Picture4()->setEnabled(false);
     main.Item("mnuEditPrintFooter")->setEnabled(true);
     auto& links = Form1Links();
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* toolbox = Toolbox();
     QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
     gFooterMode.ToolboxWasVisible = toolbox && toolbox->isVisible();
     gFooterMode.ErrorListWasVisible = errors && errors->isVisible();
@@ -209,7 +209,7 @@ void LeaveFooterMode() {
     main.Item("mnuViewParameters")->setEnabled(true);
     gFooter->ShowControls(true);
     auto& links = Form1Links();
-    if (QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
+    if (QWidget* toolbox = Toolbox()) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
     if (QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr) errors->setVisible(gFooterMode.ErrorListWasVisible);
     main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
     main.ArrangeMainWindows();

@@ -25,6 +25,7 @@
 #include "editor/GridEdits.h"
 #include "editor/ui/CoilPictures.h"
 #include "editor/ui/LadderSymbols.h"
+#include "editor/ui/Toolbox.h"
 #include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
@@ -130,6 +131,7 @@ Form1::~Form1() {
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
     if (g_editor == this) g_editor = nullptr;
+    if (IsEditorView(this)) SetEditorView(nullptr);
 }
 
 void Form1::BuildElements() {
@@ -352,7 +354,7 @@ void Form1::Form_Load() {
 
     gridHost_->show();
     loaded_ = true;
-    if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
+    if (Form2* t = Toolbox()) t->show();
     if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
 }
 
@@ -420,7 +422,7 @@ void Form1::Form_Resize() {
         resize(clampedPxW, clampedPxH);
         return;
     }
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* toolbox = Toolbox();
     QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
     const bool errorsVisible = errors && errors->isVisible();
     if (toolbox && toolbox->isVisible() && width() > toolbox->x()) {
@@ -574,7 +576,7 @@ RungButton* Form1::SelectedRungButton() const {
 void Form1::Form_Activate() {
     auto& links = Form1Links();
     auto& ed = Editor();
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* toolbox = Toolbox();
     if (toolbox && vscroll_->x() > toolbox->x()) {
         vscroll_->move(toolbox->x(), vscroll_->y());
         resize(vscroll_->x(), height());
@@ -873,6 +875,8 @@ bool Form1::GoToCell(int pos) {
     RememberSelectedCell();
     return true;
 }
+
+void Form1::ScrollToTop() { vscroll_->setValue(0); }
 
 void Form1::RememberSelectedCell() {
     auto& ed = Editor();

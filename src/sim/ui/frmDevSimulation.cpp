@@ -22,6 +22,7 @@
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
@@ -966,7 +967,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
         }
         TakeDeviceImage(image, written_, doc);
         if (Hooks().UpdateModuleButtons) Hooks().UpdateModuleButtons();
-        if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
+        TheEditorView().RefreshLadderViewWithChecks();
     }
     if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
 }
