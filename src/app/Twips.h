@@ -15,6 +15,10 @@ inline constexpr double kTwipsPerPixel = 15.0;
 // design, while texts keep their size).
 double DesignTwips(int pixels);
 
+// The width, in design twips, that a window with its frame may take on the
+// screen of `near` (the primary screen when none), so that it shows whole.
+double WindowWidthTwipsOnScreen(QWidget* near);
+
 // Places a control (or a window) at its designed twip geometry.
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height);
 
@@ -34,7 +38,9 @@ void MeasureScreen(QWidget* widget);
 void MeasureDpi(QWidget* widget);
 
 // The fitting routines over a Qt window built with PlaceTwips, with the
-// values last measured (Screen()).
+// values last measured (Screen()). FitControlsToDpi, the last of them, lets a
+// window that is still larger than its screen (with a frame around it) scroll:
+// its controls move onto a page in a scrolled area that fills the window.
 void FitControlsToScreen(QWidget* window);
 void FitControlsToDpi(QWidget* window);
 void FitPictureToScreen(QWidget* control);
