@@ -1,6 +1,7 @@
 #include "app/Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
@@ -25,7 +27,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "base/ScreenFit.h"
@@ -59,9 +60,26 @@ TwipRect RectOf(QWidget* w) {
             g.height() * kTwipsPerPixel};
 }
 
+// A list's size for its longest entry, reckoned as the list reckons its own
+// size hint (which it keeps from the first time it is asked, so that entries
+// added later would not count).
+QSize ListSize(QComboBox* list) {
+    list->ensurePolished();
+    const QFontMetrics fm = list->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < list->count(); ++i) text = std::max(text, fm.horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    opt.editable = list->isEditable();
+    opt.frame = list->hasFrame();
+    return list->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, std::max(fm.height(), 14) + 2), list);
+}
+
 void ShowRect(QWidget* w, const TwipRect& r, bool keepHeight, bool moveWindow = true) {
     w->setProperty(kRectProperty, QRectF(r.left, r.top, r.width, r.height));
-    const int height = keepHeight ? w->height() : Px(r.height);
+    // A list keeps the height its font gives it.
+    auto* list = qobject_cast<QComboBox*>(w);
+    const int height = keepHeight && list ? ListSize(list).height() : keepHeight ? w->height() : Px(r.height);
     if (w->isWindow()) {
         if (moveWindow) w->move(Px(r.left), Px(r.top));
         if (w->minimumSize() == w->maximumSize()) w->setFixedSize(Px(r.width), height);
@@ -81,12 +99,23 @@ void ShowLine(QWidget* w, const TwipLine& l) {
 // text, or none on that axis): a label or an option its size hint, a button
 // its text inside its frame, a frame its title, tabs all of their tabs, a
 // grid all of its columns (and all of its rows when it cannot scroll down),
-// a box the text it holds. A label whose lines wrap needs a height that
-// follows its width (heightAt).
+// a box the text it holds, a list its longest entry, a date or time its
+// longest value. A text that wraps (a label's lines, tabs in rows) needs the
+// height of its lines and no narrower a width than keeps them as many.
 struct TextRoom {
     int width = 0, height = 0;
-    std::function<int(int width)> heightAt;
 };
+
+TextRoom RoomOfWrapping(QWidget* w) {
+    const int height = w->heightForWidth(w->width());
+    int narrowest = std::max(1, w->minimumSizeHint().width()), widest = std::max(narrowest, w->width());
+    while (narrowest < widest) {
+        const int mid = (narrowest + widest) / 2;
+        if (w->heightForWidth(mid) <= height) widest = mid;
+        else narrowest = mid + 1;
+    }
+    return {widest, height};
+}
 
 TextRoom RoomOfButton(QAbstractButton* b) {
     if (b->text().isEmpty()) return {};
@@ -140,27 +169,22 @@ TextRoom RoomOfGrid(QTableView* grid) {
 }
 
 TextRoom RoomOf(QWidget* w) {
+    w->ensurePolished();  // measured with the style and font it will be shown with
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return RoomOfButton(b);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->text().isEmpty() || !label->pixmap().isNull()) return {};
-        if (label->wordWrap()) return {0, 0, [label](int width) { return label->heightForWidth(width); }};
+        if (label->wordWrap()) return RoomOfWrapping(label);
         return {label->sizeHint().width(), label->sizeHint().height()};
     }
     if (auto* box = qobject_cast<QGroupBox*>(w)) return RoomOfFrameTitle(box);
     if (auto* tabs = qobject_cast<QTabBar*>(w)) {
         if (tabs->count() == 0) return {};
-        if (!tabs->hasHeightForWidth()) return {tabs->sizeHint().width(), tabs->sizeHint().height()};
-        // Tabs that wrap: no narrower than keeps them in the rows they have.
-        const int height = tabs->heightForWidth(tabs->width());
-        int narrowest = tabs->minimumSizeHint().width(), widest = std::max(narrowest, tabs->width());
-        while (narrowest < widest) {
-            const int mid = (narrowest + widest) / 2;
-            if (tabs->heightForWidth(mid) <= height) widest = mid;
-            else narrowest = mid + 1;
-        }
-        return {widest, height};
+        if (tabs->hasHeightForWidth()) return RoomOfWrapping(tabs);
+        return {tabs->sizeHint().width(), tabs->sizeHint().height()};
     }
     if (auto* grid = qobject_cast<QTableView*>(w)) return RoomOfGrid(grid);
+    if (auto* list = qobject_cast<QComboBox*>(w)) return {list->count() > 0 ? ListSize(list).width() : 0, 0};
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return {spin->sizeHint().width(), 0};
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
         if (box->text().isEmpty()) return {};
         const QFontMetrics fm(box->font());
@@ -174,10 +198,6 @@ void SetTextNeed(QWidget* w, FitControl& control) {
     const TextRoom room = RoomOf(w);
     control.needWidth = room.width * kTwipsPerPixel;
     control.needHeight = room.height * kTwipsPerPixel;
-    if (room.heightAt)
-        control.needHeightAt = [heightAt = room.heightAt](double width) {
-            return heightAt(static_cast<int>(std::lround(width / kTwipsPerPixel))) * kTwipsPerPixel;
-        };
 }
 
 struct Collected {
@@ -276,14 +296,17 @@ void ScrollWhereLargerThanScreen(QWidget* window) {
 
 }  // namespace
 
-double DesignTwips(int pixels) {
-    const double factor = Screen().ScreenFactor >= 1 ? Screen().ScreenFactor : 1;
-    return pixels * kTwipsPerPixel * factor;
-}
-
 double WindowWidthTwipsOnScreen(QWidget* near) {
     return (WindowRoom(near).width() - kFrameWidthPixels) * kTwipsPerPixel;
 }
+
+void WidenToText(QWidget* control) {
+    const TwipRect r = RectOf(control);
+    const double need = RoomOf(control).width * kTwipsPerPixel;
+    if (need > r.width) PlaceTwips(control, r.left, r.top, need, r.height);
+}
+
+double TextTwips(QWidget* control) { return RoomOf(control).width * kTwipsPerPixel; }
 
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height) {
     ShowRect(widget, {left, top, width, height}, qobject_cast<QComboBox*>(widget) != nullptr);

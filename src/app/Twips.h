@@ -10,14 +10,16 @@ namespace taleron {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
-// The design twips that show as a given number of pixels once the window is
-// fitted to the last measured screen (fitting to a small screen shrinks the
-// design, while texts keep their size).
-double DesignTwips(int pixels);
-
 // The width, in design twips, that a window with its frame may take on the
 // screen of `near` (the primary screen when none), so that it shows whole.
 double WindowWidthTwipsOnScreen(QWidget* near);
+
+// The width, in design twips, a control needs for its text in the current
+// language (a label, a button, an option, a frame's title, a list's longest
+// entry; 0 for a control without text), and a control placed with
+// PlaceTwips widened to it, its left edge kept.
+double TextTwips(QWidget* control);
+void WidenToText(QWidget* control);
 
 // Places a control (or a window) at its designed twip geometry.
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height);

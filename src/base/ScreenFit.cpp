@@ -54,27 +54,21 @@ double Bounded(double factor, double bound) { return factor > 1 ? std::max(1.0, 
 
 }  // namespace
 
-FitBound TextBound(const FitWindow& window, double across) {
+FitBound TextBound(const FitWindow& window) {
     constexpr double kNone = std::numeric_limits<double>::infinity();
     FitBound b{kNone, kNone};
-    for (const FitControl& c : window.controls)
-        if (HasPlace(c.kind) && c.kind != FitKind::Line && c.needWidth > 0)
-            b.x = std::min(b.x, c.rect.width / c.needWidth);
-    b.x = std::max(1.0, b.x);
-    const double fx = Bounded(across, b.x);
     for (const FitControl& c : window.controls) {
-        if (!HasPlace(c.kind) || c.kind == FitKind::Line || c.kind == FitKind::ComboBox) continue;
-        const double need = c.needHeightAt ? c.needHeightAt(c.rect.width / fx) : c.needHeight;
-        if (need > 0) b.y = std::min(b.y, c.rect.height / need);
+        if (!HasPlace(c.kind) || c.kind == FitKind::Line) continue;
+        if (c.needWidth > 0) b.x = std::min(b.x, c.rect.width / c.needWidth);
+        if (c.needHeight > 0 && c.kind != FitKind::ComboBox) b.y = std::min(b.y, c.rect.height / c.needHeight);
     }
-    b.y = std::max(1.0, b.y);
-    return b;
+    return {std::max(1.0, b.x), std::max(1.0, b.y)};
 }
 
 void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m) {
     const double f = m.ScreenFactor;
     if (!(f >= 1)) return;  // taller screen, or not measured yet
-    const FitBound bound = TextBound(window, f);
+    const FitBound bound = TextBound(window);
     const double fx = Bounded(f, bound.x), fy = Bounded(f, bound.y);
     DivideWindow(window, fx, fy, fy > 1 ? 35 : 0);
 }
@@ -83,7 +77,7 @@ void FitControlsToDpi(FitWindow& window, ScreenMetrics& m) {
     m.DpiScaleX = static_cast<float>(m.DpiX) / 96.0f;
     m.DpiScaleY = static_cast<float>(m.DpiY) / 96.0f;
     if (m.DpiX == 96 || m.DpiY == 96 || m.DpiX <= 0 || m.DpiY <= 0) return;
-    const FitBound bound = TextBound(window, m.DpiScaleX);
+    const FitBound bound = TextBound(window);
     DivideWindow(window, Bounded(m.DpiScaleX, bound.x), Bounded(m.DpiScaleY, bound.y), 0);
 }
 

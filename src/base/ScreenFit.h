@@ -10,7 +10,6 @@
 // window's controls into a FitWindow, fits it and places the widgets again.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 namespace taleron {
@@ -53,8 +52,6 @@ struct FitControl {
     // width and height never shrink below it.
     double needWidth = 0;
     double needHeight = 0;
-    // For a control whose lines wrap: the height its text needs at a width.
-    std::function<double(double width)> needHeightAt;
 };
 
 struct FitWindow {
@@ -64,13 +61,11 @@ struct FitWindow {
 
 // The largest factors, across and down, by which the window may be divided
 // before a control becomes smaller than its text needs; never below 1, so a
-// text that the design itself cuts keeps the design. The height a wrapping
-// text needs is taken at the width the control keeps when the window is
-// divided across by the smaller of its bound and `across`.
+// text that the design itself cuts keeps the design.
 struct FitBound {
     double x = 0, y = 0;
 };
-FitBound TextBound(const FitWindow& window, double across);
+FitBound TextBound(const FitWindow& window);
 
 // Shrinks the window on screens 768 pixels high or lower (ScreenFactor >= 1),
 // by the screen's factor or less where the texts need it (TextBound); lines

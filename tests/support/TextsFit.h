@@ -190,12 +190,50 @@ inline void CheckGrid(QHeaderView* header, QWidget* window, std::vector<std::str
     }
 }
 
+// A control that shows a text, or holds one that the user types.
+inline bool HasText(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return !b->text().isEmpty();
+    if (auto* l = qobject_cast<QLabel*>(w)) return !l->text().isEmpty() && l->pixmap().isNull();
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QTabBar*>(w);
+}
+
+// Where a control shows its text: a label the lines of its text inside it,
+// any other control all of itself.
+inline QRect TextPlace(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QRect text = l->style()->itemTextRect(l->fontMetrics(), l->contentsRect(), static_cast<int>(l->alignment()),
+                                                    l->isEnabled(), l->text());
+        return text.translated(l->pos()).intersected(l->geometry());
+    }
+    return w->geometry();
+}
+
+// Two controls side by side in one frame that overlap hide part of each
+// other's text.
+inline void CheckOverlaps(QWidget* w, QWidget* window, std::vector<std::string>& cut) {
+    if (!HasText(w) || !w->parentWidget()) return;
+    for (QObject* o : w->parentWidget()->children()) {
+        auto* other = qobject_cast<QWidget*>(o);
+        if (!other || other == w || other->isWindow() || !other->isVisibleTo(window) || !HasText(other)) continue;
+        if (other < w) continue;  // each pair once
+        // Frames drawn edge to edge may share a line or two.
+        const QRect both = TextPlace(w).intersected(TextPlace(other));
+        if (both.width() > 2 && both.height() > 2)
+            cut.push_back(Described(w, QString("overlaps ") + other->metaObject()->className() + " " + other->objectName(),
+                                    "", both.width(), both.height()));
+    }
+}
+
 // The texts of the window that do not show whole, each with the room it has
-// and the room it needs, in pixels.
-inline std::vector<std::string> ClippedTexts(QWidget* window) {
+// and the room it needs, in pixels. A control on `scrolledPage` (a part of
+// the window that its own scroll bars move, such as the ladder editor's grid)
+// needs to show whole on the page only.
+inline std::vector<std::string> ClippedTexts(QWidget* window, QWidget* scrolledPage = nullptr) {
     std::vector<std::string> cut;
-    if (QScreen* screen = window->screen(); screen && window->isWindow() && !qobject_cast<QMainWindow*>(window)) {
-        // The room of the screen less a window manager's frame and title bar.
+    // A window the window manager sizes (the main window, a maximised one)
+    // aside, the room of the screen less a frame and title bar.
+    if (QScreen* screen = window->screen();
+        screen && window->isWindow() && !qobject_cast<QMainWindow*>(window) && !window->isMaximized()) {
         const QSize area = screen->availableGeometry().size() - QSize(8, 32);
         const QSize size = window->frameGeometry().size();
         if (size.width() > area.width())
@@ -205,14 +243,16 @@ inline std::vector<std::string> ClippedTexts(QWidget* window) {
     }
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) CheckButton(b, window, cut);
-        else if (auto* l = qobject_cast<QLabel*>(w)) CheckLabel(l, window, cut);
-        else if (auto* g = qobject_cast<QGroupBox*>(w)) CheckFrameTitle(g, window, cut);
-        else if (auto* t = qobject_cast<QTabBar*>(w)) CheckTabs(t, window, cut);
-        else if (auto* h = qobject_cast<QHeaderView*>(w)) CheckGrid(h, window, cut);
-        else if (auto* c = qobject_cast<QComboBox*>(w)) CheckCombo(c, window, cut);
+        CheckOverlaps(w, window, cut);
+        QWidget* clip = scrolledPage && scrolledPage->isAncestorOf(w) ? scrolledPage : window;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) CheckButton(b, clip, cut);
+        else if (auto* l = qobject_cast<QLabel*>(w)) CheckLabel(l, clip, cut);
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) CheckFrameTitle(g, clip, cut);
+        else if (auto* t = qobject_cast<QTabBar*>(w)) CheckTabs(t, clip, cut);
+        else if (auto* h = qobject_cast<QHeaderView*>(w)) CheckGrid(h, clip, cut);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) CheckCombo(c, clip, cut);
         else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parentWidget()))
-            CheckLineEdit(e, window, cut);
+            CheckLineEdit(e, clip, cut);
     }
     return cut;
 }

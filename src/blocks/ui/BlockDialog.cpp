@@ -128,7 +128,8 @@ bool BlockDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height) {
+void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height,
+                             std::initializer_list<QWidget*> widened) {
     SetTextId(this, titleId);
     setProperty("helpContext", helpContext);
     setFixedSize(qRound(width / kTwipsPerPixel), qRound(height / kTwipsPerPixel));
@@ -139,6 +140,10 @@ void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double 
     }
     if (CancelButton) connect(CancelButton, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     ApplyLanguage(this);
+    // The "Used in program" box and the controls the dialog names take the
+    // width their texts need in the language shown (room is left right of them).
+    if (UsedCheck) WidenToText(UsedCheck);
+    for (QWidget* control : widened) WidenToText(control);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
 }

@@ -48,6 +48,19 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int textId, double
     return button;
 }
 
+void SpreadInRow(const std::vector<QWidget*>& controls, double left, double right, double top, double height) {
+    if (controls.empty()) return;
+    double used = 0;
+    for (QWidget* c : controls) used += c->sizeHint().width() * kTwipsPerPixel;
+    const double gap = controls.size() > 1 ? std::max(0.0, (right - left - used) / (controls.size() - 1)) : 0;
+    double x = left;
+    for (QWidget* c : controls) {
+        const double width = c->sizeHint().width() * kTwipsPerPixel;
+        PlaceTwips(c, x, top, width, height);
+        x += width + gap;
+    }
+}
+
 void SetValidator(QLineEdit* box, QValidator* validator) {
     const QValidator* old = box->validator();
     box->setValidator(validator);

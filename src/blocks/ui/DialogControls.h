@@ -48,6 +48,9 @@ Control* MakeControl(QWidget* parent, const QString& name, int textId, double le
 // A push button that Enter presses only when it is the window's default.
 QPushButton* MakeButton(QWidget* parent, const QString& name, int textId, double left, double top, double width,
                         double height);
+// Places controls side by side from `left` to `right` (design twips), each as
+// wide as its text needs, the room they leave shared out between them.
+void SpreadInRow(const std::vector<QWidget*>& controls, double left, double right, double top, double height);
 // A box that takes digits only, at most maxLength of them, typed or pasted.
 QLineEdit* MakeDigitBox(QWidget* parent, const QString& name, int maxLength, double left, double top,
                         double width, double height);

@@ -107,7 +107,7 @@ double TabStripTwips(const QTabBar* tabs, int languageOffset) {
     probe.setExpanding(false);
     probe.setDrawBase(false);
     for (int id : kTabCaptionIds) probe.addTab(Q(ResTextIn(id, languageOffset)));
-    return DesignTwips(probe.sizeHint().width());
+    return probe.sizeHint().width() * kTwipsPerPixel;
 }
 
 }  // namespace

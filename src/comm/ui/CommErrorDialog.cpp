@@ -1,6 +1,7 @@
 #include "comm/ui/CommErrorDialog.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>

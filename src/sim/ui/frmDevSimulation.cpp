@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "app/LanguageUi.h"
@@ -416,7 +417,9 @@ void frmDevSimulation::BuildControls() {
             QPalette lp = label->palette();
             lp.setColor(QPalette::Window, Qt::white);
             label->setPalette(lp);
-            PlaceTwips(label, voltLeft[u][k] - 405, k == 0 ? 2760 : 1560, 405, 255);
+            // As wide as its four digits need, beside its bar.
+            const double labelWidth = std::max(405.0, TextTwips(label));
+            PlaceTwips(label, voltLeft[u][k] - labelWidth, k == 0 ? 2760 : 1560, labelWidth, 255);
             label->hide();
             lblVolt[u][k] = label;
         }

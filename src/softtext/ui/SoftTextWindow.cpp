@@ -135,6 +135,10 @@ run_text_form::run_text_form(QWidget* owner, bool run) : QDialog(owner), runMode
     // Loading: language and help, then the mode's own steps, then the fitting.
     if (gMainForm) setWindowIcon(gMainForm->windowIcon());
     ApplyLanguage(this);
+    // The embedded-data buttons as wide as their captions (their frame
+    // leaves room for it).
+    WidenToText(Command4);
+    WidenToText(Command5);
     setProperty("helpContext", 119);
     for (QLabel* cell : Label1) cell->setText(QString());
     if (runMode) LoadRunMode();

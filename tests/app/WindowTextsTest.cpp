@@ -1,0 +1,235 @@
+// Every window of the program shows its texts whole, in each of the three
+// languages, on the screen the test runs on (800 x 600; the screen-size runs
+// repeat it at 1024 x 768): the application is started as start-up starts it,
+// each window is built as the program builds it, in each of its states, and
+// no label, button, option, frame title, tab, grid header or column, list or
+// box may cut its text, overlap another's text or reach beyond the screen.
+// TALERON_SHOTS names a folder for a picture of each window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTabBar>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/ModelDialog.h"
+#include "app/SplashWindows.h"
+#include "app/frmSelectLanguage.h"
+#include "base/Language.h"
+#include "blocks/BlockParams.h"
+#include "blocks/ui/BlockDialog.h"
+#include "blocks/ui/run_parameters.h"
+#include "comm/ui/CommErrorDialog.h"
+#include "comm/ui/SerialSettingsDialog.h"
+#include "comm/ui/TransferDialog.h"
+#include "document/ProgramModel.h"
+#include "editor/ui/Form1.h"
+#include "maintenance/ui/ClockSettingsDialog.h"
+#include "maintenance/ui/UtilitiesDialog.h"
+#include "maintenance/ui/frmUpdateFirmware.h"
+#include "print/ui/DetailPrint.h"
+#include "print/ui/frmAllComments.h"
+#include "sim/SimulationState.h"
+#include "sim/ui/IoPanel.h"
+#include "sim/ui/frmDevSimulation.h"
+#include "softtext/ui/EmbeddedDataDialog.h"
+#include "softtext/ui/SoftTextWindow.h"
+#include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
+#include "support/StartedApplication.h"
+#include "support/TextsFit.h"
+
+namespace taleron {
+namespace {
+
+// A stand-in for the emulator library: the Device Simulator window's own
+// controls are what is looked at.
+SimvaneApi QuietLibrary() {
+    SimvaneApi api;
+    api.InitialiseDLL = [](const char*, uint16_t) {};
+    api.StartDLLTimer = [] {};
+    api.EndDLLTimer = [] {};
+    api.RunInfiniteLoopFunction = [](SimvaneSurface*) -> uint8_t { return 0; };
+    api.SetNewKeyCode = [](uint8_t) {};
+    api.ResetNewKeyCode = [](uint8_t) {};
+    api.SimvaneTimerTick = [] {};
+    api.SimvaneFileError = []() -> uint8_t { return 0; };
+    for (auto& f : api.UpdateInputs) f = [](uint8_t) {};
+    for (auto& f : api.UpdateOutputs) f = []() -> uint8_t { return 0; };
+    for (auto& f : api.UpdateVoltage) f = [](uint16_t, uint16_t) {};
+    return api;
+}
+
+class WindowTexts : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        Language().LanguageOffset = static_cast<int16_t>(GetParam());
+        // A DC model with the three extension modules: every tab, list and
+        // input the windows offer.
+        app = std::make_unique<testing::StartedApplication>();
+        ASSERT_TRUE(app->main);
+        Program().ModelIndex = 1;
+        Program().ExtModulePresent = {1, 1, 1};
+    }
+    void TearDown() override {
+        std::string all;
+        for (const std::string& cut : found) all += "\n  " + cut;
+        EXPECT_TRUE(found.empty()) << found.size() << " texts not whole:" << all;
+        app.reset();
+        Simulation().RunMode = false;
+        Language().LanguageOffset = 0;
+    }
+
+    // Shows the window as the user sees it and records what it cuts.
+    void Look(const std::string& name, QWidget* w, QWidget* scrolledPage = nullptr, bool maximized = false) {
+        maximized ? w->showMaximized() : w->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        for (const std::string& cut : testing::ClippedTexts(w, scrolledPage)) found.push_back(name + ": " + cut);
+        if (const char* dir = std::getenv("TALERON_SHOTS"))
+            w->grab().save(QString("%1/%2-%3.png").arg(dir, QString::fromStdString(name)).arg(GetParam()));
+    }
+
+    std::unique_ptr<testing::StartedApplication> app;
+    testing::FakeMessages messages;
+    std::vector<std::string> found;
+};
+
+TEST_P(WindowTexts, MainWindowAndItsDialogs) {
+    frmMain* main = app->main;
+    Look("main", main, app->w.editor->Picture4());
+    {
+        config_form d(main);
+        Look("model", &d);
+    }
+    {
+        about_form d(main);
+        Look("about", &d);
+    }
+    {
+        opening_form d(main);
+        Look("splash", &d);
+    }
+    {
+        frmSelectLanguage d(main);  // offers the two languages, in both
+        Look("language", &d);
+        Language().LanguageOffset = static_cast<int16_t>(GetParam());
+    }
+    main->Item("mnuEditFind")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmFind" && w->isVisible()) Look("find", w);
+    ShowParametersWindow();
+    run_parameters* parameters = ParametersWindow();
+    ASSERT_NE(parameters, nullptr);
+    for (int i = 0; i < parameters->tabParameters->count(); ++i) {
+        parameters->tabParameters->setCurrentIndex(i);
+        Look("parameters-" + std::to_string(i), parameters);
+    }
+    CloseParametersWindow();
+    {
+        frmAllComments d(main, ProgramCommentLinks());
+        for (int i = 0; i < d.tabComments->count(); ++i) {
+            d.tabComments->setCurrentIndex(i);
+            Look("comments-" + std::to_string(i), &d);
+        }
+    }
+    Look("print-pages", &PrintPagesForm());
+    PrintPagesForm().hide();
+}
+
+TEST_P(WindowTexts, BlockAndSoftTextWindows) {
+    SetTimerMode(Program().Ladder.Blocks, 0, 4);  // a timer of two presets
+    for (bool run : {false, true}) {
+        Simulation().RunMode = run;
+        for (BlockKind kind : {BlockKind::Timer, BlockKind::Counter, BlockKind::Analog, BlockKind::Clock,
+                               BlockKind::Compare}) {
+            ShowBlockDialog(kind, false);
+            BlockDialog* d = OpenBlockDialog(kind);
+            ASSERT_NE(d, nullptr);
+            Look(std::string(d->objectName().toStdString()) + (run ? "-run" : ""), d);
+            CloseBlockDialog(kind);
+        }
+        Simulation().RunMode = false;
+    }
+    {
+        run_text_form d(app->main, false);
+        Look("soft-text", &d);
+    }
+    {
+        run_text_form d(app->main, true);
+        Look("device-screen", &d);
+    }
+    for (int kind = 0; kind < 5; ++kind) {
+        dlgEmbeddedData d(app->main);
+        QRadioButton* kinds[] = {d.optCounter, d.optTimer, d.optAnalog, d.optDate, d.optTime};
+        kinds[kind]->click();
+        for (QComboBox* list : {d.cmbCounterNo, d.cmbTimerNo, d.cmbAnalogNo})
+            if (list->isEnabled() && list->count() > 0) list->setCurrentIndex(0);
+        Look("embedded-data-" + std::to_string(kind), &d);
+    }
+}
+
+TEST_P(WindowTexts, DeviceAndSimulationWindows) {
+    QWidget* main = app->main;
+    testing::MemoryLink memory;
+    {
+        testing::FakeSerialLine port;
+        port.failOpen = true;
+        ser_setting_form d(main, port);
+        Look("port-settings", &d);
+    }
+    {
+        transfer_form d(main, memory.link);
+        Look("transfer", &d);
+        frmPasswordCheck p(main);
+        Look("password", &p);
+    }
+    {
+        ProbeServices services;
+        frmCommunicationErrorMsg d(main, memory.link, services);
+        Look("comm-error", &d);
+        d.ShowScanPanel();
+        Look("comm-error-scan", &d);
+    }
+    MaintenanceDevice ops;
+    std::array<std::string, 15> dst;
+    dst.fill("0");
+    dst[0] = "1";
+    {
+        frmClockSettings d(main, memory.link, ops, dst);
+        Look("clock", &d);
+    }
+    for (int model : {1, 3}) {
+        frmDeviceUtilities d(main, ops, model);
+        Look("utilities-" + std::to_string(model), &d);
+    }
+    {
+        frmUpdateFirmware d(main, memory.line, memory.line);
+        Look("firmware", &d);
+    }
+    {
+        I_O_form d(main);
+        Look("io-panel", &d);
+    }
+    {
+        DevSimHost host;
+        auto* d = new frmDevSimulation(QuietLibrary(), host, main);
+        ASSERT_TRUE(d->Form_Load());
+        Look("device-simulator", d, nullptr, true);  // shown as the program shows it
+        d->close();
+        delete d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values(0, 900, 1800),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? "English" : info.param == 900 ? "Portuguese" : "Polish";
+                         });
+
+}  // namespace
+}  // namespace taleron
