@@ -1,7 +1,6 @@
 #include "comm/ui/CommErrorDialog.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
