@@ -247,25 +247,18 @@ QScreen* ScreenOf(QWidget* widget) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// The room a window manager's frame and title bar take around a window: the
-// title bar takes a line of the screen's height, the borders a few pixels
-// that hide nothing of the window.
+// The room a window manager's frame and title bar take around a window.
 constexpr int kFrameWidthPixels = 16;
 constexpr int kTitleBarPixels = 40;
-
-// The size a window may have on its screen with its title bar above it.
-QSize WindowRoom(QWidget* window) {
-    QScreen* screen = ScreenOf(window);
-    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    return screen->availableGeometry().size() - QSize(0, kTitleBarPixels);
-}
 
 // A window of fixed size that its texts keep larger than its screen shows
 // what fits and scrolls to the rest: its controls move onto a page inside a
 // scrolled area that fills the window. (A window that can be resized lays
 // itself out for the size the window manager gives it.)
 void ScrollWhereLargerThanScreen(QWidget* window) {
-    const QSize room = WindowRoom(window);
+    // Its title bar takes a line of the screen's height; its borders, a few
+    // pixels that hide nothing of the window, are let be.
+    const QSize room = WindowRoom(window) + QSize(kFrameWidthPixels, 0);
     const QSize full = window->size();
     if (window->minimumSize() != window->maximumSize()) return;
     if (full.width() <= room.width() && full.height() <= room.height()) return;
@@ -296,8 +289,10 @@ void ScrollWhereLargerThanScreen(QWidget* window) {
 
 }  // namespace
 
-double WindowWidthTwipsOnScreen(QWidget* near) {
-    return (WindowRoom(near).width() - kFrameWidthPixels) * kTwipsPerPixel;
+QSize WindowRoom(QWidget* near) {
+    QScreen* screen = ScreenOf(near);
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return screen->availableGeometry().size() - QSize(kFrameWidthPixels, kTitleBarPixels);
 }
 
 void WidenToText(QWidget* control) {

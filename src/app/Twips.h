@@ -4,15 +4,18 @@
 // widget again on whole pixels.
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace taleron {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
-// The width, in design twips, that a window with its frame may take on the
-// screen of `near` (the primary screen when none), so that it shows whole.
-double WindowWidthTwipsOnScreen(QWidget* near);
+// The size, in pixels, that a window with a window manager's frame and title
+// bar around it may take on the screen of `near` (the primary screen when
+// none), so that it shows whole.
+QSize WindowRoom(QWidget* near);
 
 // The width, in design twips, a control needs for its text in the current
 // language (a label, a button, an option, a frame's title, a list's longest

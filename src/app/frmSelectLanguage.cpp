@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
 
@@ -28,8 +29,9 @@ QFrame* MakeLine(QWidget* parent, const char* colour) {
 }  // namespace
 
 frmSelectLanguage::frmSelectLanguage(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent) {
     setObjectName("frmSelectLanguage");
+    SetFixedDialogFrame(this);
     setWindowTitle(QString::fromUtf8("Language / Idioma"));
     setModal(true);
 

@@ -3,14 +3,20 @@
 // repeat it at 1024 x 768): the application is started as start-up starts it,
 // each window is built as the program builds it, in each of its states, and
 // no label, button, option, frame title, tab, grid header or column, list or
-// box may cut its text, overlap another's text or reach beyond the screen.
+// box may cut its text, overlap another's text or reach beyond the screen. A
+// window of fixed size asks for a title bar without boxes to minimise or
+// maximise it, and does not stay minimised. The windows that the window
+// manager would place anywhere open over the middle of the main window.
 // TALERON_SHOTS names a folder for a picture of each window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -44,6 +50,10 @@
 #include "support/LinkFixtures.h"
 #include "support/StartedApplication.h"
 #include "support/TextsFit.h"
+#include "platform/QtMessages.h"
+#include "base/Messages.h"
+#include "comm/ModbusLink.h"
+#include "editor/ui/EditCommands.h"
 
 namespace taleron {
 namespace {
@@ -86,11 +96,21 @@ protected:
         Language().LanguageOffset = 0;
     }
 
-    // Shows the window as the user sees it and records what it cuts.
+    // Shows the window as the user sees it and records what it cuts; a window
+    // of fixed size, its frame and whether it can be minimised.
     void Look(const std::string& name, QWidget* w, QWidget* scrolledPage = nullptr, bool maximized = false) {
         maximized ? w->showMaximized() : w->show();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         for (const std::string& cut : testing::ClippedTexts(w, scrolledPage)) found.push_back(name + ": " + cut);
+        if (w->minimumSize() == w->maximumSize() && w != app->main && !(w->windowFlags() & Qt::FramelessWindowHint)) {
+            const Qt::WindowFlags flags = w->windowFlags();
+            if (!flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint) ||
+                flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                found.push_back(name + ": a frame other than a title bar and a close box");
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            if (w->isMinimized() || !w->isVisible()) found.push_back(name + ": stays minimised");
+        }
         if (const char* dir = std::getenv("TALERON_SHOTS"))
             w->grab().save(QString("%1/%2-%3.png").arg(dir, QString::fromStdString(name)).arg(GetParam()));
     }
@@ -226,10 +246,97 @@ TEST_P(WindowTexts, DeviceAndSimulationWindows) {
     }
 }
 
+// The I/O panel of a running simulation cannot be minimised out of sight.
+TEST_P(WindowTexts, TheIoPanelOfARunStaysOnTheScreen) {
+    Simulation().RunMode = true;
+    I_O_form panel(app->main);
+    Look("io-panel-run", &panel);
+    EXPECT_TRUE(panel.isVisible());
+    Simulation().RunMode = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values(0, 900, 1800),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? "English" : info.param == 900 ? "Portuguese" : "Polish";
                          });
+
+// The windows that opened at the top left of the screen open over the middle
+// of the main window, wherever that lies.
+class WindowPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<testing::StartedApplication>();
+        ASSERT_TRUE(app->main);
+        app->main->showNormal();
+        app->main->setGeometry(120, 40, 560, 480);
+        QApplication::processEvents();
+    }
+    void TearDown() override { app.reset(); }
+
+    // The middle of a window, against the main window's.
+    void ExpectOverTheMiddle(QWidget* w, const std::string& name) const {
+        ASSERT_NE(w, nullptr) << name;
+        const QPoint middle = app->main->frameGeometry().center();
+        EXPECT_LE((w->frameGeometry().center() - middle).manhattanLength(), 4)
+            << name << " centred at " << w->frameGeometry().center().x() << "," << w->frameGeometry().center().y()
+            << ", the main window at " << middle.x() << "," << middle.y();
+    }
+    // Runs a command that shows a modal window and looks at the window it shows.
+    template <class Command>
+    void ExpectModalOverTheMiddle(const std::string& name, Command command) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            ExpectOverTheMiddle(w, name);
+            seen = w != nullptr;
+            if (w) static_cast<QDialog*>(w)->done(0);
+        });
+        command();
+        EXPECT_TRUE(seen) << name;
+    }
+
+    std::unique_ptr<testing::StartedApplication> app;
+};
+
+TEST_F(WindowPlaces, DialogsOpenOverTheMiddleOfTheMainWindow) {
+    app->main->Item("mnuEditFind")->trigger();
+    QWidget* find = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmFind" && w->isVisible()) find = w;
+    ExpectOverTheMiddle(find, "find");
+    if (find) find->close();
+
+    ExpectModalOverTheMiddle("soft text editor", [] { PropertyDialogs().SoftText(true); });
+    ExpectModalOverTheMiddle("communication error", [] { DeviceLink().ShowCommErrorDialog(); });
+    // A message while no window of the program is active (a transfer's end).
+    QApplication::setActiveWindow(nullptr);
+    ExpectModalOverTheMiddle("message box", [] {
+        QtMessageService boxes;
+        boxes.Show("Unable to complete the current operation.", MsgButtons::OK, MsgIcon::Information, kAppTitle, 0);
+    });
+}
+
+// The Device Simulator opens maximised; restored, it lies over the middle of
+// the main window, as large as the screen allows.
+TEST_F(WindowPlaces, TheRestoredDeviceSimulatorLiesOverTheMainWindow) {
+    DevSimHost host;
+    auto* simulator = new frmDevSimulation(QuietLibrary(), host, app->main);
+    ASSERT_TRUE(simulator->Form_Load());
+    simulator->ShowOverMainWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(simulator->isMaximized());
+    simulator->showNormal();
+    QApplication::processEvents();
+    // Wholly on the screen; on each axis over the main window's middle, or
+    // against the screen's edge where it is too large for that.
+    const QRect area = simulator->screen()->availableGeometry(), shown = simulator->frameGeometry();
+    EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    const QPoint middle = app->main->frameGeometry().center();
+    EXPECT_TRUE(std::abs(shown.center().x() - middle.x()) <= 2 || shown.left() == area.left() || shown.right() == area.right());
+    EXPECT_TRUE(std::abs(shown.center().y() - middle.y()) <= 2 || shown.top() == area.top() || shown.bottom() == area.bottom());
+    EXPECT_TRUE(shown.left() > area.left() || shown.width() == area.width());
+    simulator->close();
+}
 
 }  // namespace
 }  // namespace taleron

@@ -19,6 +19,7 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -69,7 +70,7 @@ void SetTextIfChanged(QLabel* label, const QString& text) {
 
 BlockDialog::BlockDialog(BlockKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
     runMode_ = Simulation().RunMode;
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     setWindowIcon(QGuiApplication::windowIcon());
     BlockDialogs().DialogOpen(kind) = true;
 }

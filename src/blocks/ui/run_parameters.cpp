@@ -131,7 +131,7 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     // does not, the tabs take a second row.
     double wider = 0;
     for (int offset : kLanguageOffsets) wider = std::max(wider, TabStripTwips(tabParameters, offset) - 9252);
-    wider = std::max(0.0, std::min(wider, WindowWidthTwipsOnScreen(owner) - 9435));
+    wider = std::max(0.0, std::min(wider, WindowRoom(owner).width() * kTwipsPerPixel - 9435));
     PlaceTwips(this, 0, 0, 9435 + wider, 5040);
     setFixedSize(size());
     const double lower = PlaceTabStrip(strip, 120, 120, 9252 + wider, 4152);

@@ -23,6 +23,7 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -609,6 +610,13 @@ bool frmDevSimulation::Form_Load() {
     return true;
 }
 
+void frmDevSimulation::ShowOverMainWindow() {
+    // The restored size: the design, as far as the screen allows.
+    resize(size().boundedTo(WindowRoom(this)));
+    CentreOnMainWindow(this);
+    showMaximized();
+}
+
 void frmDevSimulation::ShowDevicePictures() {
     const bool dc = DcModel();
     for (int u = 0; u < 4; ++u)
@@ -1005,7 +1013,7 @@ void ConnectDeviceSimulator(frmMain& main) {
             window->close();
             return;
         }
-        window->showMaximized();
+        window->ShowOverMainWindow();
         window->picZorbel->setFocus();
     };
 }

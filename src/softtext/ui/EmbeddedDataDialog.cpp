@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "app/WindowFrames.h"
 #include "blocks/ui/DialogControls.h"
 #include "compiler/ElementNumbering.h"
 
@@ -15,7 +16,7 @@ namespace taleron {
 
 dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     setObjectName("dlgEmbeddedData");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     SetTextId(this, 4115);
     setProperty("helpContext", 119);
 
