@@ -15,7 +15,6 @@
 #include <QRectF>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -338,9 +337,11 @@ void MeasureDpi(QWidget* widget) {
                         static_cast<int>(std::lround(screen->logicalDotsPerInchY())));
 }
 
-void FitControlsToScreen(QWidget* window) {
+void FitControlsToScreen(QWidget* window, bool boundedByTexts) {
     if (!(Screen().ScreenFactor >= 1)) return;  // nothing would change
     Collected c = Collect(window);
+    if (!boundedByTexts)
+        for (FitControl& control : c.window.controls) control.needWidth = control.needHeight = 0;
     FitControlsToScreen(c.window, Screen());
     ShowAll(window, c);
 }

@@ -46,7 +46,9 @@ void MeasureDpi(QWidget* widget);
 // values last measured (Screen()). FitControlsToDpi, the last of them, lets a
 // window that is still larger than its screen (with a frame around it) scroll:
 // its controls move onto a page in a scrolled area that fills the window.
-void FitControlsToScreen(QWidget* window);
+// A window whose fonts follow its own scale (the ladder editor) shrinks by the
+// whole factor: boundedByTexts false.
+void FitControlsToScreen(QWidget* window, bool boundedByTexts = true);
 void FitControlsToDpi(QWidget* window);
 void FitPictureToScreen(QWidget* control);
 // Grows a window built with PlaceTwips and its controls by the factor (above 1).

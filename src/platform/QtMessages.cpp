@@ -70,6 +70,8 @@ QWidget* BoxOwner() {
 MsgResult QtMessageService::Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                  const std::string& title, int helpContext) {
     QMessageBox box(BoxOwner());
+    // A title bar and a close box, nothing to minimise or maximise it.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setIcon(IconOf(icon));
     box.setWindowTitle(QString::fromStdString(title.empty() ? std::string(kAppTitle) : title));
     QString shown = QString::fromStdString(text);

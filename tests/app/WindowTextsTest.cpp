@@ -28,6 +28,7 @@
 #include "app/SplashWindows.h"
 #include "app/frmSelectLanguage.h"
 #include "base/Language.h"
+#include "base/StringTable.h"
 #include "blocks/BlockParams.h"
 #include "blocks/ui/BlockDialog.h"
 #include "blocks/ui/run_parameters.h"
@@ -123,6 +124,19 @@ protected:
 TEST_P(WindowTexts, MainWindowAndItsDialogs) {
     frmMain* main = app->main;
     Look("main", main, app->w.editor->Picture4());
+    main->Item("mnuEditPrintFooter")->trigger();  // the footer panel under the grid
+    Look("main-footer", main, app->w.editor->Picture4());
+    // Its caption line lies below the panel, as designed: only the printed
+    // page shows it (the printing tests look at it there).
+    std::erase_if(found, [](const std::string& cut) { return cut.starts_with("main-footer: Label1 "); });
+    main->Item("mnuEditPrintFooter")->trigger();
+    QTimer::singleShot(0, [this] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            Look("message", box);
+            box->done(0);
+        }
+    });
+    QtMessageService().Show(ResText(4230), MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle, 1);
     {
         config_form d(main);
         Look("model", &d);

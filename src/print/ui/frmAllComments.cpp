@@ -11,13 +11,11 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
-#include <cmath>
 
 #include "app/DrawnIcons.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
-#include "base/ScreenFit.h"
 #include "base/StringTable.h"
 #include "blocks/ui/DialogControls.h"
 #include "editor/Selector.h"
@@ -43,7 +41,6 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     SetTextId(this, 4040);
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
-    // The tab strip: the tabs over a panel that holds the grid.
     // The tab strip: the tabs over a panel that holds the grid; the strip is
     // placed once the tabs have their captions (Form_Load).
     const TabStrip strip = MakeTabStrip(this, "tabComments");
