@@ -37,6 +37,7 @@
 #include "comm/ui/TransferDialog.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
 #include "maintenance/ui/ClockSettingsDialog.h"
 #include "maintenance/ui/UtilitiesDialog.h"
 #include "maintenance/ui/frmUpdateFirmware.h"
@@ -124,6 +125,12 @@ protected:
 TEST_P(WindowTexts, MainWindowAndItsDialogs) {
     frmMain* main = app->main;
     Look("main", main, app->w.editor->Picture4());
+    for (int category = 1; category <= 10; ++category) {  // the toolbox's other families
+        if (category == 6) continue;
+        app->w.toolbox->SetSelectorCategory(category);
+        Look("main-toolbox-" + std::to_string(category), main, app->w.editor->Picture4());
+    }
+    app->w.toolbox->SetSelectorCategory(0);
     main->Item("mnuEditPrintFooter")->trigger();  // the footer panel under the grid
     Look("main-footer", main, app->w.editor->Picture4());
     // Its caption line lies below the panel, as designed: only the printed
