@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/DrawnIcons.h"
 #include "app/ModelDialog.h"
@@ -28,6 +29,8 @@
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/Find.h"
+#include "editor/GridView.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -445,6 +448,7 @@ void frmMain::DockChildWindows() {
     // takes its full width (the editor never reaches under a shown toolbox);
     // then the toolbox takes its place as its panel shows it, expanded or
     // collapsed, from that width, and docks the editor beside it.
+    if (FitEditorToClientArea) FitEditorToClientArea(clientArea->size());
     if (toolboxWindow) toolboxWindow->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (RedockToolbox) RedockToolbox();
@@ -453,7 +457,7 @@ void frmMain::DockChildWindows() {
         // Above the error list the editor is as high as its ten lines need at
         // its width, while the error list keeps at least its designed height.
         const int lines = editor->heightForWidth(editor->width());
-        const int most = clientArea->height() - 1155 / kTwipsPerPixel;
+        const int most = clientArea->height() - kErrorListLeastTwips / kTwipsPerPixel;
         if (lines > 0) editor->resize(editor->width(), std::max(1, std::min(lines, most)));
     }
     if (errors) errors->move(0, editor->height());
@@ -485,12 +489,16 @@ void frmMain::RestoreGeometrySettings() {
     };
     double left = number("MainLeft", 1000), top = number("MainTop", 1000);
     double w = number("MainWidth", 6500), h = number("MainHeight", 6500);
-    // A stored size that is not a usable window falls back to the defaults.
-    if (w < 1500 || h < 1500 || w > 1e6 || h > 1e6) {
+    // A stored size that is not a usable window, or a position or size that
+    // is no finite number in range ("nan", "inf"), falls back to the defaults.
+    auto inRange = [](double v, double lowest, double highest) {
+        return std::isfinite(v) && v >= lowest && v <= highest;
+    };
+    if (!inRange(w, 1500, 1e6) || !inRange(h, 1500, 1e6)) {
         w = 6500;
         h = 6500;
     }
-    if (std::abs(left) > 1e6 || std::abs(top) > 1e6) left = top = 1000;
+    if (!inRange(left, -1e6, 1e6) || !inRange(top, -1e6, 1e6)) left = top = 1000;
     // A restored window is never smaller than the docked windows need to show
     // their contents (the designed default of 6500 twips square is not): the
     // smallest screen they are laid out for, 800 x 600, on a screen that has
@@ -602,9 +610,11 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    bool found = FindRungs ? FindRungs() : false;
-    if (found && CompileAndVerify && CompileAndVerify()) return;
+    const bool found = FindRungs ? FindRungs() : false;
     if (!found && DumpCompiledNetwork) DumpCompiledNetwork();
+    // Only an empty grid opens unchecked: a grid whose rungs all run on down
+    // into nothing counts no rung, yet it holds errors.
+    if ((found || LastUsedLine(Program()) != 0) && CompileAndVerify && CompileAndVerify()) return;
     if (ShowDeviceSimulator) ShowDeviceSimulator();
 }
 

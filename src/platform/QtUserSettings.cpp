@@ -1,9 +1,11 @@
 #include "platform/QtUserSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 #include "base/AppPaths.h"
@@ -27,8 +29,14 @@ QString IniUserSettings::FileOf(const std::string& app) const {
     return folder_ + "/" + name + ".ini";
 }
 
+bool IniUserSettings::Usable(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 std::string IniUserSettings::GetSetting(const std::string& app, const std::string& section,
                                         const std::string& key, const std::string& defaultValue) {
+    if (!Usable(FileOf(app))) return defaultValue;
     QSettings settings(FileOf(app), QSettings::IniFormat);
     QVariant v = settings.value(QString::fromStdString(section) + "/" + QString::fromStdString(key));
     return v.isValid() ? v.toString().toStdString() : defaultValue;
@@ -37,6 +45,7 @@ std::string IniUserSettings::GetSetting(const std::string& app, const std::strin
 void IniUserSettings::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                                   const std::string& value) {
     QDir().mkpath(folder_);
+    if (!Usable(FileOf(app))) return;
     QSettings settings(FileOf(app), QSettings::IniFormat);
     settings.setValue(QString::fromStdString(section) + "/" + QString::fromStdString(key),
                       QString::fromStdString(value));
