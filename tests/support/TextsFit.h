@@ -97,7 +97,10 @@ inline void CheckLabel(QLabel* l, QWidget* window, std::vector<std::string>& cut
         if (shown.height() < need) cut.push_back(Described(l, "wrapped label height", text, shown.height(), need));
         return;
     }
-    const QSize need = l->sizeHint();
+    // The lines of its text inside the label's frame and margins.
+    const QSize lines = l->fontMetrics().size(l->buddy() ? Qt::TextShowMnemonic : Qt::TextFlag(0), text);
+    const QSize frame = l->size() - l->contentsRect().size() + QSize(2 * l->margin() + std::max(0, l->indent()), 2 * l->margin());
+    const QSize need = lines + frame;
     if (shown.width() < need.width()) cut.push_back(Described(l, "label", text, shown.width(), need.width()));
     if (shown.height() < need.height()) cut.push_back(Described(l, "label height", text, shown.height(), need.height()));
 }
