@@ -42,10 +42,8 @@ protected:
 
 }  // namespace
 
-void SetFixedDialogFrame(QWidget* dialog, bool closeBox) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeBox) flags |= Qt::WindowCloseButtonHint;
-    dialog->setWindowFlags(flags);
+void SetFixedDialogFrame(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 void CentreOnMainWindow(QWidget* window) {

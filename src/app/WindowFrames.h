@@ -8,10 +8,9 @@ class QWidget;
 
 namespace taleron {
 
-// Asks the window manager for a title bar with a close box (or without one,
-// for the dialogs that close by their own buttons only) and no box to
+// Asks the window manager for a title bar with a close box and no box to
 // minimise or maximise the dialog.
-void SetFixedDialogFrame(QWidget* dialog, bool closeBox = true);
+void SetFixedDialogFrame(QWidget* dialog);
 
 // Moves a window so that its middle lies on the main window's middle (the
 // screen's when there is no main window), kept wholly on that screen.

@@ -164,7 +164,8 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
         }
         const double width = std::max(c.width, WidestTextTwips(label, c.textId));
         PlaceTwips(label, c.left, c.top, width, 255);
-        if (c.left > 4000) boxesLeft = std::max(boxesLeft, c.left + width + 60);
+        const bool timeRow = c.left > 4000;  // a caption of the time boxes' rows
+        if (timeRow) boxesLeft = std::max(boxesLeft, c.left + width + 60);
     }
     PlaceTwips(hoursHeader, boxesLeft, 210, 1600, 255);
     Combo1 = MakeControl<QComboBox>(Frame1, "Combo1_0", 0, 1440, 720, 2385, 288);

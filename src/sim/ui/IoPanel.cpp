@@ -132,7 +132,8 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
         }
     }
     // The input boxes as wide as their names need, side by side before the
-    // sliders (at their designed place where the names leave room).
+    // sliders (as designed where the names leave room; else from the row's
+    // start, at the pitch the widest name needs).
     double boxWidth = 585;
     for (QCheckBox* box : Check1) boxWidth = std::max(boxWidth, TextTwips(box));
     const double pitch = std::max(600.0, boxWidth);
