@@ -8,6 +8,7 @@
 #include "app/LanguageUi.h"
 #include "app/ListWindows.h"
 #include "app/MainWindow.h"
+#include "app/WindowFrames.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
@@ -188,6 +189,7 @@ std::unique_ptr<StartedApplication> StartApplication(const std::string& commandL
     shell.DecimalSeparator = half.size() >= 2 ? half.at(1).toLatin1() : '.';
     shell.HelpFile = JoinPath(ProgramFolder(), "ZEZADIVIREV.chm");
 
+    KeepFixedWindowsShown();
     auto app = std::make_unique<StartedApplication>();
     app->main = std::make_unique<frmMain>();
     frmMain& main = *app->main;

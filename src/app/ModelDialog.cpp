@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/LanguageUi.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 
@@ -26,6 +27,7 @@ void CallHook(const std::function<void()>& hook) {
 
 config_form::config_form(QWidget* parent) : QDialog(parent) {
     setObjectName("config_form");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4043));
     setProperty("textId", 4043);
     setProperty("helpContext", 390);

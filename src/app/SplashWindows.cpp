@@ -10,6 +10,7 @@
 
 #include "app/LanguageUi.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/StringTable.h"
 #include "document/ProgramFile.h"
 
@@ -178,6 +179,7 @@ bool opening_form::eventFilter(QObject* watched, QEvent* event) {
 
 about_form::about_form(QWidget* parent) : QDialog(parent) {
     setObjectName("about_form");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4103));
     setProperty("textId", 4103);
     setFixedSize(qRound(6645 / kTwipsPerPixel), qRound(7470 / kTwipsPerPixel));

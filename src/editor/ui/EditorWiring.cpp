@@ -32,7 +32,9 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     auto& links = Form1Links();
     links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
     links.MeasureDpi = [](QWidget* win) { MeasureDpi(win); };
-    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win); };
+    // The editor's cells, symbols and fonts follow its own scale: it shrinks
+    // by the screen's whole factor.
+    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win, false); };
     links.GrowControls = [](QWidget* win, double factor) { GrowControls(win, factor); };
     links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
     links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };

@@ -12,6 +12,7 @@
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "editor/EditorState.h"
@@ -31,6 +32,7 @@ QPointer<frmFind> gFind;
 frmFind::frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onCloseHook)
     : QDialog(owner), series(std::move(services)), onClose(std::move(onCloseHook)) {
     setObjectName("frmFind");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4088));
     setProperty("textId", 4088);
     setModal(false);
@@ -141,6 +143,7 @@ void ShowFindDialog() {
                                 editor->RestoreSelectedCell();
                             });
         gFind->setAttribute(Qt::WA_DeleteOnClose);
+        CentreOnMainWindow(gFind);
     }
     gFind->show();
     gFind->raise();

@@ -17,11 +17,13 @@
 #include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "app/Twips.h"
+#include "app/WindowFrames.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -416,7 +418,9 @@ void frmDevSimulation::BuildControls() {
             QPalette lp = label->palette();
             lp.setColor(QPalette::Window, Qt::white);
             label->setPalette(lp);
-            PlaceTwips(label, voltLeft[u][k] - 405, k == 0 ? 2760 : 1560, 405, 255);
+            // As wide as its four digits need, beside its bar.
+            const double labelWidth = std::max(405.0, TextTwips(label));
+            PlaceTwips(label, voltLeft[u][k] - labelWidth, k == 0 ? 2760 : 1560, labelWidth, 255);
             label->hide();
             lblVolt[u][k] = label;
         }
@@ -604,6 +608,13 @@ bool frmDevSimulation::Form_Load() {
     tmrLibrary->start();
     Timer1->start();
     return true;
+}
+
+void frmDevSimulation::ShowOverMainWindow() {
+    // The restored size: the design, as far as the screen allows.
+    resize(size().boundedTo(WindowRoom(this)));
+    CentreOnMainWindow(this);
+    showMaximized();
 }
 
 void frmDevSimulation::ShowDevicePictures() {
@@ -1002,7 +1013,7 @@ void ConnectDeviceSimulator(frmMain& main) {
             window->close();
             return;
         }
-        window->showMaximized();
+        window->ShowOverMainWindow();
         // The window takes the keyboard from the main window, whose menu
         // opened it, and the device picture the keys within it.
         window->activateWindow();
