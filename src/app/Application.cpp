@@ -34,6 +34,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/SplashWindows.h"
+#include "frame/WindowFrames.h"
 #include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"
@@ -143,7 +144,7 @@ void ConnectApplication(frmMain& main, const ChildWindows& w) {
     ConnectFirmwareUpdate(main);
     ConnectEditor(main, *w.editor);
     ConnectEditorMouse(*w.editor);
-    ConnectToolbox(main, *w.editor, *w.toolbox);
+    ConnectToolbox(main, *w.toolbox);
     ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
     ConnectBlockDialogs(main);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);
@@ -188,6 +189,7 @@ std::unique_ptr<StartedApplication> StartApplication(const std::string& commandL
     shell.DecimalSeparator = half.size() >= 2 ? half.at(1).toLatin1() : '.';
     shell.HelpFile = JoinPath(ProgramFolder(), "ZEZADIVIREV.chm");
 
+    KeepFixedWindowsShown();
     auto app = std::make_unique<StartedApplication>();
     app->main = std::make_unique<frmMain>();
     frmMain& main = *app->main;

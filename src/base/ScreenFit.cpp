@@ -1,5 +1,8 @@
 #include "base/ScreenFit.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace taleron {
 
 ScreenMetrics& Screen() {
@@ -45,19 +48,37 @@ void DivideWindow(FitWindow& window, double fx, double fy, double lineShift) {
     window.rect.height /= fy;
 }
 
+// A factor that shrinks (above 1) goes no further than the bound; one that
+// grows the window cuts nothing.
+double Bounded(double factor, double bound) { return factor > 1 ? std::max(1.0, std::min(factor, bound)) : factor; }
+
 }  // namespace
+
+FitBound TextBound(const FitWindow& window) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    FitBound b{kNone, kNone};
+    for (const FitControl& c : window.controls) {
+        if (!HasPlace(c.kind) || c.kind == FitKind::Line) continue;
+        if (c.needWidth > 0) b.x = std::min(b.x, c.rect.width / c.needWidth);
+        if (c.needHeight > 0 && c.kind != FitKind::ComboBox) b.y = std::min(b.y, c.rect.height / c.needHeight);
+    }
+    return {std::max(1.0, b.x), std::max(1.0, b.y)};
+}
 
 void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m) {
     const double f = m.ScreenFactor;
     if (!(f >= 1)) return;  // taller screen, or not measured yet
-    DivideWindow(window, f, f, f > 1 ? 35 : 0);
+    const FitBound bound = TextBound(window);
+    const double fx = Bounded(f, bound.x), fy = Bounded(f, bound.y);
+    DivideWindow(window, fx, fy, fy > 1 ? 35 : 0);
 }
 
 void FitControlsToDpi(FitWindow& window, ScreenMetrics& m) {
     m.DpiScaleX = static_cast<float>(m.DpiX) / 96.0f;
     m.DpiScaleY = static_cast<float>(m.DpiY) / 96.0f;
     if (m.DpiX == 96 || m.DpiY == 96 || m.DpiX <= 0 || m.DpiY <= 0) return;
-    DivideWindow(window, m.DpiScaleX, m.DpiScaleY, 0);
+    const FitBound bound = TextBound(window);
+    DivideWindow(window, Bounded(m.DpiScaleX, bound.x), Bounded(m.DpiScaleY, bound.y), 0);
 }
 
 void GrowControls(FitWindow& window, double factor) {

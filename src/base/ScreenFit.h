@@ -1,7 +1,9 @@
 // Fitting windows to the screen and to the display's DPI. Windows are designed
 // in twips for a screen 768 pixels high at 96 DPI; when a window loads, its
 // positions and sizes are divided by the measured factors. Only positions and
-// sizes change: fonts, texts and grid metrics stay as designed.
+// sizes change: fonts, texts and grid metrics stay as designed, so a window
+// shrinks only as far as its texts allow: no control becomes smaller than the
+// room its text needs (across and down apart).
 //
 // The arithmetic lives here as plain functions over a plain list of controls,
 // so it can be checked without a screen; the Qt walker in frame/ collects a
@@ -46,6 +48,10 @@ struct FitControl {
     FitKind kind = FitKind::Box;
     TwipRect rect;  // position within its container, in the container's units
     TwipLine line;  // for FitKind::Line
+    // The room the control's text needs, in the same units (0: none): its
+    // width and height never shrink below it.
+    double needWidth = 0;
+    double needHeight = 0;
 };
 
 struct FitWindow {
@@ -53,12 +59,22 @@ struct FitWindow {
     std::vector<FitControl> controls;
 };
 
-// Shrinks the window on screens 768 pixels high or lower (ScreenFactor >= 1);
-// lines also move down by 35 after the division when the factor is above 1.
+// The largest factors, across and down, by which the window may be divided
+// before a control becomes smaller than its text needs; never below 1, so a
+// text that the design itself cuts keeps the design.
+struct FitBound {
+    double x = 0, y = 0;
+};
+FitBound TextBound(const FitWindow& window);
+
+// Shrinks the window on screens 768 pixels high or lower (ScreenFactor >= 1),
+// by the screen's factor or less where the texts need it (TextBound); lines
+// also move down by 35 after the division when it shrank the window down.
 void FitControlsToScreen(FitWindow& window, const ScreenMetrics& m);
 
 // Divides by DpiX / 96 and DpiY / 96 unless either axis is exactly 96 or not
-// yet measured. Sets DpiScaleX and DpiScaleY first in every case.
+// yet measured, bounded by the texts as FitControlsToScreen is. Sets
+// DpiScaleX and DpiScaleY first in every case.
 void FitControlsToDpi(FitWindow& window, ScreenMetrics& m);
 
 // Multiplies every position and size of the window and its controls by the

@@ -144,7 +144,7 @@ double WidestTextTwips(QWidget* control, int textId) {
         widest = std::max(widest, control->sizeHint().width());
     }
     show(shown);
-    return DesignTwips(widest);
+    return widest * kTwipsPerPixel;  // the fitting never makes it narrower
 }
 
 void SetTipId(QObject* control, int id) {

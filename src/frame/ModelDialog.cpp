@@ -13,6 +13,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {
@@ -27,6 +28,7 @@ void CallHook(const std::function<void()>& hook) {
 
 config_form::config_form(QWidget* parent) : QDialog(parent) {
     setObjectName("config_form");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4043));
     setProperty("textId", 4043);
     setProperty("helpContext", 390);

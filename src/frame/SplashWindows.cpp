@@ -12,6 +12,7 @@
 #include "document/ProgramFile.h"
 #include "frame/LanguageUi.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {
@@ -178,6 +179,7 @@ bool opening_form::eventFilter(QObject* watched, QEvent* event) {
 
 about_form::about_form(QWidget* parent) : QDialog(parent) {
     setObjectName("about_form");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4103));
     setProperty("textId", 4103);
     setFixedSize(qRound(6645 / kTwipsPerPixel), qRound(7470 / kTwipsPerPixel));

@@ -4,16 +4,25 @@
 // widget again on whole pixels.
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace taleron {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
-// The design twips that show as a given number of pixels once the window is
-// fitted to the last measured screen (fitting to a small screen shrinks the
-// design, while texts keep their size).
-double DesignTwips(int pixels);
+// The size, in pixels, that a window with a window manager's frame and title
+// bar around it may take on the screen of `near` (the primary screen when
+// none), so that it shows whole.
+QSize WindowRoom(QWidget* near);
+
+// The width, in design twips, a control needs for its text in the current
+// language (a label, a button, an option, a frame's title, a list's longest
+// entry; 0 for a control without text), and a control placed with
+// PlaceTwips widened to it, its left edge kept.
+double TextTwips(QWidget* control);
+void WidenToText(QWidget* control);
 
 // Places a control (or a window) at its designed twip geometry.
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height);
@@ -34,8 +43,12 @@ void MeasureScreen(QWidget* widget);
 void MeasureDpi(QWidget* widget);
 
 // The fitting routines over a Qt window built with PlaceTwips, with the
-// values last measured (Screen()).
-void FitControlsToScreen(QWidget* window);
+// values last measured (Screen()). FitControlsToDpi, the last of them, lets a
+// window that is still larger than its screen (with a frame around it) scroll:
+// its controls move onto a page in a scrolled area that fills the window.
+// A window whose fonts follow its own scale (the ladder editor) shrinks by the
+// whole factor: boundedByTexts false.
+void FitControlsToScreen(QWidget* window, bool boundedByTexts = true);
 void FitControlsToDpi(QWidget* window);
 void FitPictureToScreen(QWidget* control);
 // Grows a window built with PlaceTwips and its controls by the factor (above 1).

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {
@@ -27,8 +29,9 @@ QFrame* MakeLine(QWidget* parent, const char* colour) {
 }  // namespace
 
 frmSelectLanguage::frmSelectLanguage(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent) {
     setObjectName("frmSelectLanguage");
+    SetFixedDialogFrame(this);
     setWindowTitle(QString::fromUtf8("Language / Idioma"));
     setModal(true);
 
@@ -53,7 +56,15 @@ frmSelectLanguage::frmSelectLanguage(QWidget* parent)
     PlaceTwips(cmdOK, 1118, 900, 1572, 468);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    setFixedSize(static_cast<int>(kWidth / kTwipsPerPixel), static_cast<int>(kHeight / kTwipsPerPixel));
+    // The list as wide as its longer entry needs, the dialog as much wider
+    // (its margins kept), the separator and the button centred in it.
+    width_ = std::max(kWidth, TextTwips(cmbLanguage) + 2 * 413);
+    const double wider = width_ - kWidth;
+    PlaceTwips(cmbLanguage, 413, 210, 2865 + wider, 315);
+    PlaceTwipLine(lineDark, 120, 810, 3585 + wider, 810, 1);
+    PlaceTwipLine(lineLight, 120, 825, 3570 + wider, 825, 2);
+    PlaceTwips(cmdOK, 1118 + wider / 2, 900, 1572, 468);
+    setFixedSize(static_cast<int>(width_ / kTwipsPerPixel), static_cast<int>(kHeight / kTwipsPerPixel));
     Form_Load();
 }
 
@@ -61,9 +72,9 @@ void frmSelectLanguage::Form_Load() {
     // Centred on the screen.
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const double left = (area.width() * kTwipsPerPixel - kWidth) / 2 + area.x() * kTwipsPerPixel;
+    const double left = (area.width() * kTwipsPerPixel - width_) / 2 + area.x() * kTwipsPerPixel;
     const double top = (area.height() * kTwipsPerPixel - kHeight) / 2 + area.y() * kTwipsPerPixel;
-    PlaceTwips(this, left, top, kWidth, kHeight);
+    PlaceTwips(this, left, top, width_, kHeight);
 
     cmbLanguage->setCurrentIndex(0);
     Language().LanguageOffset = 0;

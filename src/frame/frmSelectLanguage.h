@@ -33,6 +33,7 @@ protected:
 private:
     void Form_Load();
     bool unloaded_ = false;
+    double width_ = 0;  // twips: the design's, or what the list needs
 };
 
 }  // namespace taleron

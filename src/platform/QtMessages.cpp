@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -54,11 +55,23 @@ MsgResult EscapeResult(MsgButtons buttons) {
     }
 }
 
+// The window a box belongs to, over whose middle it opens: the active window
+// of the program, or its main window when none is active (a message at the
+// end of a long operation, say).
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
 }  // namespace
 
 MsgResult QtMessageService::Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                  const std::string& title, int helpContext) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(BoxOwner());
+    // A title bar and a close box, nothing to minimise or maximise it.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setIcon(IconOf(icon));
     box.setWindowTitle(QString::fromStdString(title.empty() ? std::string(kAppTitle) : title));
     QString shown = QString::fromStdString(text);

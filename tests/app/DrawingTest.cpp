@@ -52,7 +52,7 @@ struct DrawingFixture : ::testing::Test {
         main->SetEditorWindow(editor);
         ConnectEditorMouse(*editor);
         toolbox = new Form2(main->Frame());
-        ConnectToolbox(*main, *editor, *toolbox);
+        ConnectToolbox(*main, *toolbox);
         main->show();
         editor->Form_Load();
         toolbox->show();

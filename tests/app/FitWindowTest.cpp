@@ -1,14 +1,23 @@
 // Fitting a Qt window built in twips to the measured screen and DPI.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRectF>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTableWidget>
 
 #include "base/ScreenFit.h"
 #include "frame/Twips.h"
+#include "support/TextsFit.h"
 
 namespace taleron {
 namespace {
@@ -81,6 +90,84 @@ TEST(FitWindow, GrowsByAFactorAndNotBelowOne) {
     TwipWindow v;
     GrowControls(&v.window, 0.5);  // growing only
     EXPECT_EQ(v.window.width(), 400);
+}
+
+// Controls of every kind with a text, each designed just as large as its text
+// needs (a grid as wide as its columns, a wrapped label as high as its lines):
+// on a screen 600 pixels high the window shrinks no further than they allow,
+// across and down apart, and shows every text whole.
+TEST(FitWindow, ShrinksNoFurtherThanItsTextsAllow) {
+    MetricsScope scope;
+    MeasureScreenHeight(Screen(), 600);
+    QDialog window;
+    PlaceTwips(&window, 0, 0, 8000, 8000);
+    auto tight = [](QWidget* w, double left, double top, double extraHeight = 300) {
+        PlaceTwips(w, left, top, w->sizeHint().width() * kTwipsPerPixel, w->sizeHint().height() * kTwipsPerPixel + extraHeight);
+    };
+    tight(new QLabel("Duração diária :", &window), 120, 120);
+    tight(new QRadioButton("HH:MM", &window), 120, 1200);
+    tight(new QCheckBox("Usado no programa", &window), 120, 2400);
+    tight(new QPushButton("&Excluir dado incorporado", &window), 120, 3600);
+    auto* frame = new QGroupBox("Contagem de referência", &window);
+    PlaceTwips(frame, 4800, 120, 2000, 1200);
+    PlaceTwips(frame, 4800, 120,
+               (frame->style()->subControlRect(QStyle::CC_GroupBox, nullptr, QStyle::SC_GroupBoxLabel, frame).left() +
+                QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 2) * kTwipsPerPixel,
+               1200);
+    auto* tabs = new QTabBar(&window);
+    tabs->setExpanding(false);
+    for (const char* t : {"Timers", "Counters", "Analog functions"}) tabs->addTab(t);
+    tight(tabs, 120, 4800);
+    auto* grid = new QTableWidget(13, 2, &window);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalHeaderLabels({"A", "Modo"});
+    grid->verticalHeader()->setDefaultSectionSize(16);
+    grid->setColumnWidth(0, 20);
+    grid->setColumnWidth(1, 180);
+    const int gridWidth = grid->horizontalHeader()->length() + 2 * grid->frameWidth();
+    const int gridHeight = grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length() +
+                           2 * grid->frameWidth();
+    PlaceTwips(grid, 4800, 1800, (gridWidth + grid->verticalHeader()->sizeHint().width()) * kTwipsPerPixel,
+               gridHeight * kTwipsPerPixel + 1200);
+    auto* wrapped = new QLabel("The communication with the device was unsuccessful because the cable may be faulty.", &window);
+    wrapped->setWordWrap(true);
+    PlaceTwips(wrapped, 120, 6000, 2400, wrapped->heightForWidth(160) * kTwipsPerPixel + 300);
+
+    FitControlsToScreen(&window);
+    window.show();
+    EXPECT_EQ(testing::ClippedTexts(&window), std::vector<std::string>{});
+    EXPECT_EQ(grid->horizontalHeader()->offset(), 0);
+    EXPECT_EQ(window.width(), 533);  // the texts leave no room across
+    EXPECT_LT(window.height(), 533);  // but some down
+    EXPECT_GE(window.height(), qRound(533 / 1.28));
+}
+
+// A dialog whose texts keep it higher than the screen shows what fits and
+// scrolls to the rest: nothing of it lies beyond the screen's edge.
+TEST(FitWindow, ADialogHigherThanTheScreenScrolls) {
+    MetricsScope scope;
+    MeasureScreenHeight(Screen(), 600);
+    QDialog window;
+    PlaceTwips(&window, 0, 0, 9000, 10500);
+    window.setFixedSize(window.size());
+    auto* top = new QLabel("Bloqueado", &window);
+    PlaceTwips(top, 120, 120, top->sizeHint().width() * kTwipsPerPixel, top->sizeHint().height() * kTwipsPerPixel);
+    auto* bottom = new QPushButton("Aprovação", &window);
+    PlaceTwips(bottom, 7000, 9900, 1500, bottom->sizeHint().height() * kTwipsPerPixel);
+    FitControlsToScreen(&window);
+    FitControlsToDpi(&window);
+    window.show();
+    const QSize screen = window.screen()->availableGeometry().size();
+    EXPECT_LE(window.height(), screen.height() - 32);
+    EXPECT_EQ(window.width(), 600 + window.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    auto* area = window.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->geometry(), window.rect());
+    EXPECT_EQ(area->widget()->size(), QSize(600, 700));
+    EXPECT_EQ(bottom->parentWidget(), area->widget());
+    EXPECT_EQ(bottom->geometry().bottom(), 660 + bottom->height() - 1);
+    EXPECT_EQ(testing::ClippedTexts(&window), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -76,6 +76,49 @@ TEST(ScreenFit, DpiDividesUnlessAnAxisIs96) {
     }
 }
 
+// A control whose text needs some of its room limits how far the window may
+// shrink, across and down apart; the rest of the window shrinks with it.
+TEST(ScreenFit, ShrinkingStopsWhereATextWouldBeCut) {
+    ScreenMetrics m;
+    MeasureScreenHeight(m, 600);
+    FitWindow w = SampleWindow();
+    w.controls[0].needWidth = 1300;   // 1455 / 1300 = 1.119... across
+    w.controls[0].needHeight = 255;   // 300 / 255 = 1.176... down
+    FitControlsToScreen(w, m);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.width, 1300);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.height, 255);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.left, 1440 / (1455 / 1300.0));
+    EXPECT_DOUBLE_EQ(w.rect.width, 3705 / (1455 / 1300.0));
+    EXPECT_DOUBLE_EQ(w.rect.height, 1545 / (300 / 255.0));
+    EXPECT_DOUBLE_EQ(w.controls[2].line.y1, 810 / (300 / 255.0) + 35);
+
+    // Room to spare: the screen's factor; a text that the design already
+    // cuts: the design, not less (and lines do not move down then).
+    for (auto [need, factor] : {std::pair{200.0, 1.28}, std::pair{400.0, 1.0}}) {
+        FitWindow v = SampleWindow();
+        v.controls[0].needWidth = 4 * need;
+        v.controls[0].needHeight = need;
+        FitControlsToScreen(v, m);
+        EXPECT_DOUBLE_EQ(v.rect.width, 3705 / factor) << need;
+        EXPECT_DOUBLE_EQ(v.rect.height, 1545 / factor) << need;
+        EXPECT_DOUBLE_EQ(v.controls[2].line.y1, factor > 1 ? 810 / factor + 35 : 810) << need;
+    }
+
+    // The same bound holds for the DPI; a window that grows is not bounded.
+    ScreenMetrics dpi;
+    MeasureDpi(dpi, 120, 120);
+    FitWindow d = SampleWindow();
+    d.controls[0].needWidth = 1300;
+    FitControlsToDpi(d, dpi);
+    EXPECT_DOUBLE_EQ(d.controls[0].rect.width, 1300);
+    EXPECT_DOUBLE_EQ(d.controls[0].rect.height, 300 / 1.25);
+    MeasureDpi(dpi, 72, 72);
+    FitWindow g = SampleWindow();
+    g.controls[0].needWidth = 1455;
+    FitControlsToDpi(g, dpi);
+    EXPECT_DOUBLE_EQ(g.controls[0].rect.width, 1455 / 0.75);
+}
+
 TEST(ScreenFit, PictureBoxGrowsBack) {
     ScreenMetrics m;
     MeasureScreenHeight(m, 600);

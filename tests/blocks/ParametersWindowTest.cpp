@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -36,6 +37,7 @@
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
+#include "support/TextsFit.h"
 
 namespace taleron {
 namespace {
@@ -299,6 +301,24 @@ TEST_F(ParametersWindowFixture, TabsAndHeadersFitInEveryLanguage) {
                 EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(c), grid->columnWidth(c))
                     << offset << " " << grid->objectName().toStdString() << " column " << c << " "
                     << grid->horizontalHeaderItem(c)->text().toStdString();
+        Toggle();
+    }
+}
+
+// Every tab shows all of its columns side by side, the comments filling what
+// the others leave, without a scroll bar across, in every language.
+TEST_F(ParametersWindowFixture, EveryTabShowsItsColumnsWithoutScrollingAcross) {
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        Toggle();
+        run_parameters* w = ParametersWindow();
+        for (int tab = 0; tab < w->tabParameters->count(); ++tab) {
+            w->tabParameters->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QTableWidget* grid = w->Grid(w->CurrentTab());
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << offset << " tab " << tab;
+            EXPECT_EQ(testing::ClippedTexts(w), std::vector<std::string>{}) << offset << " tab " << tab;
+        }
         Toggle();
     }
 }

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <array>
 #include <cstdlib>
 
 #include "base/Language.h"
@@ -19,6 +20,7 @@
 #include "editor/ui/Toolbox.h"
 #include "print/AllComments.h"
 #include "print/ui/frmAllComments.h"
+#include "support/TextsFit.h"
 
 namespace taleron {
 namespace {
@@ -95,6 +97,28 @@ TEST_F(AllCommentsFixture, OpensOnTheFirstTabWithTheBoxOverTheFirstComment) {
     SelectTab("Auxiliary Relays");
     EXPECT_EQ(w->grdComment->rowCount(), 64);
     EXPECT_EQ(w->grdComment->item(63, 0)->text(), "M 64");
+}
+
+// Up to sixteen tabs in the window's width: every caption whole, the grid's
+// two columns side by side without scrolling across, the box over the whole
+// comment cell, and the window of its designed size, in every language.
+TEST_F(AllCommentsFixture, EveryTabAndColumnShowsWholeInEveryLanguage) {
+    for (int offset : {0, 900, 1800})
+        for (std::array<int16_t, 3> modules : {std::array<int16_t, 3>{1, 1, 1}, std::array<int16_t, 3>{0, 0, 0}}) {
+            Language().LanguageOffset = static_cast<int16_t>(offset);
+            Program().ExtModulePresent = modules;
+            Open();
+            const std::string where = std::to_string(offset) + (modules[0] ? " all modules" : " no module");
+            EXPECT_EQ(testing::ClippedTexts(w.get()), std::vector<std::string>{}) << where;
+            EXPECT_EQ(w->size(), QSize(527, 422)) << where;
+            const QRect cell = w->grdComment->visualRect(w->grdComment->model()->index(0, 1));
+            EXPECT_EQ(w->txtComment->geometry(),
+                      QRect(w->grdComment->viewport()->mapTo(w.get(), cell.topLeft()), cell.size()))
+                << where;
+            EXPECT_EQ(w->grdComment->columnViewportPosition(1) + w->grdComment->columnWidth(1),
+                      w->grdComment->viewport()->width())
+                << where;
+        }
 }
 
 TEST_F(AllCommentsFixture, PortugueseTexts) {

@@ -19,6 +19,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -69,7 +70,7 @@ void SetTextIfChanged(QLabel* label, const QString& text) {
 
 BlockDialog::BlockDialog(BlockKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
     runMode_ = Simulation().RunMode;
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     setWindowIcon(QGuiApplication::windowIcon());
     BlockDialogs().DialogOpen(kind) = true;
 }
@@ -128,7 +129,8 @@ bool BlockDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height) {
+void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double height,
+                             std::initializer_list<QWidget*> widened) {
     SetTextId(this, titleId);
     setProperty("helpContext", helpContext);
     setFixedSize(qRound(width / kTwipsPerPixel), qRound(height / kTwipsPerPixel));
@@ -139,6 +141,10 @@ void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double 
     }
     if (CancelButton) connect(CancelButton, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     ApplyLanguage(this);
+    // The "Used in program" box and the controls the dialog names take the
+    // width their texts need in the language shown (room is left right of them).
+    if (UsedCheck) WidenToText(UsedCheck);
+    for (QWidget* control : widened) WidenToText(control);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
 }

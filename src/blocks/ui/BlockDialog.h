@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 #include <QString>
 
 #include "blocks/BlockParams.h"
@@ -72,8 +73,9 @@ protected:
                              double height);
     QLineEdit* MakeCommentBox(QWidget* parent, const char* name, double left, double top, double width,
                               double height);
-    // The end of the window's load: language, help id, fitting.
-    void FinishLoad(int titleId, int helpContext, double width, double height);
+    // The end of the window's load: language, help id, the named controls
+    // (and the "Used in program" box) widened to their texts, fitting.
+    void FinishLoad(int titleId, int helpContext, double width, double height, std::initializer_list<QWidget*> widened = {});
     // Sets both buttons' captions for the dialog's mode.
     void SetButtonsForMode();
     // The save step every dialog shares: ProgramModified, dirty.

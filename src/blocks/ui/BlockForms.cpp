@@ -378,7 +378,7 @@ analog_form::analog_form(QWidget* parent) : BlockDialog(BlockKind::Analog, paren
         if (!limited.empty()) Text1->setText(Q(limited));
     });
     analog_running->hide();
-    FinishLoad(4070, 110, 7365, 4050);
+    FinishLoad(4070, 110, 7365, 4050, {Frame3});
 }
 
 bool analog_form::eventFilter(QObject* watched, QEvent* event) {

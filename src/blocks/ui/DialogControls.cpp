@@ -6,12 +6,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
+#include <cmath>
 
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"
@@ -41,6 +46,19 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int textId, double
     auto* button = MakeControl<QPushButton>(parent, name, textId, left, top, width, height);
     button->setAutoDefault(false);
     return button;
+}
+
+void SpreadInRow(const std::vector<QWidget*>& controls, double left, double right, double top, double height) {
+    if (controls.empty()) return;
+    double used = 0;
+    for (QWidget* c : controls) used += c->sizeHint().width() * kTwipsPerPixel;
+    const double gap = controls.size() > 1 ? std::max(0.0, (right - left - used) / (controls.size() - 1)) : 0;
+    double x = left;
+    for (QWidget* c : controls) {
+        const double width = c->sizeHint().width() * kTwipsPerPixel;
+        PlaceTwips(c, x, top, width, height);
+        x += width + gap;
+    }
 }
 
 void SetValidator(QLineEdit* box, QValidator* validator) {
@@ -76,21 +94,149 @@ QFont StyleListGrid(QTableWidget* grid, int rowPadding) {
     return font;
 }
 
+WrappingTabBar::WrappingTabBar(QWidget* parent) : QTabBar(parent) {
+    setExpanding(false);
+    setDrawBase(false);
+    setElideMode(Qt::ElideNone);
+    setUsesScrollButtons(false);
+}
+
+// The tabs of each row, in their order, filling rows of the given width one
+// after the other; a tab wider than the whole width has a row of its own.
+std::vector<std::vector<int>> WrappingTabBar::Rows(int width) const {
+    std::vector<std::vector<int>> rows;
+    int used = 0;
+    for (int i = 0; i < count(); ++i) {
+        const int w = tabSizeHint(i).width();
+        if (rows.empty() || (used + w > width && !rows.back().empty())) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(i);
+        used += w;
+    }
+    return rows;
+}
+
+int WrappingTabBar::RowHeight() const {
+    int height = 0;
+    for (int i = 0; i < count(); ++i) height = std::max(height, tabSizeHint(i).height());
+    return height;
+}
+
+// Every tab's place at a width: one row as the plain bar lays it out; rows
+// from the top, rotated so that the row of the current tab is the lowest,
+// each spread over the width.
+std::vector<QRect> WrappingTabBar::Places(int width) const {
+    std::vector<QRect> places(static_cast<std::size_t>(count()));
+    auto rows = Rows(width);
+    if (rows.size() == 1) {
+        for (int i = 0; i < count(); ++i) places[static_cast<std::size_t>(i)] = tabRect(i);
+        return places;
+    }
+    const auto current = std::find_if(rows.begin(), rows.end(), [this](const std::vector<int>& row) {
+        return std::find(row.begin(), row.end(), currentIndex()) != row.end();
+    });
+    if (current != rows.end()) std::rotate(rows.begin(), current + 1, rows.end());
+    const int height = RowHeight();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int natural = 0;
+        for (int i : rows[r]) natural += tabSizeHint(i).width();
+        const int spare = std::max(0, width - natural);
+        int x = 0;
+        for (std::size_t k = 0; k < rows[r].size(); ++k) {
+            const int i = rows[r][k];
+            // The spare width shared out, the last tab taking what rounding leaves.
+            const int share = k + 1 == rows[r].size() ? width - x - tabSizeHint(i).width()
+                                                      : spare / static_cast<int>(rows[r].size());
+            const int w = tabSizeHint(i).width() + std::max(0, share);
+            places[static_cast<std::size_t>(i)] = QRect(x, static_cast<int>(r) * height, w, height);
+            x += w;
+        }
+    }
+    return places;
+}
+
+QRect WrappingTabBar::TabPlace(int index) const {
+    if (index < 0 || index >= count()) return {};
+    return Places(width())[static_cast<std::size_t>(index)];
+}
+
+QSize WrappingTabBar::minimumSizeHint() const {
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, tabSizeHint(i).width());
+    return {widest, heightForWidth(widest)};
+}
+
+int WrappingTabBar::heightForWidth(int width) const {
+    if (count() == 0) return 0;
+    const auto rows = Rows(width);
+    return rows.size() == 1 ? sizeHint().height() : static_cast<int>(rows.size()) * RowHeight();
+}
+
+void WrappingTabBar::paintEvent(QPaintEvent* event) {
+    if (RowCount() <= 1) {
+        QTabBar::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    const std::vector<QRect> places = Places(width());
+    const auto rows = Rows(width());
+    auto paintTab = [&](int i) {
+        QStyleOptionTab tab;
+        initStyleOption(&tab, i);
+        tab.rect = places[static_cast<std::size_t>(i)];
+        tab.position = QStyleOptionTab::Middle;
+        for (const auto& row : rows) {
+            if (row.front() == i) tab.position = row.size() == 1 ? QStyleOptionTab::OnlyOneTab : QStyleOptionTab::Beginning;
+            else if (row.back() == i) tab.position = QStyleOptionTab::End;
+        }
+        painter.drawControl(QStyle::CE_TabBarTab, tab);
+    };
+    for (int i = 0; i < count(); ++i)
+        if (i != currentIndex()) paintTab(i);
+    if (currentIndex() >= 0) paintTab(currentIndex());  // over its neighbours
+}
+
+void WrappingTabBar::mousePressEvent(QMouseEvent* event) {
+    if (RowCount() <= 1) {
+        QTabBar::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    const std::vector<QRect> places = Places(width());
+    for (int i = 0; i < count(); ++i)
+        if (isTabEnabled(i) && places[static_cast<std::size_t>(i)].contains(event->position().toPoint())) {
+            setCurrentIndex(i);
+            update();
+            return;
+        }
+}
+
+void WrappingTabBar::mouseMoveEvent(QMouseEvent* event) {
+    if (RowCount() <= 1) QTabBar::mouseMoveEvent(event);
+}
+
+void WrappingTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (RowCount() <= 1) QTabBar::mouseReleaseEvent(event);
+}
+
 TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName) {
     auto* panel = new QFrame(parent);
     panel->setObjectName("tabPanel");
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    auto* tabs = new QTabBar(parent);
+    auto* tabs = new WrappingTabBar(parent);
     tabs->setObjectName(tabsName);
-    tabs->setExpanding(false);
-    tabs->setDrawBase(false);
     return {panel, tabs};
 }
 
-void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height) {
-    const double tabHeight = strip.tabs->sizeHint().height() * kTwipsPerPixel;
+double PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height) {
+    const int widthPixels = static_cast<int>(std::lround(width / kTwipsPerPixel));
+    const double oneRow = strip.tabs->sizeHint().height() * kTwipsPerPixel;
+    const double tabHeight = strip.tabs->heightForWidth(widthPixels) * kTwipsPerPixel;
     PlaceTwips(strip.tabs, left, top, width, tabHeight);
     PlaceTwips(strip.panel, left, top + tabHeight - 15, width, height - tabHeight + 15);
+    return tabHeight - oneRow;
 }
 
 QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double top, double width, double height) {

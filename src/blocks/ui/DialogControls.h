@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
 #include <string>
+#include <vector>
 
 #include "frame/LanguageUi.h"
 #include "frame/Twips.h"
@@ -20,7 +22,6 @@ class QLineEdit;
 class QObject;
 class QPixmap;
 class QPushButton;
-class QTabBar;
 class QTableWidget;
 class QValidator;
 class QWidget;
@@ -47,6 +48,9 @@ Control* MakeControl(QWidget* parent, const QString& name, int textId, double le
 // A push button that Enter presses only when it is the window's default.
 QPushButton* MakeButton(QWidget* parent, const QString& name, int textId, double left, double top, double width,
                         double height);
+// Places controls side by side from `left` to `right` (design twips), each as
+// wide as its text needs, the room they leave shared out between them.
+void SpreadInRow(const std::vector<QWidget*>& controls, double left, double right, double top, double height);
 // A box that takes digits only, at most maxLength of them, typed or pasted.
 QLineEdit* MakeDigitBox(QWidget* parent, const QString& name, int maxLength, double left, double top,
                         double width, double height);
@@ -62,16 +66,45 @@ QLabel* MakeLiveLabel(QWidget* parent, const QString& name, double left, double 
 // as high as the font plus rowPadding pixels. Returns the font it gave.
 QFont StyleListGrid(QTableWidget* grid, int rowPadding);
 
-// The tab strip of a list window: a tab bar (its tabs as wide as their
-// captions) over a raised panel that holds the window's grid.
+// The tabs of a list window's tab strip: each as wide as its caption, in one
+// row while the strip is wide enough, else in as many rows as they need (the
+// row of the current tab next to the panel, every row spread over the whole
+// width), so that no caption is ever cut or scrolled away.
+class WrappingTabBar : public QTabBar {
+public:
+    explicit WrappingTabBar(QWidget* parent);
+    // Where a tab shows at the bar's present width.
+    QRect TabPlace(int index) const;
+    int RowCount() const { return static_cast<int>(Rows(width()).size()); }
+
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<std::vector<int>> Rows(int width) const;
+    int RowHeight() const;
+    std::vector<QRect> Places(int width) const;
+};
+
+// The tab strip of a list window: the tabs over a raised panel that holds the
+// window's grid.
 struct TabStrip {
     QFrame* panel;
-    QTabBar* tabs;
+    WrappingTabBar* tabs;
 };
 TabStrip MakeTabStrip(QWidget* parent, const QString& tabsName);
 // Places the strip in its design rectangle: the tabs at the top, as high as
-// they need, the panel below them (under their lower edge by 15 twips).
-void PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height);
+// their rows need, the panel below them (under their lower edge by 15
+// twips). Returns the twips the tabs take beyond one row, by which whatever
+// the window designed on the panel moves down.
+double PlaceTabStrip(const TabStrip& strip, double left, double top, double width, double height);
 
 // The application picture of a dialog, 480 x 480 twips.
 QLabel* MakePicture(QWidget* parent, const QPixmap& picture, double left, double top);

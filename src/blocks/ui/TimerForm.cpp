@@ -168,6 +168,8 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
             if (display) r->setEnabled(false);
             else connect(r, &QRadioButton::clicked, this, [this, idx = 3 * k + u] { Option2_Click(idx); });
         }
+        // The units as wide as their names, spread over the frame.
+        SpreadInRow({Option2[3 * k], Option2[3 * k + 1], Option2[3 * k + 2]}, 120, at.width - 60, 750, 255);
         for (int box : {f, s}) {
             Text1[box]->setAlignment(Qt::AlignCenter);
             if (display) {
@@ -358,10 +360,10 @@ void timer_form::LoadBlock() {
         if (p2.unit == 1 || p2.unit == 2) SetBox(4, p2.second);
         if (RunModeDialog()) {
             LayoutDisplay(1, u1, true);
-            if (!two) {
-                LayoutDisplay(3, u2, true);
-                Frame2[3]->setEnabled(false);
-            }
+            // The Off Time display is laid out in the two-preset modes too, so
+            // that its boxes never lie over each other before the first refresh.
+            LayoutDisplay(3, u2, true);
+            if (!two) Frame2[3]->setEnabled(false);
         }
         Text2->setText(Q(BlockComment(Program().Comments, BlockKind::Timer, n)));
         if (mode >= 0 && mode < 13) SelectGridRow(mode + 1);

@@ -20,6 +20,7 @@
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/DialogControls.h"
 #include "document/ProgramModel.h"
+#include "frame/LanguageUi.h"
 #include "frame/Twips.h"
 
 namespace taleron {
@@ -148,17 +149,31 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(BlockKind:
                     {"Label9", 4011, 4410, 1200, 1350, false}};
     QFont underlined = font();
     underlined.setUnderline(true);
+    // Each caption as wide as its text in the longest language; the time
+    // boxes and their "HH : MM" header stand right of the widest caption of
+    // the time rows (at their designed place where the captions leave room).
+    double boxesLeft = 5790;
+    QLabel* hoursHeader = nullptr;
     for (const auto& c : captions) {
         QLabel* label = MakeControl<QLabel>(Frame1, c.name, c.textId, c.left, c.top, c.width, 255);
         if (c.underlined) label->setFont(underlined);
-        if (c.textId == 0) label->setText("HH        :     MM");
+        if (c.textId == 0) {
+            label->setText("HH        :     MM");
+            hoursHeader = label;
+            continue;
+        }
+        const double width = std::max(c.width, WidestTextTwips(label, c.textId));
+        PlaceTwips(label, c.left, c.top, width, 255);
+        const bool timeRow = c.left > 4000;  // a caption of the time boxes' rows
+        if (timeRow) boxesLeft = std::max(boxesLeft, c.left + width + 60);
     }
+    PlaceTwips(hoursHeader, boxesLeft, 210, 1600, 255);
     Combo1 = MakeControl<QComboBox>(Frame1, "Combo1_0", 0, 1440, 720, 2385, 288);
     Combo2 = MakeControl<QComboBox>(Frame1, "Combo2_0", 0, 1440, 1170, 2385, 288);
-    Text1 = TimeBox("Text1_0", 5790, 720, 23);
-    Text2 = TimeBox("Text2_0", 6780, 720, 59);
-    Text3 = TimeBox("Text3_0", 5790, 1170, 23);
-    Text4 = TimeBox("Text4_0", 6780, 1170, 59);
+    Text1 = TimeBox("Text1_0", boxesLeft, 720, 23);
+    Text2 = TimeBox("Text2_0", boxesLeft + 990, 720, 59);
+    Text3 = TimeBox("Text3_0", boxesLeft, 1170, 23);
+    Text4 = TimeBox("Text4_0", boxesLeft + 990, 1170, 59);
 
     Picture1 = new WeekGraph(this);
     PlaceTwips(Picture1, 90, 2640, 8355, 2715);

@@ -64,26 +64,36 @@ QStringList HeaderTexts(ParamTab tab, int languageOffset) {
 
 // Column widths: the English header followed by its blanks, in the grid font,
 // and never narrower than the header of any of the three languages needs with
-// the same blanks; so one set of widths shows every language whole.
+// the same blanks; so one set of widths shows every language whole. The last
+// column (the comments) fills what the others leave of the grid and is never
+// narrower than its header needs, so the grid never scrolls across.
 void SizeColumns(QTableWidget* grid, ParamTab tab) {
     const QFontMetrics metrics(grid->font());
     const auto columns = ParamColumns(tab);
+    const int last = static_cast<int>(columns.size()) - 1;
     std::vector<int> widths;
     for (const ParamColumn& col : columns)
         widths.push_back(metrics.horizontalAdvance(QString::fromLatin1(col.english) + QString(col.blanks, ' ')));
+    widths[static_cast<std::size_t>(last)] = 0;
     for (int offset : kLanguageOffsets) {
         const QStringList headers = HeaderTexts(tab, offset);
         grid->setHorizontalHeaderLabels(headers);
-        for (std::size_t c = 1; c < columns.size(); ++c) {
-            const int text = metrics.horizontalAdvance(headers[static_cast<int>(c)] + QString(columns[c].blanks, ' '));
-            widths[c] = std::max({widths[c], text, grid->horizontalHeader()->sectionSizeHint(static_cast<int>(c))});
+        for (int c = 1; c < last; ++c) {
+            const int text = metrics.horizontalAdvance(headers[c] + QString(columns[static_cast<std::size_t>(c)].blanks, ' '));
+            widths[static_cast<std::size_t>(c)] =
+                std::max({widths[static_cast<std::size_t>(c)], text, grid->horizontalHeader()->sectionSizeHint(c)});
         }
+        widths[static_cast<std::size_t>(last)] =
+            std::max(widths[static_cast<std::size_t>(last)], grid->horizontalHeader()->sectionSizeHint(last));
     }
     for (std::size_t c = 0; c < widths.size(); ++c) grid->setColumnWidth(static_cast<int>(c), widths[c]);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width) {
-    auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600, width, 3525);
+// A grid on the tab strip's panel, `lower` twips below its design place
+// (the tabs take a second row) and as much shorter.
+QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width, double lower) {
+    auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600 + lower, width, 3525 - lower);
     grid->setColumnCount(static_cast<int>(ParamColumns(tab).size()));
     grid->horizontalHeader()->setFont(StyleListGrid(grid, 4));
     SizeColumns(grid, tab);
@@ -97,7 +107,7 @@ double TabStripTwips(const QTabBar* tabs, int languageOffset) {
     probe.setExpanding(false);
     probe.setDrawBase(false);
     for (int id : kTabCaptionIds) probe.addTab(Q(ResTextIn(id, languageOffset)));
-    return DesignTwips(probe.sizeHint().width());
+    return probe.sizeHint().width() * kTwipsPerPixel;
 }
 
 }  // namespace
@@ -117,19 +127,21 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
     // The strip holds the tabs of the longest of the three languages in one
     // row; the window is as much wider as its design lacks for them, in
-    // every language alike.
+    // every language alike, as far as the screen's width allows; where it
+    // does not, the tabs take a second row.
     double wider = 0;
     for (int offset : kLanguageOffsets) wider = std::max(wider, TabStripTwips(tabParameters, offset) - 9252);
+    wider = std::max(0.0, std::min(wider, WindowRoom(owner).width() * kTwipsPerPixel - 9435));
     PlaceTwips(this, 0, 0, 9435 + wider, 5040);
     setFixedSize(size());
-    PlaceTabStrip(strip, 120, 120, 9252 + wider, 4152);
+    const double lower = PlaceTabStrip(strip, 120, 120, 9252 + wider, 4152);
     connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
 
-    gd1 = MakeGrid(this, "gd1", ParamTab::Timers, 8955 + wider);
-    gd2 = MakeGrid(this, "gd2", ParamTab::Counters, 8955 + wider);
-    gd3 = MakeGrid(this, "gd3", ParamTab::Analog, 8955 + wider);
-    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches, 8955 + wider);
-    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare, 8955 + wider);
+    gd1 = MakeGrid(this, "gd1", ParamTab::Timers, 8955 + wider, lower);
+    gd2 = MakeGrid(this, "gd2", ParamTab::Counters, 8955 + wider, lower);
+    gd3 = MakeGrid(this, "gd3", ParamTab::Analog, 8955 + wider, lower);
+    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches, 8955 + wider, lower);
+    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare, 8955 + wider, lower);
     for (ParamTab tab : kTabs)
         connect(Grid(tab), &QTableWidget::cellDoubleClicked, this, [this, tab] { GridDblClick(tab); });
 

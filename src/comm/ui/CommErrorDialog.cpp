@@ -2,17 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "platform/BusyPointer.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "comm/ConfigIni.h"
 
 namespace taleron {
@@ -21,9 +20,6 @@ namespace {
 constexpr int kWidthTwips = 6720;
 constexpr int kHeightTwips = 3690;
 constexpr int kScanHeightTwips = 3000;
-// Placed this far right of and below a centred clock dialog's corner.
-constexpr int kOffsetLeftTwips = 180;
-constexpr int kOffsetTopTwips = 230;
 
 QPointer<frmCommunicationErrorMsg> gOpenDialog;
 
@@ -91,19 +87,12 @@ frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* owner, ModbusLink& l
     connect(btScanCancel, &QPushButton::clicked, this, [this] { logic_.ScanCancel_Click(); });
     connect(this, &QDialog::finished, this, [this] { logic_.Closed(); });
 
-    // Load: the clock dialog centres itself on the screen; this one sits a
-    // little below and to the right of where that dialog's corner would be.
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QPoint corner = area.center() - QPoint(width() / 2, height() / 2);
-        move(corner + QPoint(qRound(kOffsetLeftTwips / kTwipsPerPixel), qRound(kOffsetTopTwips / kTwipsPerPixel)));
-    }
     lblCommunicationError->setText(QString::fromStdString(CommFailureDialogText()).replace("\r\n", "\n"));
     logic_.Load();
     FitControlsToScreen(this);
     FitControlsToDpi(this);
     setFixedSize(size());
+    CentreOnMainWindow(this);
     gOpenDialog = this;
 }
 

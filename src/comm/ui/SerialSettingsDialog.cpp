@@ -14,6 +14,7 @@
 #include "platform/BusyPointer.h"
 #include "frame/LanguageUi.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"
@@ -49,6 +50,7 @@ LinkSettingsExchange& LinkSettingsDevice() {
 
 ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(parent), port_(port) {
     setObjectName("ser_setting_form");
+    SetFixedDialogFrame(this);
     SetTextId(this, 4096);
     setProperty("helpContext", 290);
     setFixedSize(qRound(5700 / kTwipsPerPixel), qRound(5160 / kTwipsPerPixel));

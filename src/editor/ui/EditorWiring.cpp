@@ -33,7 +33,9 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     auto& links = Form1Links();
     links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
     links.MeasureDpi = [](QWidget* win) { MeasureDpi(win); };
-    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win); };
+    // The editor's cells, symbols and fonts follow its own scale: it shrinks
+    // by the screen's whole factor.
+    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win, false); };
     links.GrowControls = [](QWidget* win, double factor) { GrowControls(win, factor); };
     links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
     links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };
@@ -67,10 +69,9 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
-void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
+void ConnectToolbox(frmMain& main, Form2& toolbox) {
     frmMain* w = &main;
     Form2* t = &toolbox;
-    Form1* e = &editor;
     main.SetToolboxWindow(t);
     main.RedockToolbox = [t] {
         if (t->isVisible()) t->ShowDetails(t->ToggleKey() == "Hide");

@@ -16,6 +16,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {
@@ -31,6 +32,7 @@ QPointer<frmFind> gFind;
 frmFind::frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onCloseHook)
     : QDialog(owner), series(std::move(services)), onClose(std::move(onCloseHook)) {
     setObjectName("frmFind");
+    SetFixedDialogFrame(this);
     setWindowTitle(Text(4088));
     setProperty("textId", 4088);
     setModal(false);
@@ -141,6 +143,7 @@ void ShowFindDialog() {
                                 editor->RestoreSelectedCell();
                             });
         gFind->setAttribute(Qt::WA_DeleteOnClose);
+        CentreOnMainWindow(gFind);
     }
     gFind->show();
     gFind->raise();

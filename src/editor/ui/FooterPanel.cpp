@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolBar>
+#include <algorithm>
 #include <array>
 
 #include "document/ProgramModel.h"
@@ -19,6 +20,15 @@
 #include "frame/Twips.h"
 
 namespace taleron {
+namespace {
+
+// The panel's columns, each of two rows: the box and the label that names it.
+struct FooterRow {
+    int box, label;
+};
+constexpr FooterRow kColumns[3][2] = {{{0, 0}, {1, 1}}, {{2, 3}, {3, 2}}, {{4, 4}, {5, 5}}};
+
+}  // namespace
 
 FooterPanel::FooterPanel(Form1& editor) : QWidget(&editor), editor_(editor) {
     setObjectName("Picture1");
@@ -81,6 +91,25 @@ FooterPanel::FooterPanel(Form1& editor) : QWidget(&editor), editor_(editor) {
     hide();
 }
 
+void FooterPanel::MakeRoomForLabels() {
+    constexpr int kGap = 3;
+    int shift = 0;
+    for (const auto& column : kColumns) {
+        int need = 0, lack = 0;
+        for (const FooterRow& row : column) need = std::max(need, Label4[row.label]->sizeHint().width());
+        for (const FooterRow& row : column)
+            lack = std::max(lack, Label4[row.label]->x() + shift + need + kGap - (Text2[row.box]->x() + shift));
+        for (const FooterRow& row : column) {
+            QLabel* label = Label4[row.label];
+            QLineEdit* box = Text2[row.box];
+            label->move(label->x() + shift, label->y());
+            box->move(box->x() + shift + lack, box->y());
+            label->resize(box->x() - label->x() - kGap, label->height());
+        }
+        shift += lack;
+    }
+}
+
 void FooterPanel::ShowControls(bool bShow) {
     auto& footer = Program().FooterInfo;
     for (int i = 0; i < 6; ++i) {
@@ -88,6 +117,7 @@ void FooterPanel::ShowControls(bool bShow) {
         else Text2[i]->setText(QString::fromStdString(footer[static_cast<std::size_t>(i)]));
     }
     editor_.VScroll1()->setVisible(bShow);
+    if (!bShow) MakeRoomForLabels();
     setVisible(!bShow);
     Command4->setVisible(!bShow);
     if (!bShow) {

@@ -38,6 +38,11 @@ public:
     QPushButton* Command4 = nullptr;  // OK, on the editor window
 
 private:
+    // Each label as wide as the language shown needs, before its box: the
+    // boxes of a column (and the columns right of it) move right by what
+    // its labels lack, the panel's fonts keeping their size on a small screen.
+    void MakeRoomForLabels();
+
     Form1& editor_;
     int captionLineHeight_ = 0;  // the caption's height for one line
 };

@@ -149,6 +149,11 @@ frmClockSettings::frmClockSettings(QWidget* parent, ModbusLink& link, Maintenanc
     FillDstLists();
     logic_->Load();
     DstControl_EnableDisable(logic_->Controls.CheckDST == 1);
+    // The dates, times and lists as wide as their longest value (the room
+    // right of each allows it).
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpTime, dtpDate, DSTSelectByDay_Time[0], DSTSelectByDay_Time[1]})
+        WidenToText(w);
+    for (QComboBox* box : ComDSTDay) WidenToText(box);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
 }

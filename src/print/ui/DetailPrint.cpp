@@ -154,6 +154,10 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     // Load.
     UpdateSelectButtons();
     ApplyLanguage(this);
+    // Select All and De-Select All as wide as their captions (the room
+    // before the next button allows it in every language).
+    WidenToText(Command1);
+    WidenToText(Command4);
     FitControlsToScreen(this);
     FitControlsToDpi(this);
 }

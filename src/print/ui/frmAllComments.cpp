@@ -10,9 +10,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
-#include <cmath>
+#include <QTimer>
 
-#include "base/ScreenFit.h"
 #include "base/StringTable.h"
 #include "blocks/ui/DialogControls.h"
 #include "editor/Selector.h"
@@ -42,25 +41,26 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
     SetTextId(this, 4040);
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
-    // The tab strip: the tabs over a panel that holds the grid.
+    // The tab strip: the tabs over a panel that holds the grid; the strip is
+    // placed once the tabs have their captions (Form_Load).
     const TabStrip strip = MakeTabStrip(this, "tabComments");
     tabComments = strip.tabs;
-    tabComments->setUsesScrollButtons(true);
+    tabPanel = strip.panel;
     for (const CommentTab& t : CommentTabs()) {
         int i = tabComments->addTab(QString::fromLatin1(t.key));
         tabComments->setTabData(i, QString::fromLatin1(t.key));
     }
-    PlaceTabStrip(strip, 90, 120, 7695, 5385);
     connect(tabComments, &QTabBar::currentChanged, this, [this] { tabComments_Click(); });
 
     grdComment = new QTableWidget(0, 2, this);
     grdComment->setObjectName("grdComment");
-    PlaceTwips(grdComment, 240, 480, 7485, 4845);
     const QFont font = StyleListGrid(grdComment, 6);
     grdComment->setHorizontalHeaderLabels({"Element", "Comments"});
     QFontMetrics metrics(font);
     grdComment->setColumnWidth(0, metrics.horizontalAdvance("Element" + QString(23, QLatin1Char(' '))));
-    grdComment->setColumnWidth(1, metrics.horizontalAdvance("Comments" + QString(102, QLatin1Char(' '))));
+    // The comment column takes the rest of the grid's width (its header at
+    // the least, Form_Load), so the grid never scrolls across.
+    grdComment->horizontalHeader()->setStretchLastSection(true);
     connect(grdComment, &QTableWidget::currentCellChanged, this, [this](int, int, int prevRow, int prevCol) {
         if (filling) return;
         CellLeave(prevRow, prevCol);
@@ -70,6 +70,13 @@ frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(own
         if (!filling) CellEntry();
     });
     connect(grdComment->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { txtComment->hide(); });
+    // The box follows the width its cell takes when the grid is shown.
+    connect(grdComment->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        // once the grid has taken the new width
+        QTimer::singleShot(0, this, [this] {
+            if (!txtComment->isHidden()) txtComment->setGeometry(CellPlace(grdComment->currentRow()));
+        });
+    });
     connect(grdComment->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { txtComment->hide(); });
 
     txtComment = new QLineEdit(this);
@@ -104,6 +111,7 @@ void frmAllComments::Form_Load() {
             tabComments->setTabText(i, Text(t->captionId));
     }
     grdComment->setHorizontalHeaderLabels({Text(4027), Text(4040)});
+    grdComment->setColumnWidth(1, grdComment->horizontalHeader()->sectionSizeHint(1));
 
     const ProgramModel& doc = Program();
     const auto present = PresentCommentTabKeys(doc.ModelIndex, doc.ExtModulePresent);
@@ -113,6 +121,10 @@ void frmAllComments::Form_Load() {
     }
     tabComments->setCurrentIndex(0);
     filling = false;
+    // The tabs take as many rows as their captions need; the grid lies as
+    // much lower and is as much shorter.
+    const double lower = PlaceTabStrip({tabPanel, tabComments}, 90, 120, 7695, 5385);
+    PlaceTwips(grdComment, 240, 480 + lower, 7485, 4845 - lower);
 
     working = LoadWorkingComments(doc.Comments);
 
@@ -153,18 +165,18 @@ void frmAllComments::ShowComment(int index) {
 }
 
 void frmAllComments::CellEntry() {
-    const double factor = Screen().ScreenFactor;
-    if (factor >= 1)
-        grdComment->setColumnWidth(1, static_cast<int>(std::lround((grdComment->width() - grdComment->columnWidth(0)) / factor)));
     txtComment->hide();
     int row = grdComment->currentRow();
     if (grdComment->currentColumn() == 1 && row >= 0) PlaceBoxOverCell(row);
 }
 
+QRect frmAllComments::CellPlace(int row) const {
+    const QRect cell = grdComment->visualRect(grdComment->model()->index(row, 1));
+    return QRect(grdComment->viewport()->mapTo(txtComment->parentWidget(), cell.topLeft()), cell.size());
+}
+
 void frmAllComments::PlaceBoxOverCell(int row) {
-    QRect cell = grdComment->visualRect(grdComment->model()->index(row, 1));
-    QPoint at = grdComment->viewport()->mapTo(this, cell.topLeft());
-    txtComment->setGeometry(QRect(at, cell.size()));
+    txtComment->setGeometry(CellPlace(row));
     QTableWidgetItem* item = grdComment->item(row, 1);
     {
         // Filling the box with its cell's text is no edit.

@@ -6,11 +6,12 @@
 
 #include <QDialog>
 
+#include "blocks/ui/DialogControls.h"
 #include "print/AllComments.h"
 
+class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class QTableWidget;
 
 namespace taleron {
@@ -36,7 +37,7 @@ public:
     QString TabKey(int index) const;
     const WorkingComments& Working() const { return working; }
 
-    QTabBar* tabComments = nullptr;
+    WrappingTabBar* tabComments = nullptr;
     QTableWidget* grdComment = nullptr;
     QLineEdit* txtComment = nullptr;
     QPushButton* OKButton = nullptr;
@@ -57,7 +58,10 @@ private:
     void MoveDown();
     void txtComment_Change();
     void PlaceBoxOverCell(int row);
+    // Where the comment cell of a row shows, in the box's coordinates.
+    QRect CellPlace(int row) const;
 
+    QFrame* tabPanel = nullptr;
     AllCommentsLinks links;
     WorkingComments working;
     bool filling = false;  // the grid or the tabs are being filled by code

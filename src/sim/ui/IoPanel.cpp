@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
@@ -130,6 +131,14 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
             PlaceTwips(name, kLampLeft + 600 * k + 240, 60, 330, 255);
         }
     }
+    // The input boxes as wide as their names need, side by side before the
+    // sliders (as designed where the names leave room; else from the row's
+    // start, at the pitch the widest name needs).
+    double boxWidth = 585;
+    for (QCheckBox* box : Check1) boxWidth = std::max(boxWidth, TextTwips(box));
+    const double pitch = std::max(600.0, boxWidth);
+    const double first = std::min(120.0, 4980 - 8 * pitch);
+    for (int i = 0; i < 32; ++i) PlaceTwips(Check1[i], first + pitch * (i % 8), 60, boxWidth, 255);
     ApplyLanguage(this);
     const auto& sim = Simulation();
     for (int i = 0; i < 8; ++i) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "base/AppPaths.h"
@@ -30,6 +31,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -417,7 +419,9 @@ void frmDevSimulation::BuildControls() {
             QPalette lp = label->palette();
             lp.setColor(QPalette::Window, Qt::white);
             label->setPalette(lp);
-            PlaceTwips(label, voltLeft[u][k] - 405, k == 0 ? 2760 : 1560, 405, 255);
+            // As wide as its four digits need, beside its bar.
+            const double labelWidth = std::max(405.0, TextTwips(label));
+            PlaceTwips(label, voltLeft[u][k] - labelWidth, k == 0 ? 2760 : 1560, labelWidth, 255);
             label->hide();
             lblVolt[u][k] = label;
         }
@@ -605,6 +609,13 @@ bool frmDevSimulation::Form_Load() {
     tmrLibrary->start();
     Timer1->start();
     return true;
+}
+
+void frmDevSimulation::ShowOverMainWindow() {
+    // The restored size: the design, as far as the screen allows.
+    resize(size().boundedTo(WindowRoom(this)));
+    CentreOnMainWindow(this);
+    showMaximized();
 }
 
 void frmDevSimulation::ShowDevicePictures() {
@@ -1003,7 +1014,7 @@ void ConnectDeviceSimulator(frmMain& main) {
             window->close();
             return;
         }
-        window->showMaximized();
+        window->ShowOverMainWindow();
         // The window takes the keyboard from the main window, whose menu
         // opened it, and the device picture the keys within it.
         window->activateWindow();

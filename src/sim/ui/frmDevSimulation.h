@@ -92,6 +92,9 @@ public:
     // The load steps; false (nothing left disabled) when the image file
     // cannot be written.
     bool Form_Load();
+    // Shows the window maximised, as the program opens it; restored, it lies
+    // over the middle of the main window, as large as its screen allows.
+    void ShowOverMainWindow();
 
     // Handlers (public so that tests drive them without waiting).
     void Timer1_Timer();

@@ -10,12 +10,13 @@
 
 #include "blocks/ui/DialogControls.h"
 #include "compiler/ElementNumbering.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 
 dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     setObjectName("dlgEmbeddedData");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     SetTextId(this, 4115);
     setProperty("helpContext", 119);
 
@@ -31,7 +32,7 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
         *kinds[i] = MakeControl<QRadioButton>(this, kindNames[i], kindTexts[i], 480, 240 + i * 420, 1770, 285);
         kindWidth = std::max(kindWidth, WidestTextTwips(*kinds[i], kindTexts[i]));
     }
-    const double right = kindWidth - 1770;  // how far the lists and the frame move
+    double right = kindWidth - 1770;  // how far the lists and the frame move
     for (int i = 0; i < 5; ++i) {
         QRadioButton* opt = *kinds[i];
         PlaceTwips(opt, 480, 240 + i * 420, kindWidth, 285);
@@ -41,12 +42,24 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
         label->setText(QString("&%1.").arg(i + 1));
         label->setBuddy(opt);
     }
+    // SetSoftMessageParams: the used marks first, then the lists; the lists as
+    // wide as their longest entry, and what lies right of them as much further.
+    MarkUsedBlocks();
+    choice.SetSoftMessageParams(Program());
+    gstrEmbeddedChar.clear();
     QComboBox** lists[] = {&cmbCounterNo, &cmbTimerNo, &cmbAnalogNo};
     const char* listNames[] = {"cmbCounterNo", "cmbTimerNo", "cmbAnalogNo"};
+    const std::vector<std::string>* entries[] = {&choice.counterList, &choice.timerList, &choice.analogList};
+    double listWidth = 1140;
     for (int i = 0; i < 3; ++i) {
         *lists[i] = MakeControl<QComboBox>(this, listNames[i], 0, 2280 + right, 200 + i * 420, 1140, 315);
         (*lists[i])->setEnabled(false);
+        for (const auto& entry : *entries[i]) (*lists[i])->addItem(Q(entry));
+        (*lists[i])->setCurrentIndex(-1);
+        listWidth = std::max(listWidth, TextTwips(*lists[i]));
     }
+    for (int i = 0; i < 3; ++i) PlaceTwips(*lists[i], 2280 + right, 200 + i * 420, listWidth, 315);
+    right += listWidth - 1140;
 
     // The value options: captions of counters and timers in any language.
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4052, 3480 + right, 120, 1695, 1575);
@@ -89,14 +102,6 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    // SetSoftMessageParams: the used marks first, then the lists.
-    MarkUsedBlocks();
-    choice.SetSoftMessageParams(Program());
-    gstrEmbeddedChar.clear();
-    for (const auto& s : choice.counterList) cmbCounterNo->addItem(Q(s));
-    for (const auto& s : choice.timerList) cmbTimerNo->addItem(Q(s));
-    for (const auto& s : choice.analogList) cmbAnalogNo->addItem(Q(s));
-    for (QComboBox* list : {cmbCounterNo, cmbTimerNo, cmbAnalogNo}) list->setCurrentIndex(-1);
     Label1[2]->setEnabled(choice.analogEnabled);
     optAnalog->setEnabled(choice.analogEnabled);
     Frame1->hide();

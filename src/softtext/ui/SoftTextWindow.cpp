@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -19,6 +18,7 @@
 #include "blocks/ui/DialogControls.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/CodePage.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"
@@ -135,12 +135,17 @@ run_text_form::run_text_form(QWidget* owner, bool run) : QDialog(owner), runMode
     // Loading: language and help, then the mode's own steps, then the fitting.
     if (gMainForm) setWindowIcon(gMainForm->windowIcon());
     ApplyLanguage(this);
+    // The embedded-data buttons as wide as their captions (their frame
+    // leaves room for it).
+    WidenToText(Command4);
+    WidenToText(Command5);
     setProperty("helpContext", 119);
     for (QLabel* cell : Label1) cell->setText(QString());
     if (runMode) LoadRunMode();
     else LoadEditMode();
     FitControlsToScreen(this);
     FitControlsToDpi(this);
+    if (!runMode) CentreOnMainWindow(this);
     AskEmbeddedData = [](QWidget* parent) {
         dlgEmbeddedData dialog(parent);
         dialog.exec();
@@ -303,10 +308,6 @@ void run_text_form::LoadEditMode() {
     frameCommandButtons->show();
     frameKeys->hide();
     HideKeyWndButton->hide();
-    if (QScreen* s = QWidget::screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
 }
 
 void run_text_form::LoadRunMode() {
