@@ -37,10 +37,6 @@ void ClearComments(ElementComments& c) {
     }
 }
 
-void CallHook(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 // The empty grid and the new-program block bytes; analog byte 4 is reset only
 // when asked (byte 5 never).
 void ResetGridAndBlocks(ProgramModel& doc, bool analogByte4) {
@@ -163,7 +159,7 @@ void ResetProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    CallHook(Hooks().ApplyModelToSelector);
+    Hooks().ApplyModelToSelector();
 }
 
 void ClearProgram(ProgramModel& doc) {
@@ -176,17 +172,17 @@ void ClearProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    CallHook(Hooks().ClearSelectorCommentBoxes);
+    Hooks().ClearSelectorCommentBoxes();
     TheEditorView().ScrollToTop();
 }
 
 void ClearToUntitled(ProgramModel& doc) {
     doc.ProgramModified = false;
     doc.ExtModulePresent = {0, 0, 0};
-    CallHook(Hooks().SetSelectorModuleBase);
+    Hooks().SetSelectorModuleBase();
     ClearProgram(doc);
     TheEditorView().RefreshLadderViewWithChecks();
-    CallHook(Hooks().RunProgramChecks);
+    Hooks().RunProgramChecks();
     doc.ProgramTitle = kUntitledTitle;
 }
 
@@ -200,9 +196,9 @@ void NewProgram(ProgramModel& doc) {
     }
     if (files.CommandLineFile == doc.ProgramPath) files.CommandLineFile.clear();
     doc.ProgramPath.clear();
-    CallHook(Hooks().SetTitleBar);
-    CallHook(Hooks().ClearUndoHistory);
-    CallHook(Hooks().DiselectNumberBar);
+    Hooks().SetTitleBar();
+    Hooks().ClearUndoHistory();
+    Hooks().DiselectNumberBar();
 }
 
 std::string CommentBoxText(std::string_view text) {

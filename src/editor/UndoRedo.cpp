@@ -108,10 +108,6 @@ void RemoveEndedHistories(const std::string& own) {
     }
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 }  // namespace
 
 ClassUndoRedo::ClassUndoRedo(ProgramModel& doc, std::string baseFolder) : doc_(doc), base_(std::move(baseFolder)) {
@@ -260,7 +256,7 @@ void RefreshUndoRedoCommands(bool enable) {
         undo = UndoManager().CanUndoMore();
         redo = UndoManager().CanRedoMore();
     }
-    if (hooks.SetUndoRedoEnabled) hooks.SetUndoRedoEnabled(undo, redo);
+    hooks.SetUndoRedoEnabled(undo, redo);
 }
 
 void ClearUndoHistory() {
@@ -270,7 +266,7 @@ void ClearUndoHistory() {
 
 void RecordUndoStep() {
     auto& hooks = UndoHooks();
-    int16_t pos = hooks.SelectedCellPos ? hooks.SelectedCellPos() : 0;
+    int16_t pos = hooks.SelectedCellPos();
     UndoManager().AddUndoAction(pos, false);
     RefreshUndoRedoCommands(true);
     Program().ProgramModified = true;
@@ -282,17 +278,17 @@ void UndoOrRedo(bool redo) {
     auto& hooks = UndoHooks();
     EditorView& view = TheEditorView();
     view.RememberSelectedCell();
-    int button = hooks.GetSelectedFunctionButton ? hooks.GetSelectedFunctionButton() : 0;
+    int button = hooks.GetSelectedFunctionButton();
     RefreshUndoRedoCommands(false);
-    Call(hooks.DeselectPresentCell);
+    hooks.DeselectPresentCell();
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
     view.RefreshLadderViewWithChecks();
     if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);
-    if (hooks.PressFunctionButton) hooks.PressFunctionButton(button);
-    Call(hooks.DiselectNumberBar);
+    hooks.PressFunctionButton(button);
+    hooks.DiselectNumberBar();
     view.RestoreSelectedCell();
 }
 

@@ -20,10 +20,6 @@ namespace {
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
 
-void CallHook(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 }  // namespace
 
 config_form::config_form(QWidget* parent) : QDialog(parent) {
@@ -180,13 +176,13 @@ void config_form::Command1_Click() {
     if (changed) doc.ProgramModified = true;
     doc.ModelIndex = static_cast<int16_t>(row - 1);
     for (int i = 0; i < 3; ++i) doc.ExtModulePresent[i] = Check1[i]->isChecked() ? 1 : 0;
-    CallHook(hooks.UpdateModuleButtons);
-    CallHook(hooks.RunProgramChecks);
-    CallHook(hooks.RefillSelectorRows);
-    CallHook(hooks.OpenToolBar);
-    CallHook(hooks.ShowBaseModule);
-    CallHook(hooks.ApplyModelToSelector);
-    CallHook(hooks.DiselectNumberBar);
+    hooks.UpdateModuleButtons();
+    hooks.RunProgramChecks();
+    hooks.RefillSelectorRows();
+    hooks.OpenToolBar();
+    hooks.ShowBaseModule();
+    hooks.ApplyModelToSelector();
+    hooks.DiselectNumberBar();
     view.RestoreSelectedCell();
     if (frmMain* main = MainForm()) main->ShowDeviceScreenItem(doc.ModelIndex == 0 || doc.ModelIndex == 1);
     accept();

@@ -31,10 +31,6 @@ bool RunMode() { return Simulation().RunMode; }
 int ContactCodeCell(int index) { return (Editor().FirstVisibleLine + index / 3) * 12 + (index % 3) * 3; }
 int CoilCodeCell(int index) { return (Editor().FirstVisibleLine + index) * 12 + 10; }
 
-void Call(const std::function<void()>& f) {
-    if (f) f();
-}
-
 // The cell selected so far in its normal colour.
 void RepaintPreviousInNormalColour(Form1& editor) {
     const auto& ed = Editor();
@@ -169,7 +165,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
     };
     setPositions();
     ed.CoilSelected = 0;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
     const float s = SymbolScale(ed);
     if (button == 1) {
         if (RunMode()) {
@@ -199,7 +195,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
         }
         setPositions();
         if (index % 3 == 0 && MouseLinks().EnableJoiningLinkItem) MouseLinks().EnableJoiningLinkItem(false);
-        if (Form1Links().PopupEditMenu) Form1Links().PopupEditMenu(globalPos);
+        Form1Links().PopupEditMenu(globalPos);
     }
 }
 
@@ -208,7 +204,7 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
     auto& ed = Editor();
     ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
     ed.CoilSelected = 1;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
     auto setPositions = [&] {
         ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
         ed.SelectedLineStart = static_cast<int16_t>((ed.FirstVisibleLine + index) * 12);
@@ -240,11 +236,11 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
             editor.SelectCell(kKindCoil, index);
             setPositions();
         }
-        Call(MouseLinks().ShowElementMenu);
+        MouseLinks().ShowElementMenu();
     } else if (button == 2) {
         selectOrMark();
         setPositions();
-        if (Form1Links().PopupEditMenu) Form1Links().PopupEditMenu(globalPos);
+        Form1Links().PopupEditMenu(globalPos);
     }
 }
 
@@ -255,12 +251,12 @@ void ConnectionMouseUp(Form1& editor, int index, float x, float y) {
     if (editor.ConsumeGuardedClick()) {
         if (!RunMode()) {
             editor.show_new_connect_selection(index);
-            Call(Form1Links().DisableClipboardCommands);
+            Form1Links().DisableClipboardCommands();
         }
         return;
     }
     if (RunMode()) return;
-    Call(Form1Links().DisableClipboardCommands);
+    Form1Links().DisableClipboardCommands();
     editor.show_new_connect_selection(index);
     const int p = ContactCodeCell(index) + 2;
     ed.SelectedCellPos = static_cast<int16_t>(p);
@@ -303,13 +299,13 @@ void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QP
 void Pict_contact_Click(Form1& editor, int index) {
     if (RunMode()) return ContactClick(editor, index, 1);
     Editor().CoilSelected = 0;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
 }
 
 void Pict_coil_Click(Form1& editor, int index) {
     if (RunMode()) return CoilClick(editor, index, 1);
     Editor().CoilSelected = 1;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
 }
 
 void DropProgramFile(const QString& path) {
