@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <cmath>
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -158,7 +157,7 @@ void counter_form::OkClick() {
 void counter_form::UpdateFieldsInRunTime() {
     const int n = Block();
     const auto i = static_cast<std::size_t>(n);
-    Label3->setText(QString::asprintf("%05ld", std::lround(Simulation().CounterValue.at(i))));
+    Label3->setText(Q(CounterValueText(Simulation().CounterValue.at(i))));
     const CompiledNetwork& net = Network();
     SetTextIfChanged(Label2[3], Text(OutputStatusTextId(LiveOperandState(104 + n))));
     SetTextIfChanged(Label2[0], Text(InputStatusTextId(4170, net.CC[i], CoilRungState(net.CC[i]))));
