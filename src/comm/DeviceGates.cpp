@@ -87,8 +87,8 @@ bool StopDevice(ModbusLink& link, const GateServices& s) {
     bool result = false;
     if (link.OpenCommPort()) {
         link.AbortFlag() = false;
-        link.Clock().Sleep(400);
-        result = ModeCommandFrame(link, kModeStop);
+        // The window stays alive through the pause; a Stop in it sends nothing.
+        if (link.Pause(400)) result = ModeCommandFrame(link, kModeStop);
     }
     link.CloseCommPort();
     Call(s.LockMainCommands, false);

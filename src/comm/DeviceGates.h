@@ -60,7 +60,8 @@ bool VerifyDevicePassword(ModbusLink& link, const GateServices& s);
 bool VerifyDevicePassword();
 
 // The run and stop commands (device file 9). True when the device accepted it.
-// StopDevice waits 400 ms after opening the port before it sends.
+// StopDevice waits 400 ms after opening the port before it sends, handling
+// the window's events; a Stop during that wait ends it without the command.
 bool StartDevice(ModbusLink& link, const GateServices& s);
 bool StopDevice(ModbusLink& link, const GateServices& s);
 bool StartDevice();

@@ -284,6 +284,15 @@ uint8_t ModbusLink::WaitForReply(Frame& reply) {
     }
 }
 
+bool ModbusLink::Pause(int ms) {
+    const int64_t until = clock_->NowMs() + ms;
+    while (!*abort_) {
+        if (clock_->NowMs() >= until) return true;
+        clock_->WaitForEvents(until);
+    }
+    return false;
+}
+
 uint8_t ModbusLink::AwaitLineSilence(int quietMs) {
     // A line that keeps talking is given as long as a reply would be.
     const int64_t giveUp =

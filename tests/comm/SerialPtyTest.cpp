@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include <thread>
 
 #include "comm/DeviceFiles.h"
+#include "comm/DeviceGates.h"
 #include "comm/DeviceSettings.h"
+#include "comm/Transfer.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
 
@@ -91,6 +94,41 @@ TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
     EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
     EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
     link.CloseCommPort();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The pause before the stop command keeps the window alive: a window timer
+// due early in it runs before the pause is over, and the transfer's Stop
+// pressed in it keeps the command from going out.
+TEST_F(SerialPty, StopCommandPauseHandlesWindowEvents) {
+    ASSERT_TRUE(pty.Ok());
+    auto runMode = [this] { return Relay([](SimulatedRelay& r) { return r.files.runMode; }); };
+    auto setRunMode = [this](uint8_t mode) {
+        Relay([mode](SimulatedRelay& r) { return r.files.runMode = mode; });
+    };
+    const GateServices gates;
+
+    setRunMode(kModeRun);
+    int64_t start = clock.NowMs(), timerAt = -1;
+    uint8_t modeAtTimer = 0;
+    QTimer::singleShot(50, [&] {
+        timerAt = clock.NowMs() - start;
+        modeAtTimer = runMode();
+    });
+    EXPECT_TRUE(StopDevice(link, gates));
+    EXPECT_EQ(runMode(), kModeStop);
+    EXPECT_EQ(modeAtTimer, kModeRun);  // the timer ran before the command went out
+    EXPECT_GE(timerAt, 50);
+    EXPECT_LT(timerAt, 400);
+    EXPECT_GE(clock.NowMs() - start, 400);
+
+    setRunMode(kModeRun);
+    start = clock.NowMs();
+    QTimer::singleShot(50, [this] { StopTransfer(link); });
+    EXPECT_FALSE(StopDevice(link, gates));
+    EXPECT_LT(clock.NowMs() - start, 400);  // the pause ends with the Stop
+    EXPECT_EQ(runMode(), kModeRun);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -246,8 +246,8 @@ TEST_F(TransferTest, PasswordOffPassesWithoutTheDialog) {
 TEST_F(TransferTest, StopWaitsBeforeItsCommandAndStartDoesNot) {
     ASSERT_TRUE(StopDevice(link, gates));
     EXPECT_EQ(device.runMode, kModeStop);
-    ASSERT_EQ(line.sleeps.size(), 1u);
-    EXPECT_EQ(line.sleeps[0], 400);
+    // The pause is a wait that handles events, not a sleep.
+    EXPECT_TRUE(line.sleeps.empty());
     ASSERT_EQ(line.writeTimes.size(), 1u);
     EXPECT_GE(line.writeTimes[0], 400);
 
