@@ -1,0 +1,88 @@
+// libFuzzer driver for what the Device Simulator reads back when it closes:
+// the device image file, which the emulator library rewrites whenever the
+// device's menus change the program. Byte 0 gives the modules of the program
+// the window wrote into the image; the rest of the input is the file as the
+// window finds it. A file the reader takes is taken into the program and the
+// program checks run on it, as when the window refreshes the editor. Nothing
+// may crash; the modules read are flags, and the program counts as modified
+// exactly when what came back differs from what was written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "base/Messages.h"
+#include "compiler/Compiler.h"
+#include "compiler/ProgramChecks.h"
+#include "document/ProgramModel.h"
+#include "sim/DeviceSimulator.h"
+
+namespace {
+
+using namespace taleron;
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+class Silent final : public MessageService {
+public:
+    MsgResult Show(const std::string&, MsgButtons, MsgIcon, const std::string&, int) override { return MsgResult::OK; }
+};
+
+const std::string& ImagePath() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/fuzz_image_readback.XXXXXX";
+        if (!::mkdtemp(pattern)) std::abort();
+        return std::string(pattern) + "/prog.LAD";
+    }();
+    return path;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The compile writes its listing into the data folder: keep it out of the user's.
+    static char folder[] = "/tmp/taleron-fuzz-XXXXXX";
+    if (::mkdtemp(folder)) ::setenv("TALERON_DATA_DIR", folder, 1);
+    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    static Silent silent;
+    SetMessageService(&silent);
+
+    // The program the window started the library with, and the image it wrote.
+    static ProgramModel doc;
+    doc = ProgramModel();
+    NewProgram(doc);
+    for (int m = 0; m < 3; ++m) doc.ExtModulePresent[m] = (data[0] >> m) & 1;
+    DeviceImage written;
+    written.header = ImageHeaderFor(doc);
+    ProgramToDeviceRecord(doc, written.record, false);
+    doc.ProgramModified = false;
+
+    WriteFile(ImagePath(), data + 1, size - 1);
+    DeviceImage image;
+    std::string error;
+    if (!ReadDeviceImageFile(ImagePath(), image, error)) {
+        Check(!error.empty());
+        return 0;
+    }
+    TakeDeviceImage(image, written, doc);
+    for (int m = 0; m < 3; ++m) Check(doc.ExtModulePresent[m] == 0 || doc.ExtModulePresent[m] == 1);
+    const bool same = image.record == written.record && (image.header[4] & 7) == (written.header[4] & 7);
+    Check(doc.ProgramModified == !same);
+    ProgramErrorList list;
+    RunProgramChecks(doc, list);
+    return 0;
+}
