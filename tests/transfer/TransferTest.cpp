@@ -5,6 +5,8 @@
 #include "transfer/TransferFixture.h"
 
 #include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
 
 namespace taleron {
 namespace {
@@ -51,6 +53,14 @@ TEST_F(TransferTest, DownloadImageFileKeptOnlyForUntitledProgram) {
     messages.answers = {kYes, kNo};
     ASSERT_TRUE(Download());
     EXPECT_FALSE(Exists(GetLadFilePath(doc.ProgramPath)));
+
+    // A program saved under the image file's own name stays as it is.
+    doc.ProgramPath = dir.filePath("plant.LAD").toStdString();
+    { std::ofstream(doc.ProgramPath, std::ios::binary) << "VERSION-"; }
+    messages.answers = {kYes, kNo};
+    ASSERT_TRUE(Download());
+    std::ifstream kept(doc.ProgramPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "VERSION-");
 }
 
 TEST_F(TransferTest, DownloadRefusedBeforeTheDeviceIsTouched) {
