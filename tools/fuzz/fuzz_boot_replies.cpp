@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzFolder.h"
 #include "FuzzReplies.h"
 #include "maintenance/BootLink.h"
 #include "maintenance/FirmwarePackage.h"
@@ -51,9 +51,7 @@ struct Packages {
 const Packages& TestPackages() {
     static const Packages packages = [] {
         Packages p;
-        char pattern[] = "/tmp/fuzz_boot_replies.XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        const std::string folder = pattern;
+        const std::string folder = fuzz::PrivateFolder("fuzz_boot_replies");
         // The payload file of the chunk package goes into the data folder.
         ::setenv("TALERON_DATA_DIR", folder.c_str(), 1);
 

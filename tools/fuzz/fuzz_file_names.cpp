@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FuzzFolder.h"
 #include "base/Messages.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
@@ -102,9 +103,7 @@ bool LeavesFolder(const std::string& name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Folder& folder = TheFolder();
-    char pattern[] = "/tmp/fuzz_file_names.XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    folder.root = pattern;
+    folder.root = fuzz::PrivateFolder("fuzz_file_names");
     folder.outside = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder.outside < 0) std::abort();
     for (const std::string& sub : folder.folders)

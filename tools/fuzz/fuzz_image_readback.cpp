@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzFolder.h"
 #include "base/Messages.h"
 #include "compiler/Compiler.h"
 #include "compiler/ProgramChecks.h"
@@ -33,11 +33,7 @@ public:
 };
 
 const std::string& ImagePath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/fuzz_image_readback.XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        return std::string(pattern) + "/prog.LAD";
-    }();
+    static const std::string path = fuzz::PrivateFolder("fuzz_image_readback") + "/prog.LAD";
     return path;
 }
 
@@ -49,9 +45,8 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The compile writes its listing into the data folder: keep it out of the user's.
-    static char folder[] = "/tmp/taleron-fuzz-XXXXXX";
-    if (::mkdtemp(folder)) ::setenv("TALERON_DATA_DIR", folder, 1);
+    // The checks may write into the data folder: keep it out of the user's.
+    ::setenv("TALERON_DATA_DIR", fuzz::PrivateFolder("fuzz_image_readback.data").c_str(), 1);
     CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FuzzFolder.h"
 #include "app/WindowPlacement.h"
 #include "document/Shell.h"
 #include "platform/QtUserSettings.h"
@@ -30,11 +31,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_user_settings.XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        return std::string(pattern);
-    }();
+    static const std::string folder = taleron::fuzz::PrivateFolder("fuzz_user_settings");
     return folder;
 }
 
