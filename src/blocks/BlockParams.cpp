@@ -248,6 +248,47 @@ void SetCompareConstant(BlockParams& p, int compare, int first, int32_t value) {
     BlockField(p, BlockKind::Compare, compare, 6) = static_cast<uint8_t>(first);
 }
 
+// ---- Ranges ----
+
+bool BlockFieldInRange(const BlockParams& p, BlockKind kind, int block, int field) {
+    const int v = BlockField(p, kind, block, field);
+    switch (kind) {
+    case BlockKind::Timer:
+        if (field == 1) return (v & 0x0F) <= 2 && (v >> 4) <= 2;
+        if (field == 2) return v < kTimerModeCount;
+        if (field >= 3) {
+            // The tens of the second part (seconds or minutes) of MM:SS and HH:MM.
+            const int preset = field <= 6 ? 1 : 2;
+            const bool tensOfSecondPart = field == 5 || field == 9;
+            return v <= 9 && !(tensOfSecondPart && TimerUnitNibble(p, block, preset) != 0 && v > 5);
+        }
+        return true;
+    case BlockKind::Counter:
+        return field == 0 || v <= 9;
+    case BlockKind::Clock:
+        if (field == 1 || field == 2) return v <= 7;
+        if (field == 3 || field == 5) return v <= 23;
+        if (field == 4 || field == 6) return v <= 59;
+        return true;
+    case BlockKind::Analog:
+        if (field == 1) return v <= kMaxAnalogCount / 256;
+        if (field == 3) return (v & 1) == 0 && (v >> 4) <= kAnalogReferenceOperand;
+        if (field == 4) return v < kOperatorCount;
+        return true;
+    case BlockKind::Compare:
+        if (field == 0) return (v >> 4) < kOperatorCount || (v >> 4) == 8;
+        if (field <= 5) return v <= 9;
+        return true;
+    }
+    return true;
+}
+
+bool BlockFieldsInRange(const BlockParams& p, BlockKind kind, int block, int first, int last) {
+    for (int field = first; field <= last; ++field)
+        if (!BlockFieldInRange(p, kind, block, field)) return false;
+    return true;
+}
+
 // ---- Defaults ----
 
 void ResetBlock(BlockParams& p, BlockKind kind, int block) {

@@ -183,13 +183,8 @@ void CheckTimers(const ProgramModel& doc, ProgramErrorList& list) {
          " está sendo usado mais de uma vez"},
     };
     CheckSingleCoils(r, use.coils, kTimerCoils);
-    // D: a units byte with a digit above 9 comes from a damaged or hand-edited
-    // file; the simulation leaves that preset unconverted.
-    const BlockParams& b = doc.Ladder.Blocks;
-    for (int g = 0; g < kTimerBlocks; ++g) {
-        if (IsBlockUsed(b, BlockKind::Timer, g) && (TimerUnitNibble(b, g, 1) > 9 || TimerUnitNibble(b, g, 2) > 9))
-            r.Damaged(rules::kDamagedTimerUnitText, -1, kLocationNone, 0, Num(g + 1));
-    }
+    // D: a unit, mode or preset digit that no dialog writes.
+    rules::DamagedBlockRows(r, BlockKind::Timer, rules::kDamagedTimerText, 1, 10);
 }
 
 void CheckCounters(const ProgramModel& doc, ProgramErrorList& list) {
@@ -213,6 +208,8 @@ void CheckCounters(const ProgramModel& doc, ProgramErrorList& list) {
          "  Direção está sendo usada mais de uma vez"},
     };
     CheckSingleCoils(r, use.coils, kCounterCoils);
+    // C: a set point digit that no dialog writes.
+    rules::DamagedBlockRows(r, BlockKind::Counter, rules::kDamagedCounterText, 1, 5);
 }
 
 void CheckCompareCounters(const ProgramModel& doc, ProgramErrorList& list) {
@@ -243,6 +240,8 @@ void CheckCompareCounters(const ProgramModel& doc, ProgramErrorList& list) {
             if (constant) continue;
             undriven(l, n, b);
         }
+    // An operator or constant digit that no dialog writes.
+    rules::DamagedBlockRows(r, BlockKind::Compare, rules::kDamagedCompareText, 0, 5);
 }
 
 }  // namespace taleron

@@ -542,6 +542,11 @@ void MapCoilOutputs(const LadderCellArray& cells, CompiledNetwork& net) {
     }
 }
 
+bool IsMappedCoil(int kind, int code) {
+    static CompiledNetwork maps;  // only asked which map, never written
+    return !MapOf(maps, kind, code).empty();
+}
+
 // ---- Dump ----
 
 namespace {

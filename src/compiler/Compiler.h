@@ -59,6 +59,9 @@ bool BuildOr3Groups(const LadderCellArray& cells, CompiledNetwork& net);
 // it, by coil kind and element code. Throws CompileRuntimeError for an element
 // index beyond its map.
 void MapCoilOutputs(const LadderCellArray& cells, CompiledNetwork& net);
+// Whether a coil kind on an element code fills one of the coil maps: the
+// coils the element menus make. Any other pairing maps nothing.
+bool IsMappedCoil(int kind, int code);
 
 // ---- x.txt ------------------------------------------------------------------------
 

@@ -251,14 +251,19 @@ void CheckModelRestrictions(const ProgramModel& doc, ProgramErrorList& list) {
 
 void CheckClockDays(const ProgramModel& doc, ProgramErrorList& list) {
     RuleContext r{doc, list};
+    const BlockParams& b = doc.Ladder.Blocks;
     for (int t = 0; t < kClockBlocks; ++t) {
-        const auto& p = doc.Ladder.Blocks.ClockParams[t];
-        if ((p[0] & 1) && p[1] == 0 && p[2] == 0)
+        const auto& p = b.ClockParams[t];
+        if (!(p[0] & 1)) continue;
+        if (p[1] == 0 && p[2] == 0)
             r.Nowhere(r.portuguese ? "Pelo Menos um Bloco de CLOCK - " + Num(t + 1) + " deve ter os dias definidos"
                                    : "At Least one Block of CLOCK - " + Num(t + 1) + " must have days defined");
-        // A weekday beyond Sunday (damaged data) would leave the switch off for good.
-        if ((p[0] & 1) && (p[1] > 7 || p[2] > 7))
+        // A weekday beyond Sunday, an hour above 23 or a minute above 59
+        // (damaged data): the PC and the device would switch at other times.
+        if (!BlockFieldsInRange(b, BlockKind::Clock, t, 1, 2))
             r.Damaged(rules::kDamagedClockDayText, -1, kLocationNone, 0, Num(t + 1));
+        if (!BlockFieldsInRange(b, BlockKind::Clock, t, 3, 6))
+            r.Damaged(rules::kDamagedClockTimeText, -1, kLocationNone, 0, Num(t + 1));
     }
 }
 
@@ -270,6 +275,8 @@ void CheckAnalogParams(const ProgramModel& doc, ProgramErrorList& list) {
         // low nibble: the first input times 2.
         if ((p[0] & 1) && (p[3] >> 4) * 2 == (p[3] & 0x0F)) r.Nowhere(ResText(331) + Num(a + 1));
     }
+    // A reference, input or operator that no dialog writes.
+    rules::DamagedBlockRows(r, BlockKind::Analog, rules::kDamagedAnalogText, 1, 4);
 }
 
 }  // namespace taleron

@@ -27,11 +27,12 @@ struct ProgramCheckHooks {
 ProgramCheckHooks& CheckHooks();
 
 // Clears the list and runs every rule over the document. Damaged data (a
-// value no edit can produce) in the element numbers and links is named cell by
-// cell first. A rule that meets damaged data (those cells too) stops the run;
-// the rows found up to there stay and one error row saying the program is
-// damaged is added, so the compile gate never passes a program that was not
-// fully checked.
+// value no edit can produce) in the cells of the grid is named cell by cell
+// first; the rules of the blocks name a used block whose parameters hold a
+// value no dialog writes. A rule that meets damaged data (those cells too)
+// stops the run; the rows found up to there stay and one error row saying
+// the program is damaged is added, so the compile gate never passes a
+// program that was not fully checked.
 void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list);
 void RunProgramChecks();  // Program() into ProgramErrors()
 
@@ -41,8 +42,9 @@ void InitProgramChecks();
 
 // ---- The rules, in the order of the run ----------------------------------
 // Each appends rows through the list's pending error and AddErrorRow(true).
-// Damaged data: an element number outside its family (in a contact or coil
-// slot) and a link cell that holds no link code each get an error row.
+// Damaged data: a contact code of no contact, a number that does not go with
+// its code, a link cell that holds no link code, a coil kind that is no kind
+// and a coil the element takes no coil of each get an error row at the cell.
 void CheckDamagedData(const ProgramModel& doc, ProgramErrorList& list);
 void CheckConnections(const ProgramModel& doc, ProgramErrorList& list);
 void CheckCoilAssignments(const ProgramModel& doc, ProgramErrorList& list, int16_t letter, int16_t maxIndex);

@@ -8,6 +8,7 @@
 
 #include "base/Language.h"
 #include "base/StringTable.h"
+#include "blocks/BlockParams.h"
 #include "compiler/ProgramChecks.h"
 
 namespace taleron::rules {
@@ -19,8 +20,16 @@ namespace taleron::rules {
 inline constexpr int kDamagedElementNumberText = 4330;
 inline constexpr int kDamagedLinkText = 4331;
 inline constexpr int kDamagedProgramText = 4332;  // a run that could not be completed
-inline constexpr int kDamagedTimerUnitText = 4360;  // a timer unit digit above 9; the timer number follows
-inline constexpr int kDamagedClockDayText = 4361;  // a time switch weekday beyond Sunday; the switch number follows
+inline constexpr int kDamagedElementCodeText = 4333;  // a code of no element family
+inline constexpr int kDamagedCoilKindText = 4334;     // a coil kind that is no kind
+inline constexpr int kDamagedCoilPairingText = 4335;  // a coil kind the element takes no coil of
+// Block parameters no dialog writes; the block's number follows the text.
+inline constexpr int kDamagedTimerText = 4360;
+inline constexpr int kDamagedClockDayText = 4361;  // a weekday beyond Sunday
+inline constexpr int kDamagedCounterText = 4362;
+inline constexpr int kDamagedClockTimeText = 4363;  // an hour above 23 or a minute above 59
+inline constexpr int kDamagedAnalogText = 4364;
+inline constexpr int kDamagedCompareText = 4365;
 
 struct RuleContext {
     const ProgramModel& doc;
@@ -72,6 +81,10 @@ struct RuleContext {
         else At(line, kind, column, ResText(textId) + detail);
     }
 };
+
+// A damaged-data row (the text and the block's number from 1) for every used
+// block of a kind whose fields first..last hold a value no dialog writes.
+void DamagedBlockRows(RuleContext& r, BlockKind kind, int textId, int first, int last);
 
 // Element index of an element number cell as the block rules read it: from
 // 210 in the current numbering, from 49 in the older one.

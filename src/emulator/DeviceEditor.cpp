@@ -147,7 +147,12 @@ void OpenBlockScreenOfContact(Device& d) {
     r.EditorCursorSaved = 1;
     r.EditorReturnRow = r.CursorRow;
     r.EditorReturnColumn = static_cast<uint8_t>(c - 1);
-    r.ScreenFlags &= static_cast<uint8_t>(~0x40u);
+    // The screen starts afresh, as every screen entry of the menus does: a
+    // failed start leaves the input/output screen's set-up flags and its
+    // return to the run-time menu behind, and with them the block screen
+    // would skip its set-up and keep the other screen's fields.
+    r.ScreenFlags = 0;
+    r.ReturnNode = kNoNode;
     r.ScreenNo = kind;
     r.CurrentNode = ScreenNode;
 }

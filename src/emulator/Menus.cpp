@@ -375,11 +375,13 @@ void FirmwareMainStep(Device& d) {
     if (!d.DisplayModel()) {
         LedKeyEvent(d);
     } else {
+        // The flag tells whether a key was taken in this step: the editor
+        // redraws its view on such a step only, and the cursor blinks between.
+        r.KeyTaken = 0;
         if (r.KeyState == 1) {
             r.KeyState = 2;
             r.TakenKey = r.KeyCode;
             uint8_t action = r.KeyCode < 8 ? NodeOf(r.CurrentNode).keys[r.KeyCode] : 0;
-            r.KeyTaken = 0;
             MenuKey(d, action);
             bool menu = action == 1 || action == 2 || action == 6 || action == 7;
             if (!menu && !r.KeyTaken) EditorKey(d, action);

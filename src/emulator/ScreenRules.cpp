@@ -47,7 +47,7 @@ uint8_t BlockFlags(const Device& d, int kind, int block) {
 
 void SetCursorToField(Device& d, int i) {
     DeviceRam& r = d.ram;
-    if (i < 0 || i >= r.FieldCount) return;
+    if (i < 0 || i >= CurrentFieldCount(d)) return;
     const FieldRecord& f = CurrentFields(d)[i];
     r.CursorRow = f.row;
     r.CursorColumn = static_cast<uint8_t>(f.Column());
@@ -61,6 +61,12 @@ void LimitDayToMonth(DeviceRam& r) {
     uint8_t limit = days[r.ClockMonth - 1];
     if (r.ClockMonth == 2 && r.ClockYear % 4 == 0) limit = 29;
     if (r.ClockDay > limit) r.ClockDay = limit;
+}
+
+// The main menu's row of the protected entry that the password screen stands
+// in front of.
+uint8_t PasswordEntryRow(const DeviceRam& r) {
+    return r.PasswordTarget == ProgramMenu ? 0 : r.PasswordTarget == UtilitiesMenu ? 3 : 2;
 }
 
 void PasswordOk(Device& d) {
@@ -77,11 +83,10 @@ void PasswordOk(Device& d) {
     }
     if (!DeviceRuns(d) && p != 0 && r.ReturnNode != UtilitiesMenu) {
         ShowText(d, "INVALID|PASSWORD|...try later");
-        uint8_t target = r.PasswordTarget;
         r.CurrentNode = MainMenu;
         ShowScreenText(d, NodeOf(MainMenu).text);
         MenuBack(d);
-        r.CursorRow = target == ProgramMenu ? 0 : target == UtilitiesMenu ? 3 : 2;
+        r.CursorRow = PasswordEntryRow(r);
         ++r.PasswordTries;
     }
     if (r.PasswordTries == 4) {
@@ -368,7 +373,9 @@ void ScreenLeave(Device& d) {
                         r.CurrentNode = UtilitiesMenu;
                         r.CursorRow = 1;
                     } else {
+                        // In front of a protected entry: back on that entry.
                         r.CurrentNode = MainMenu;
+                        r.CursorRow = PasswordEntryRow(r);
                     }
                 } else if (r.ExitHint == 1) {
                     r.CurrentNode = UtilitiesMenu;

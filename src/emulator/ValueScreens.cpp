@@ -201,8 +201,11 @@ void DrawFamily(Device& d, int row, int column, uint32_t code) {
     if (uint16_t* c = Cell(d, row, column)) *c = letter ? letter : kBlank;
 }
 
+// Whether FieldIndex names a field of the current screen.
+bool FieldIndexInTable(const Device& d) { return d.ram.FieldIndex >= 0 && d.ram.FieldIndex < CurrentFieldCount(d); }
+
 bool TimerPresetField(const Device& d) {
-    return d.ram.FieldCount == 21 && d.ram.FieldIndex >= 5 && d.ram.FieldIndex <= 9;
+    return CurrentFieldCount(d) == 21 && d.ram.FieldIndex >= 5 && d.ram.FieldIndex <= 9;
 }
 
 int EditCell(const Device& d) {
@@ -301,15 +304,21 @@ void FieldWrite(uint8_t* p, uint8_t kind, uint32_t v) {
 
 const FieldRecord* CurrentFields(const Device& d) { return ScreenOf(d.ram.ScreenNo).fields; }
 
+int CurrentFieldCount(const Device& d) {
+    // A count left by another screen must not reach past this screen's table.
+    const int table = ScreenOf(d.ram.ScreenNo).fieldCount;
+    return d.ram.FieldCount < table ? d.ram.FieldCount : table;
+}
+
 uint32_t FieldValue(const Device& d, int i) {
-    if (i < 0 || i >= d.ram.FieldCount || i >= 21) return 0;
+    if (i < 0 || i >= CurrentFieldCount(d)) return 0;
     const FieldRecord& f = CurrentFields(d)[i];
     return f.kind == 16 ? FieldRead32(d.ram.EditPointers[i]) : FieldRead(d.ram.EditPointers[i], f.kind);
 }
 
 bool DrawField(Device& d, int i, int row, int column) {
     DeviceRam& r = d.ram;
-    if (i < 0 || i >= r.FieldCount) return true;
+    if (i < 0 || i >= CurrentFieldCount(d)) return true;
     const FieldRecord& f = CurrentFields(d)[i];
     if (f.kind == 15) {
         // While a soft text message is shown it covers the input/output
@@ -364,9 +373,10 @@ void DrawAllFields(Device& d) {
     DeviceRam& r = d.ram;
     ShowScreenText(d, ScreenOf(r.ScreenNo).text);
     const FieldRecord* fields = CurrentFields(d);
-    for (int i = 0; i < r.FieldCount;) {
+    const int count = CurrentFieldCount(d);
+    for (int i = 0; i < count;) {
         int j = VisibleField(d, i, 1);
-        if (j < 0 || j >= r.FieldCount) break;
+        if (j < 0 || j >= count) break;
         if (!fields[j].Live() || DeviceRuns(d))
             if (!DrawField(d, j, fields[j].row, fields[j].Column())) break;
         i = j + 1;
@@ -376,10 +386,11 @@ void DrawAllFields(Device& d) {
 void RedrawLiveFields(Device& d) {
     DeviceRam& r = d.ram;
     const FieldRecord* fields = CurrentFields(d);
+    const int count = CurrentFieldCount(d);
     uint8_t row = r.CursorRow, column = r.CursorColumn;
-    for (int i = 0; i < r.FieldCount;) {
+    for (int i = 0; i < count;) {
         int j = VisibleField(d, i, 1);
-        if (j < 0 || j >= r.FieldCount) break;
+        if (j < 0 || j >= count) break;
         if (fields[j].Live() && !DrawField(d, j, fields[j].row, fields[j].Column())) break;
         i = j + 1;
     }
@@ -388,20 +399,20 @@ void RedrawLiveFields(Device& d) {
 }
 
 int VisibleField(const Device& d, int i, int step) {
-    const DeviceRam& r = d.ram;
     const FieldRecord* fields = CurrentFields(d);
-    while (i >= 0 && i < r.FieldCount) {
+    const int count = CurrentFieldCount(d);
+    while (i >= 0 && i < count) {
         const FieldRecord& f = fields[i];
         if (!f.Conditional()) return i;
         int c = f.Controller();
         uint32_t v = 0;
-        if (c < r.FieldCount) {
+        if (c < count) {
             const FieldRecord& ctrl = fields[c];
             v = FieldValue(d, c);
             if (ctrl.kind == 0) v = (v & ctrl.maximum) ? 1 : 0;
         }
         if (v == static_cast<uint32_t>(f.Active())) return i;
-        if (r.FieldCount == 21 && (i == 10 || i == 18) && v >= 4 && v <= 6) return i;
+        if (count == 21 && (i == 10 || i == 18) && v >= 4 && v <= 6) return i;
         i += step;
     }
     return i;
@@ -409,7 +420,7 @@ int VisibleField(const Device& d, int i, int step) {
 
 void FieldNext(Device& d, int step) {
     DeviceRam& r = d.ram;
-    int count = r.FieldCount;
+    const int count = CurrentFieldCount(d);
     if (count == 0) return;
     const FieldRecord* fields = CurrentFields(d);
     bool runs = DeviceRuns(d);
@@ -440,7 +451,7 @@ void FieldNext(Device& d, int step) {
 
 void FieldEditBegin(Device& d) {
     DeviceRam& r = d.ram;
-    if (r.FieldIndex < 0 || r.FieldIndex >= r.FieldCount) return;
+    if (!FieldIndexInTable(d)) return;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
     r.CursorKind = 1;
     r.CursorRow = f.row;
@@ -470,7 +481,7 @@ void FieldEditBegin(Device& d) {
 
 void FieldEditEnd(Device& d) {
     DeviceRam& r = d.ram;
-    if (r.FieldIndex < 0 || r.FieldIndex >= r.FieldCount) return;
+    if (!FieldIndexInTable(d)) return;
     const FieldRecord* fields = CurrentFields(d);
     const FieldRecord& f = fields[r.FieldIndex];
     r.CursorKind = 0;
@@ -493,7 +504,7 @@ void FieldEditEnd(Device& d) {
 
 void DrawEditedField(Device& d) {
     DeviceRam& r = d.ram;
-    if (r.FieldIndex < 0 || r.FieldIndex >= r.FieldCount) return;
+    if (!FieldIndexInTable(d)) return;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
     const uint8_t* dig = r.EditDigits + EditCell(d);
     int w = r.EditWidth;
@@ -544,6 +555,7 @@ DigitStep DigitStepOf(Device& d) {
 
 void DigitUp(Device& d, int p) {
     DeviceRam& r = d.ram;
+    if (!FieldIndexInTable(d)) return;
     const DigitStep e = DigitStepOf(d);
     if (p < 0 || p >= e.count) return;
     bool timer = TimerPresetField(d);
@@ -571,6 +583,7 @@ void DigitUp(Device& d, int p) {
 
 void DigitDown(Device& d, int p) {
     DeviceRam& r = d.ram;
+    if (!FieldIndexInTable(d)) return;
     const DigitStep e = DigitStepOf(d);
     if (p < 0 || p >= e.count) return;
     e.dig[p] = static_cast<uint8_t>(e.dig[p] == 0 ? 9 : (e.dig[p] - 1) % 10);
@@ -595,7 +608,7 @@ void DigitDown(Device& d, int p) {
 
 void EditCursorMove(Device& d, int step) {
     DeviceRam& r = d.ram;
-    if (r.FieldIndex < 0 || r.FieldIndex >= r.FieldCount) return;
+    if (!FieldIndexInTable(d)) return;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
     int first = f.Column(), last = f.Column() + (f.Width() ? f.Width() : 1) - 1;
     auto move = [&] {
@@ -615,6 +628,7 @@ namespace {
 
 void StepEdit(Device& d, int step) {
     DeviceRam& r = d.ram;
+    if (!FieldIndexInTable(d)) return;
     const FieldRecord& f = CurrentFields(d)[r.FieldIndex];
     uint8_t& b = r.EditDigits[EditCell(d)];
     uint8_t lo = r.MinDigits[0], hi = r.MaxDigits[0];
@@ -648,7 +662,7 @@ void ScreenKey(Device& d, uint8_t action) {
     if (action < 16 || action > 23) return;
     r.KeyTaken = 1;
     if (r.MessageKeepAlive) r.MessageKeepAlive = 10;
-    if (r.FieldCount == 0 && action != 17) return;
+    if (CurrentFieldCount(d) == 0 && action != 17) return;
     if (r.EditMode) {
         switch (action) {
         case 16: EditCursorMove(d, 1); break;

@@ -44,6 +44,9 @@ void FieldWrite(uint8_t* p, uint8_t kind, uint32_t value);
 
 // The field table of the current screen.
 const FieldRecord* CurrentFields(const Device& d);
+// The number of fields of the current screen in use: FieldCount, never more
+// than the screen's table holds.
+int CurrentFieldCount(const Device& d);
 // Value of field i through its edit pointer (32-bit for kind 16).
 uint32_t FieldValue(const Device& d, int i);
 

@@ -99,7 +99,7 @@ TEST(TimerRules, Cases) {
          },
          {"--|--|Timer T1 must have non-zero Preset Time", "--|--|Timer T1 must have non-zero Preset Time",
           "--|--|Timer T1 Trigger is used more than then once"}},
-        {"units digits above 9 in used timers; unused timers and units 3..9 pass",
+        {"unit digits above 2 in used timers; unused timers pass",
          [&](LadderBuilder& b) {
              auto units = [&](int t, int flags, int value) {
                  b.doc.Ladder.Blocks.TimerParams[t - 1][0] = uint8_t(flags);
@@ -110,7 +110,8 @@ TEST(TimerRules, Cases) {
              units(7, 0, 0xFF);
              units(9, 1, 0x93);
          },
-         {"--|--|Damaged parameters in Timer T2", "--|--|Damaged parameters in Timer T5"}},
+         {"--|--|Damaged parameters in Timer T2", "--|--|Damaged parameters in Timer T5",
+          "--|--|Damaged parameters in Timer T9"}},
         {"older numbering in the trigger coil",
          [&](LadderBuilder& b) {
              b.CoilLine(1, kCoilTrigger, 'T', 1).At(1, kCoilNumberOffset) = 49 + 2;

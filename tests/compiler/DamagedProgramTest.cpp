@@ -6,8 +6,10 @@
 
 #include <functional>
 
+#include "blocks/BlockParams.h"
 #include "compiler/Compiler.h"
 #include "compiler/LadderBuilder.h"
+#include "document/ProgramFile.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
@@ -18,6 +20,9 @@ using Rows = std::vector<std::string>;
 
 const std::string kElement = "Damaged data: element number outside its range";
 const std::string kLink = "Damaged data: connection value outside its range";
+const std::string kCode = "Damaged data: element code outside its range";
+const std::string kKind = "Damaged data: coil kind outside its range";
+const std::string kPairing = "Damaged data: coil kind not allowed for this element";
 const std::string kGate =
     "Few errors have been noticed while compiling the program. Please verify the program before proceeding.";
 
@@ -28,6 +33,15 @@ protected:
         CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     }
     void TearDown() override { CheckHooks() = ProgramCheckHooks(); }
+
+    // A program the editor made passes without a row or a message.
+    void ExpectPasses(ProgramModel& doc) {
+        ProgramErrorList list;
+        std::vector<std::string> shown;
+        EXPECT_FALSE(Blocked(doc, list, shown));
+        EXPECT_TRUE(list.Rows.empty());
+        EXPECT_TRUE(shown.empty());
+    }
 
     // Checks the program as every edit does, then asks the gate. The texts of
     // the messages shown by the gate (the compile's own first) go to shown.
@@ -49,14 +63,8 @@ LadderBuilder Base() {
 }
 
 TEST_F(DamagedProgramTest, EachDamagedGridIsBlockedWithItsRow) {
-    {
-        LadderBuilder b = Base();
-        ProgramErrorList list;
-        std::vector<std::string> shown;
-        EXPECT_FALSE(Blocked(b.doc, list, shown));
-        EXPECT_TRUE(list.Rows.empty());
-        EXPECT_TRUE(shown.empty());
-    }
+    LadderBuilder made = Base();
+    ExpectPasses(made.doc);
     struct Case {
         const char* name;
         std::function<void(LadderBuilder&)> damage;
@@ -154,6 +162,268 @@ TEST_F(DamagedProgramTest, TheRowsSpeakTheLanguage) {
         RunProgramChecks(b.doc, list);
         EXPECT_EQ(RowsOf(list), c.rows) << c.offset;
     }
+}
+
+// A program with a block of every kind in use, each set as its dialog sets
+// it: I1 -> Q1, the trigger of T1 and its contact, the count coil of C1 and
+// its contact, a time switch, an analog comparator and a compare block.
+LadderBuilder EveryBlock() {
+    LadderBuilder b = Base();
+    BlockParams& p = b.doc.Ladder.Blocks;
+    b.Rung(2, 'I', 2, kCoilTrigger, 'T', 1);
+    b.Rung(3, 'T', 1, kCoilNormal, 'Q', 2);
+    SetTimerMode(p, 0, 3);
+    SetTimerUnits(p, 0, TimeUnit::MinSec, TimeUnit::HourMin, true);
+    SetTimerPreset(p, 0, 1, {{9, 9, 5, 9}});
+    SetTimerPreset(p, 0, 2, {{0, 0, 0, 1}});
+    b.Rung(4, 'I', 3, kCoilCount, 'C', 1);
+    b.Rung(5, 'C', 1, kCoilNormal, 'Q', 3);
+    SetCounterSetPoint(p, 0, 99999);
+    b.Rung(6, kTimeSwitchOpenCode, 1, kCoilNormal, 'Q', 4);
+    SetClockSetting(p, 0, {1, 7, 23, 59, 0, 0});
+    b.Rung(7, 'A', 1, kCoilNormal, 'M', 1);
+    SetAnalogInputs(p, 0, 7, kAnalogReferenceOperand);
+    SetAnalogReference(p, 0, 1023);
+    SetAnalogOperator(p, 0, 5);
+    b.Rung(8, 'P', 1, kCoilNormal, 'M', 2);
+    SetCompareConstant(p, 0, 0, 99999);
+    SetCompareOperator(p, 0, 5);
+    MarkUsedBlocks(b.doc.Ladder);
+    return b;
+}
+
+// One value of each class that no edit and no dialog writes, each in the
+// program above: its row names the cell or the block, the gate blocks, and a
+// save reads back to the same bytes (the user mends the value in the editor).
+TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
+    LadderBuilder made = EveryBlock();
+    ExpectPasses(made.doc);
+    // A field of the first block of a kind set to a value.
+    auto setField = [](BlockKind kind, int field, int value) {
+        return [=](LadderBuilder& b) { BlockField(b.doc.Ladder.Blocks, kind, 0, field) = uint8_t(value); };
+    };
+    const std::string timerRow = "--|--|Damaged parameters in Timer T1";
+    const std::string counterRow = "--|--|Damaged parameters in Counter C1";
+    const std::string clockRow = "--|--|Damaged time data in Block of CLOCK - 1";
+    const std::string analogRow = "--|--|Damaged parameters in Analog Function A1";
+    const std::string compareRow = "--|--|Damaged parameters in Compare Counter P1";
+    struct Case {
+        const char* name;
+        std::function<void(LadderBuilder&)> damage;
+        Rows rows;
+    } cases[] = {
+        // Element codes of no family: the PC would read input I1, the device
+        // the element of code 0 and the number.
+        {"contact code 0 with number 211", [](LadderBuilder& b) { b.Rung(9, 0, 2, kCoilNormal, 'M', 3); },
+         {"009|Contact - 1|" + kCode}},
+        {"contact code 72 between two families", [](LadderBuilder& b) { b.Contact(3, 2, 72, 1); },
+         {"003|Contact - 2|" + kCode}},
+        {"contact code 134", [](LadderBuilder& b) { b.At(5, 6) = 134; }, {"005|Contact - 3|" + kCode}},
+        // A soft text message is placed as a coil only; the PC never switches
+        // its contact, the device follows the message.
+        {"a soft text message as a contact", [](LadderBuilder& b) { b.Contact(3, 3, 'X' + kClosedCodeShift, 1); },
+         {"003|Contact - 3|" + kCode}},
+        // Numbers that do not go with their code.
+        {"a plain wire with an element number", [](LadderBuilder& b) { b.At(1, 4) = 210; },
+         {"001|Contact - 2|" + kElement}},
+        {"an empty slot with an element number", [](LadderBuilder& b) { b.At(20, 1) = 211; },
+         {"020|Contact - 1|" + kElement}},
+        {"input I2 in the older numbering", [](LadderBuilder& b) { b.At(2, 1) = 50; }, {"002|Contact - 1|" + kElement}},
+        // Coil kinds that are no kind: the PC would not drive Q2, the device would.
+        {"coil kind 1 on Q2", [](LadderBuilder& b) { b.At(3, kCoilKindOffset) = 1; }, {"003|Coil|" + kKind}},
+        {"coil kind 150", [](LadderBuilder& b) { b.At(1, kCoilKindOffset) = 150; }, {"001|Coil|" + kKind}},
+        // Coil codes and pairings that map nothing.
+        {"coil code of no family", [](LadderBuilder& b) { b.At(7, kCoilCodeOffset) = 66; }, {"007|Coil|" + kCode}},
+        {"an input as a coil", [](LadderBuilder& b) { b.Rung(9, 'I', 1, kCoilNormal, 'I', 2); },
+         {"009|Coil|" + kPairing}},
+        {"a set coil on a timer", [](LadderBuilder& b) { b.At(2, kCoilKindOffset) = kCoilSet; },
+         {"002|Coil|" + kPairing, "003|Contact - 1|Timer T1 must have Trigger input in Coil column"}},
+        {"a count coil on an output", [](LadderBuilder& b) { b.At(1, kCoilKindOffset) = kCoilCount; },
+         {"001|Coil|" + kPairing}},
+        {"a normally-closed code as a coil",
+         [](LadderBuilder& b) { b.At(1, kCoilCodeOffset) = 'Q' + kClosedCodeShift; },
+         {"001|Coil|" + kPairing}},
+        {"a coil element without its kind", [](LadderBuilder& b) { b.At(7, kCoilKindOffset) = kEmptyCell; },
+         {"007|Coil|" + kPairing, "007|Connection - 3|Right connection missing"}},
+        {"an empty coil with an element number", [](LadderBuilder& b) { b.At(20, kCoilNumberOffset) = 210; },
+         {"020|Coil|" + kElement}},
+        // Block parameters out of range.
+        {"timer mode 13", setField(BlockKind::Timer, 2, 13), {timerRow}},
+        {"timer mode 255", setField(BlockKind::Timer, 2, 255), {timerRow}},
+        {"timer unit 3", setField(BlockKind::Timer, 1, 0x23), {timerRow}},
+        {"timer unit 9 of preset 2", setField(BlockKind::Timer, 1, 0x91), {timerRow}},
+        {"timer preset digit 10", setField(BlockKind::Timer, 4, 10), {timerRow}},
+        {"timer preset 2 digit 200", setField(BlockKind::Timer, 10, 200), {timerRow}},
+        {"timer seconds 60 in MM:SS", setField(BlockKind::Timer, 5, 6), {timerRow}},
+        {"counter set point digit 10", setField(BlockKind::Counter, 5, 10), {counterRow}},
+        {"time switch on-hour 25", setField(BlockKind::Clock, 3, 25), {clockRow}},
+        {"time switch off-minute 60", setField(BlockKind::Clock, 6, 60), {clockRow}},
+        {"analog reference 1024", setField(BlockKind::Analog, 1, 4), {analogRow}},
+        {"analog second input 9", setField(BlockKind::Analog, 3, 0x9E), {analogRow}},
+        {"analog inputs with bit 0", setField(BlockKind::Analog, 3, 0x8F), {analogRow}},
+        {"analog operator 6", setField(BlockKind::Analog, 4, 6), {analogRow}},
+        {"compare operator 15 with the constant bit", setField(BlockKind::Compare, 0, 0xF9), {compareRow}},
+        {"compare operator 6", setField(BlockKind::Compare, 0, 0x69), {compareRow}},
+        {"compare constant digit 10", setField(BlockKind::Compare, 1, 10), {compareRow}},
+    };
+    for (const auto& c : cases) {
+        LadderBuilder b = EveryBlock();
+        c.damage(b);
+        ProgramErrorList list;
+        std::vector<std::string> shown;
+        EXPECT_TRUE(Blocked(b.doc, list, shown)) << c.name;
+        EXPECT_EQ(RowsOf(list), c.rows) << c.name;
+        EXPECT_TRUE(!shown.empty() && shown.back() == kGate) << c.name;
+
+        const std::string saved = ProgramFileText(b.doc, CodePage::Windows1252);
+        ProgramModel read;
+        ASSERT_TRUE(ParseProgramFile(read, saved, CodePage::Windows1252, false).ok) << c.name;
+        RunProgramChecks(read, list);
+        EXPECT_EQ(ProgramFileText(read, CodePage::Windows1252), saved) << c.name;
+    }
+}
+
+// The new rows in Portuguese and Polish: a contact code, a coil kind, a
+// pairing and each block kind.
+TEST_F(DamagedProgramTest, TheRowsOfCodesCoilsAndBlocksSpeakTheLanguage) {
+    struct Case {
+        int16_t offset;
+        Rows rows;
+    } cases[] = {
+        {900,
+         {"002|Bobina|Dados danificados: tipo de bobina não permitido para este elemento",
+          "009|Contato - 1|Dados danificados: código do elemento fora da faixa",
+          "010|Bobina|Dados danificados: tipo de bobina fora da faixa",
+          "--|--|Parâmetros danificados no Temporizador T1", "--|--|Parâmetros danificados no Contador C1",
+          "--|--|Dados de horário danificados no Bloco de CLOCK - 1",
+          "--|--|Parâmetros danificados no Comparador de contadores P1",
+          "--|--|Parâmetros danificados na Função Analógica A1"}},
+        {1800,
+         {"002|Coil|Uszkodzone dane: rodzaj cewki niedozwolony dla tego elementu",
+          "009|Contact - 1|Uszkodzone dane: kod elementu poza zakresem",
+          "010|Coil|Uszkodzone dane: rodzaj cewki poza zakresem", "--|--|Uszkodzone parametry w czasomierzu T1",
+          "--|--|Uszkodzone parametry w liczniku C1", "--|--|Uszkodzone dane czasu w bloku CLOCK - 1",
+          "--|--|Uszkodzone parametry w komparatorze liczników P1",
+          "--|--|Uszkodzone parametry w funkcji analogowej A1"}},
+    };
+    for (const auto& c : cases) {
+        LanguageScope language(c.offset);
+        LadderBuilder b = EveryBlock();
+        b.At(2, kCoilKindOffset) = kCoilSet;  // on the trigger of T1...
+        b.Rung(11, 'I', 4, kCoilTrigger, 'T', 1);  // ...which gets another one
+        b.Rung(9, 0, 2, kCoilNormal, 'M', 3);
+        b.Rung(10, 'I', 5, 1, 'M', 4);
+        BlockParams& p = b.doc.Ladder.Blocks;
+        p.TimerParams[0][2] = 13;
+        p.CounterParams[0][1] = 10;
+        p.ClockParams[0][3] = 24;
+        p.CompareParams[0][0] = 0x79;
+        p.AnalogParams[0][4] = 6;
+        ProgramErrorList list;
+        RunProgramChecks(b.doc, list);
+        EXPECT_EQ(RowsOf(list), c.rows) << c.offset;
+    }
+}
+
+// A tab glued to an element code in a file reads as a code of no element
+// (text that is not a number reads as 0): the cell gets its row.
+TEST_F(DamagedProgramTest, ATabGluedToACodeIsBlockedAtItsCell) {
+    LadderBuilder b = EveryBlock();
+    std::string text = ProgramFileText(b.doc, CodePage::Windows1252);
+    const std::string line5 = " 67  210  133  133 ";
+    ASSERT_NE(text.find(line5), std::string::npos);
+    text.replace(text.find(line5), line5.size(), " 67  210  133 \t133 ");
+    ProgramModel read;
+    ASSERT_TRUE(ParseProgramFile(read, text, CodePage::Windows1252, false).ok);
+    EXPECT_EQ(read.Cell(4, 3), 0);
+    ProgramErrorList list;
+    std::vector<std::string> shown;
+    EXPECT_TRUE(Blocked(read, list, shown));
+    EXPECT_EQ(RowsOf(list), Rows{"005|Contact - 2|" + kCode});
+}
+
+// Every value the editor and the block dialogs write gets no damaged-data row.
+TEST_F(DamagedProgramTest, NoValueTheEditorOrADialogWritesIsDamaged) {
+    auto damagedRows = [](ProgramModel& doc) {
+        ProgramErrorList list;
+        RunProgramChecks(doc, list);
+        Rows damaged;
+        for (const auto& row : RowsOf(list))
+            if (row.find("Damaged") != std::string::npos || row.find("damaged") != std::string::npos)
+                damaged.push_back(row);
+        return damaged;
+    };
+    // Every contact of every family, normally open and closed (soft text
+    // messages are placed as coils only).
+    for (const FamilyInfo& f : Families())
+        for (int code : {f.openCode, f.closedCode})
+            if (f.family != Family::SoftText)
+            for (int n = 1; n <= f.count; ++n) {
+                LadderBuilder b = EveryBlock();
+                b.Contact(1, 2, code, n);
+                EXPECT_EQ(damagedRows(b.doc), Rows{}) << code << " " << n;
+            }
+    // Every coil the element menus make, on every element.
+    const struct {
+        int code, count;
+        std::vector<int> kinds;
+    } coils[] = {{'Q', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'U', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'V', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'W', 4, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'M', 64, {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset}},
+                 {'T', 16, {kCoilTrigger, kCoilReset}},
+                 {'C', 16, {kCoilCount, kCoilReset, kCoilDirection}},
+                 {'X', 16, {kCoilNormal, kCoilReset}}};
+    for (const auto& c : coils)
+        for (int kind : c.kinds)
+            for (int n = 1; n <= c.count; ++n) {
+                LadderBuilder b = EveryBlock();
+                b.CoilLine(20, kind, c.code, n);
+                EXPECT_EQ(damagedRows(b.doc), Rows{}) << c.code << " " << kind << " " << n;
+            }
+    // The block dialogs' values, at the ends of their ranges.
+    auto blocks = [&](const char* what, const std::function<void(BlockParams&)>& set) {
+        LadderBuilder b = EveryBlock();
+        set(b.doc.Ladder.Blocks);
+        EXPECT_EQ(damagedRows(b.doc), Rows{}) << what;
+    };
+    for (int mode = 0; mode < kTimerModeCount; ++mode)
+        for (int u1 = 0; u1 <= 2; ++u1)
+            for (int u2 = 0; u2 <= 2; ++u2)
+                blocks("timer", [&](BlockParams& p) {
+                    SetTimerMode(p, 0, mode);
+                    SetTimerUnits(p, 0, TimeUnit(u1), TimeUnit(u2), TimerModeHasTwoPresets(mode));
+                    SetTimerPreset(p, 0, 1, u1 == 0 ? PresetDigits{{9, 9, 9, 9}} : PresetDigits{{9, 9, 5, 9}});
+                    SetTimerPreset(p, 0, 2, u2 == 0 ? PresetDigits{{0, 0, 0, 1}} : PresetDigits{{0, 0, 0, 1}});
+                });
+    for (int32_t value : {0, 1, 99999})
+        blocks("counter", [&](BlockParams& p) { SetCounterSetPoint(p, 0, value); });
+    for (int from = 0; from <= 7; ++from)
+        for (int to : {0, 1, 7})
+            blocks("time switch days", [&](BlockParams& p) {
+                SetClockSetting(p, 0, {uint8_t(from), uint8_t(to), 0, 0, 23, 59});
+                if (from == 0 && to == 0) p.ClockParams[0][0] &= uint8_t(~kBlockUsedBit);
+            });
+    for (int first = 0; first <= 7; ++first)
+        for (int second = 0; second <= kAnalogReferenceOperand; ++second)
+            for (int op = 0; op < kOperatorCount; ++op)
+                blocks("analog", [&](BlockParams& p) {
+                    SetAnalogInputs(p, 0, first, second);
+                    SetAnalogOperator(p, 0, op);
+                    SetAnalogReference(p, 0, op * 200);
+                });
+    for (int op = 0; op < kOperatorCount; ++op) {
+        blocks("compare with a constant", [&](BlockParams& p) {
+            SetCompareConstant(p, 0, 15, 0);
+            SetCompareOperator(p, 0, op);
+        });
+        blocks("compare with a counter", [&](BlockParams& p) {
+            SetCompareCounters(p, 0, 0, 15);
+            SetCompareOperator(p, 0, op);
+        });
+    }
+    blocks("compare block never set", [&](BlockParams& p) { ResetBlock(p, BlockKind::Compare, 0); });
 }
 
 }  // namespace

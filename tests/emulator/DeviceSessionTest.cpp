@@ -140,6 +140,82 @@ TEST_F(PublicDevice, TimerUnitChangedOnTheDeviceIsSavedWithItsPresetSetToOne) {
     }
 }
 
+// A failed start hands the error list to the editor; a block screen opened
+// there from a contact's number is set up as its own screen, browses its own
+// fields and returns to the editor.
+TEST_F(PublicDevice, BlockScreenOpensFromTheEditorAfterAFailedStart) {
+    struct Case {
+        uint8_t code;
+        int labelRow;
+        const char* label;   // a caption of the block's screen
+        int row, column;     // where the screen shows the block number
+    } cases[] = {{T, 0, "TRG", 0, 11}, {C, 1, "DIR", 2, 8}, {A, 0, "ANALOG", 2, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        record = Record();
+        record.Rung(0, I, 1, c.code == A ? Q : c.code, 1);
+        record.Rung(1, c.code, 1, Q, 2);
+        record.bytes[12 + 8] = 128 | 1;   // line 2 ends without a link into its coil
+        PowerUp();
+        RunContinue();
+        ASSERT_EQ(Row(0).substr(3, 2), "51");
+        ASSERT_EQ(Row(0).substr(9, 3), "002");
+
+        Press(Esc);     // the editor, at line 2
+        const char letter = Row(0)[0];
+        Press(Alt);     // take the contact for changing
+        Press(Right);   // onto its number
+        Press(Alt);     // the block's screen
+        EXPECT_NE(Row(c.labelRow).find(c.label), std::string::npos) << Row(c.labelRow);
+        EXPECT_EQ(Cell(c.row, c.column), '1');
+        Press(Right, 13);   // round its fields and more
+        Press(Left, 13);
+        EXPECT_NE(Row(c.labelRow).find(c.label), std::string::npos) << "still the block's screen";
+
+        Press(Esc);
+        EXPECT_EQ(Row(0)[0], letter) << "back in the editor at line 2";
+        EXPECT_EQ(CursorRowAt(0), 0) << "the block cursor on the contact";
+        Press(Esc);
+        EXPECT_EQ(Row(0), "EDIT        ") << "the editor's exit menu, not the run-time menu";
+        EXPECT_EQ(Row(3), "SHOW ERROR  ");
+        EndDLLTimer();
+    }
+}
+
+// The on-device editor's cursor blinks where the keys put it: the view is
+// redrawn on the step that takes a key and left to the blink between keys.
+TEST_F(PublicDevice, EditorCursorBlinksWhereTheKeysPutIt) {
+    record.Rung(0, I, 1, Q, 1);
+    record.Rung(1, I, 2, Q, 2);
+    PowerUp();
+    Press(Ok);   // PROGRAM
+    Press(Ok);   // EDIT
+    ASSERT_EQ(Row(1)[0], 'I');
+    EXPECT_EQ(CursorRowAt(0), 0);
+    Press(Down);
+    EXPECT_EQ(CursorRowAt(0), 1);
+    Press(Right);   // contact 2 of line 2
+    EXPECT_EQ(CursorRowAt(3), 1);
+}
+
+// ESC on the password screen that stands in front of a protected entry of
+// the main menu returns to that entry.
+TEST_F(PublicDevice, EscOnThePasswordScreenReturnsToTheChosenEntry) {
+    header = {0xD2, 0x04, 2};   // password 1234 on
+    record.Rung(0, I, 1, C, 1);   // a block used, so PARAMETERS asks for the password
+    for (int entry : {0, 2, 3}) {   // PROGRAM, PARAMETERS, UTILITIES
+        SCOPED_TRACE(entry);
+        PowerUp();
+        Press(Down, entry);
+        Press(Ok);
+        ASSERT_EQ(Row(0), "  PASSWORD  ");
+        Press(Esc);
+        EXPECT_EQ(Row(0), "PROGRAM     ");
+        EXPECT_EQ(CursorRowAt(0), entry);
+        EndDLLTimer();
+    }
+}
+
 TEST_F(PublicDevice, TransferMenuShowsTheDirectionArrows) {
     PowerUp();
     Press(Ok);   // PROGRAM

@@ -22,7 +22,7 @@ using testing::WriteBytes;
 
 enum Key : uint8_t { Right = 0, Esc = 1, Up = 2, Del = 3, Alt = 4, Left = 5, Ok = 6, Down = 7 };
 // Device element codes (normally-open contacts and coils).
-enum Code : uint8_t { I = 0, T = 10, C = 12, Q = 22, X = 30 };
+enum Code : uint8_t { I = 0, T = 10, C = 12, A = 16, Q = 22, X = 30 };
 
 // The device program record (little-endian, as the Device Simulator writes it).
 struct Record {
@@ -115,6 +115,17 @@ protected:
         Press(Ok);
         Press(Ok);
         Step(2);
+    }
+
+    // The row on which the blinking block cursor shows in `column`, waiting
+    // up to two blink periods; -1 when it shows on none.
+    int CursorRowAt(int column) {
+        for (int i = 0; i < 30; ++i) {
+            for (int row = 0; row < 4; ++row)
+                if (Cell(row, column) == 0x00) return row;
+            Step();
+        }
+        return -1;
     }
 
     uint16_t Cell(int row, int column) const {

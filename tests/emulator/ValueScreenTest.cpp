@@ -201,5 +201,24 @@ TEST_F(ValueScreenTest, TimerModesShowTheirLettersAndForeignValuesStayInTheTable
     EXPECT_EQ(Cell(0, 0), 0x80);
 }
 
+// A field count left by a longer screen (the input/output screen's 17 fields)
+// never takes the field search, the drawing or an edit past a shorter table.
+TEST_F(ValueScreenTest, FieldCountLeftByAnotherScreenStaysInsideTheTable) {
+    PowerUp();
+    d.ram.ScreenNo = 2;   // the counter screen: 10 fields
+    d.ram.FieldCount = 17;
+    for (int step : {1, -1}) {
+        d.ram.FieldIndex = 0;
+        for (int i = 0; i < 25; ++i) {
+            FieldNext(d, step);
+            ASSERT_LT(d.ram.FieldIndex, 10) << step << " " << i;
+        }
+    }
+    d.ram.FieldIndex = 12;
+    FieldEditBegin(d);
+    EXPECT_EQ(d.ram.EditMode, 0) << "no edit of a field the screen does not have";
+    EXPECT_EQ(FieldValue(d, 12), 0u);
+}
+
 } // namespace
 } // namespace simvane
