@@ -21,8 +21,8 @@
 
 #include "app/DrawnIcons.h"
 #include "app/ModelDialog.h"
-#include "app/WindowPlacement.h"
 #include "app/SplashWindows.h"
+#include "app/WindowPlacement.h"
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"

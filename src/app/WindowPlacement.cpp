@@ -3,12 +3,12 @@
 #include <QString>
 #include <cmath>
 
+#include "app/Twips.h"
 #include "base/UserSettings.h"
 
 namespace taleron {
 
 QRect StoredMainWindowGeometry(UserSettings& store) {
-    constexpr int kTwipsPerPixel = 15;
     auto number = [&](const char* key, double fallback) {
         bool ok = false;
         const double v = QString::fromStdString(store.GetSetting("Ladrix II", "Settings", key, "")).toDouble(&ok);
