@@ -1,7 +1,6 @@
 // What the drivers of device replies share: the replies a device gives, taken
 // one by one from the input, on the in-memory line with its virtual clock that
-// the link's tests use, and a message service that answers the questions from
-// bits of the input.
+// the link's tests use, and a link over that line.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/Messages.h"
+#include "FuzzSupport.h"
+#include "comm/CommSettings.h"
 #include "comm/ModbusLink.h"
 #include "../../tests/support/FakeSerialLine.h"
 
@@ -68,34 +68,25 @@ struct ScriptedLine {
     testing::FakeSerialLine line;
 };
 
-// Answers OK to a notice, and Yes or No to a question as the next bit of the
-// answer word says (Yes once the bits are used up).
-class AnsweringMessages final : public MessageService {
-public:
-    AnsweringMessages() { SetMessageService(this); }
-    ~AnsweringMessages() override { SetMessageService(nullptr); }
-    AnsweringMessages(const AnsweringMessages&) = delete;
-    AnsweringMessages& operator=(const AnsweringMessages&) = delete;
-
-    MsgResult Show(const std::string&, MsgButtons buttons, MsgIcon, const std::string&, int) override {
-        ++shown;
-        if (buttons == MsgButtons::OK) return MsgResult::OK;
-        const bool yes = questions >= 32 || !((answers >> questions) & 1);
-        ++questions;
-        if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) return yes ? MsgResult::Yes : MsgResult::No;
-        return yes ? MsgResult::OK : MsgResult::Cancel;
+// A link (the device link or the firmware update's) on port 1, slave 1, 9600
+// baud over the scripted line, with the questions answered from the input.
+template <class Link>
+struct ScriptedLink {
+    ScriptedLink(const uint8_t* data, size_t size) : scripted(data, size) {
+        settings.CommPortNo = 1;
+        settings.ModbusId = 1;
+        settings.BaudText = "9600";
     }
+    ScriptedLink(const ScriptedLink&) = delete;
+    ScriptedLink& operator=(const ScriptedLink&) = delete;
 
-    uint32_t answers = 0;  // bit k set: the k-th question is declined
-    int questions = 0;
-    int shown = 0;
+    AnsweringMessages messages;
+    ScriptedLine scripted;
+    testing::FakeSerialLine& line = scripted.line;
+    CommSettings settings;
+    LinkState state;
+    bool abort = false;
+    Link link{line, line, settings, state, abort};
 };
-
-// Port 1, slave 1, 9600 baud, as the settings of a fresh installation give.
-inline void UseFuzzLinkSettings(CommSettings& settings) {
-    settings.CommPortNo = 1;
-    settings.ModbusId = 1;
-    settings.BaudText = "9600";
-}
 
 }  // namespace taleron::fuzz

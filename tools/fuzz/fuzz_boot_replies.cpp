@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "FuzzFolder.h"
 #include "FuzzReplies.h"
 #include "maintenance/BootLink.h"
 #include "maintenance/FirmwarePackage.h"
@@ -23,15 +21,7 @@
 namespace {
 
 using namespace taleron;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-void Write(const std::string& path, const Bytes& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
-}
+using fuzz::Check;
 
 Bytes Header(uint8_t deviceType) {
     Bytes b{'K', 'V', 'T', 5, 3, 14, 9, 7, 0};
@@ -63,7 +53,7 @@ const Packages& TestPackages() {
             for (std::size_t i = 0; i < n; ++i) chunks.push_back(static_cast<uint8_t>((at + i) * 7 + 3));
         }
         p.chunks = folder + "/chunks.zblx";
-        Write(p.chunks, chunks);
+        fuzz::WriteFile(p.chunks, chunks.data(), chunks.size());
         if (!ExtractPackagePayload(p.chunks)) std::abort();
 
         Bytes records = Header(2);
@@ -77,7 +67,7 @@ const Packages& TestPackages() {
             records.insert(records.end(), 6, 0);
         }
         p.records = folder + "/records.zblx";
-        Write(p.records, records);
+        fuzz::WriteFile(p.records, records.data(), records.size());
 
         std::string error;
         Bytes image;
@@ -102,15 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool recordPackage = data[0] & 2;
     const Packages& packages = TestPackages();
 
-    fuzz::AnsweringMessages messages;
-    messages.answers = data[1];
-    fuzz::ScriptedLine scripted(data + 2, size - 2);
-    auto& line = scripted.line;
-    CommSettings settings;
-    fuzz::UseFuzzLinkSettings(settings);
-    LinkState state;
-    bool abort = false;
-    BootLink link(line, line, settings, state, abort);
+    fuzz::ScriptedLink<BootLink> device(data + 2, size - 2);
+    device.messages.answers = data[1];
+    BootLink& link = device.link;
     link.ProgressChanged = [](int value, int maximum) {
         Check(maximum == BootLink::kProgressMax && value >= 1 && value <= maximum);
     };

@@ -11,14 +11,8 @@
 #include "comm/ModbusLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    taleron::fuzz::AnsweringMessages messages;
-    taleron::fuzz::ScriptedLine scripted(data, size);
-    auto& line = scripted.line;
-    taleron::CommSettings settings;
-    taleron::fuzz::UseFuzzLinkSettings(settings);
-    taleron::LinkState state;
-    bool abort = false;
-    taleron::ModbusLink link(line, line, settings, state, abort);
+    taleron::fuzz::ScriptedLink<taleron::ModbusLink> device(data, size);
+    taleron::ModbusLink& link = device.link;
     if (!link.OpenCommPort()) return 0;
 
     taleron::ProgramRecord record{};
@@ -29,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     taleron::DeviceIdentityState identity;
     taleron::CheckDeviceModel(link, doc, identity);
     taleron::ProbeFirmwareSupport(link);
-    if (!scripted.script.Exhausted()) taleron::WriteDeviceProgram(link, record);
+    if (!device.scripted.script.Exhausted()) taleron::WriteDeviceProgram(link, record);
     return 0;
 }

@@ -29,10 +29,7 @@
 namespace {
 
 using namespace taleron;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 bool OffsetTextIn(const std::string& text, int last) {
     if (text.empty() || text.size() > 2) return false;
@@ -97,15 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int operation = data[0] % kOperations;
     const uint8_t choice = data[3];
 
-    fuzz::AnsweringMessages messages;
-    messages.answers = data[1];
-    fuzz::ScriptedLine scripted(data + 4, size - 4);
-    auto& line = scripted.line;
-    CommSettings settings;
-    fuzz::UseFuzzLinkSettings(settings);
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(line, line, settings, state, abort);
+    fuzz::ScriptedLink<ModbusLink> device(data + 4, size - 4);
+    device.messages.answers = data[1];
+    auto& line = device.line;
+    auto& settings = device.settings;
+    auto& link = device.link;
     ProgramModel doc;
     doc.ModelIndex = data[2] & 3;
     for (int m = 0; m < 3; ++m) doc.ExtModulePresent[m] = (data[2] >> (2 + m)) & 1;

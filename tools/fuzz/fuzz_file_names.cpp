@@ -20,8 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FuzzFolder.h"
-#include "base/Messages.h"
+#include "FuzzSupport.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
@@ -30,17 +29,7 @@
 namespace {
 
 using namespace taleron;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-class Silent final : public MessageService {
-public:
-    MsgResult Show(const std::string&, MsgButtons buttons, MsgIcon, const std::string&, int) override {
-        return buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::No;
-    }
-};
+using fuzz::Check;
 
 std::string ReadAll(const std::string& path) {
     std::string bytes;
@@ -50,11 +39,6 @@ std::string ReadAll(const std::string& path) {
         std::fclose(f);
     }
     return bytes;
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
 }
 
 // The private folder and what it holds: file name (relative) to content.
@@ -124,7 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         folder.files[name] = text;
     folder.files["empty.q53"] = "";
     folder.files["damaged.q53"] = text.substr(0, text.size() / 3) + std::string(40, '\x7f');
-    for (const auto& [name, content] : folder.files) WriteAll(folder.root + "/" + name, content);
+    for (const auto& [name, content] : folder.files) fuzz::WriteFile(folder.root + "/" + name, content.data(), content.size());
     return 0;
 }
 
@@ -135,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Neither a command line nor a dropped file's name holds a NUL byte.
     if (name.find('\0') != std::string::npos || LeavesFolder(name)) return 0;
     const Folder& folder = TheFolder();
-    static Silent silent;
-    SetMessageService(&silent);
+    // Every question is answered No.
+    fuzz::AnsweringMessages messages(~0u);
 
     // A name that does not start at the root is taken in the folder.
     if (::chdir(folder.root.c_str()) != 0) std::abort();

@@ -8,12 +8,10 @@
 // exactly when what came back differs from what was written.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "FuzzFolder.h"
-#include "base/Messages.h"
+#include "FuzzSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/ProgramChecks.h"
 #include "document/ProgramModel.h"
@@ -22,24 +20,11 @@
 namespace {
 
 using namespace taleron;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-class Silent final : public MessageService {
-public:
-    MsgResult Show(const std::string&, MsgButtons, MsgIcon, const std::string&, int) override { return MsgResult::OK; }
-};
+using fuzz::Check;
 
 const std::string& ImagePath() {
     static const std::string path = fuzz::PrivateFolder("fuzz_image_readback") + "/prog.LAD";
     return path;
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
 }  // namespace
@@ -53,8 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    static Silent silent;
-    SetMessageService(&silent);
+    fuzz::AnsweringMessages messages;
 
     // The program the window started the library with, and the image it wrote.
     static ProgramModel doc;
@@ -66,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramToDeviceRecord(doc, written.record, false);
     doc.ProgramModified = false;
 
-    WriteFile(ImagePath(), data + 1, size - 1);
+    fuzz::WriteFile(ImagePath(), data + 1, size - 1);
     DeviceImage image;
     std::string error;
     if (!ReadDeviceImageFile(ImagePath(), image, error)) {

@@ -16,10 +16,7 @@
 namespace {
 
 using namespace taleron;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 class Dialog final : public CommErrorView {
 public:
@@ -38,15 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ModbusIdUsable(configured)) return 0;
     unsigned choices = data[1];
 
-    fuzz::AnsweringMessages messages;
-    fuzz::ScriptedLine scripted(data + 2, size - 2);
-    auto& line = scripted.line;
-    CommSettings settings;
-    fuzz::UseFuzzLinkSettings(settings);
+    fuzz::ScriptedLink<ModbusLink> device(data + 2, size - 2);
+    auto& line = device.line;
+    auto& settings = device.settings;
+    auto& state = device.state;
+    auto& link = device.link;
     settings.ModbusId = configured;
-    LinkState state;
-    bool abort = false;
-    ModbusLink link(line, line, settings, state, abort);
     ProbeServices services;
     int saves = 0;
     services.SaveSettings = [&] {

@@ -8,27 +8,19 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FuzzFolder.h"
+#include "FuzzSupport.h"
 #include "app/WindowPlacement.h"
 #include "document/Shell.h"
 #include "platform/QtUserSettings.h"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
-}
+using taleron::fuzz::Check;
 
 const std::string& Folder() {
     static const std::string folder = taleron::fuzz::PrivateFolder("fuzz_user_settings");
@@ -48,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = Folder() + "/" + std::to_string(run++);
     if (::mkdir(folder.c_str(), 0700) != 0) std::abort();
     const std::string styleFile = folder + "/Taleron.ini", placeFile = folder + "/Ladrix II.ini";
-    WriteFile(styleFile, data + 2, split);
-    WriteFile(placeFile, data + 2 + split, rest - split);
+    taleron::fuzz::WriteFile(styleFile, data + 2, split);
+    taleron::fuzz::WriteFile(placeFile, data + 2 + split, rest - split);
 
     taleron::IniUserSettings store(QString::fromStdString(folder));
     const int mode = taleron::ParseViewMode(store.GetSetting("Taleron", "Startup", "ViewMode", "0"));
