@@ -87,8 +87,10 @@ bool StopDevice(ModbusLink& link, const GateServices& s) {
     bool result = false;
     if (link.OpenCommPort()) {
         link.AbortFlag() = false;
-        // The window stays alive through the pause; a Stop in it sends nothing.
-        if (link.Pause(400)) result = ModeCommandFrame(link, kModeStop);
+        // The window stays alive through the pause. A transfer's Stop in it
+        // closes the port, and then the command is not sent.
+        link.Pause(400);
+        result = ModeCommandFrame(link, kModeStop);
     }
     link.CloseCommPort();
     Call(s.LockMainCommands, false);

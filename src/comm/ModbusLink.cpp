@@ -284,13 +284,9 @@ uint8_t ModbusLink::WaitForReply(Frame& reply) {
     }
 }
 
-bool ModbusLink::Pause(int ms) {
+void ModbusLink::Pause(int ms) {
     const int64_t until = clock_->NowMs() + ms;
-    while (!*abort_) {
-        if (clock_->NowMs() >= until) return true;
-        clock_->WaitForEvents(until);
-    }
-    return false;
+    while (clock_->NowMs() < until) clock_->WaitForEvents(until);
 }
 
 uint8_t ModbusLink::AwaitLineSilence(int quietMs) {
