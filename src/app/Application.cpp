@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindows.h"
 #include "base/AppPaths.h"
+#include "base/FileIo.h"
 #include "base/Help.h"
 #include "base/Hook.h"
 #include "base/Messages.h"
@@ -177,6 +178,9 @@ StartedApplication::~StartedApplication() {
 std::unique_ptr<StartedApplication> StartApplication(const std::string& commandLine, bool showSplash) {
     auto& doc = Program();
     auto& shell = Shell();
+    // Under a file-size limit a write that passes it fails and is told,
+    // rather than ending the program with the user's work.
+    IgnoreFileSizeSignal();
     ResetRunFlags(doc);
     ReadConfigIni();
     shell.StartDate = std::chrono::system_clock::now();

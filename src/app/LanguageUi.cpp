@@ -166,6 +166,15 @@ void SetHeaderIds(QWidget* view, const QList<int>& ids) {
     view->setProperty(kHeaderIds, list);
 }
 
+QString WithoutAccessKey(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 void ApplyLanguage(QWidget* window) {
     if (!window) return;
     // Every control, menu and action once, nested ones included, in child

@@ -8,6 +8,7 @@
 #include <QList>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace taleron {
@@ -27,6 +28,10 @@ void SetHeaderIds(QWidget* view, const QList<int>& ids);
 // or label) needs to show the text of an id whole in the longest of the three
 // languages, so that one layout serves every language.
 double WidestTextTwips(QWidget* control, int textId);
+
+// A caption without the marks of its access key, as a tooltip or a file name
+// shows it ("Cu&t" is "Cut", "&&" is "&").
+QString WithoutAccessKey(const QString& caption);
 
 // Replaces every text of the window that carries an id (the window's title,
 // every nested control, menu and action) by the text of the current

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/DrawnIcons.h"
 #include "app/ModelDialog.h"
@@ -29,6 +30,8 @@
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/Find.h"
+#include "editor/GridView.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -446,6 +449,7 @@ void frmMain::DockChildWindows() {
     // takes its full width (the editor never reaches under a shown toolbox);
     // then the toolbox takes its place as its panel shows it, expanded or
     // collapsed, from that width, and docks the editor beside it.
+    if (FitEditorToClientArea) FitEditorToClientArea(clientArea->size());
     if (toolboxWindow) toolboxWindow->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
     if (RedockToolbox) RedockToolbox();
@@ -454,7 +458,7 @@ void frmMain::DockChildWindows() {
         // Above the error list the editor is as high as its ten lines need at
         // its width, while the error list keeps at least its designed height.
         const int lines = editor->heightForWidth(editor->width());
-        const int most = clientArea->height() - 1155 / kTwipsPerPixel;
+        const int most = clientArea->height() - kErrorListLeastTwips / kTwipsPerPixel;
         if (lines > 0) editor->resize(editor->width(), std::max(1, std::min(lines, most)));
     }
     if (errors) errors->move(0, editor->height());
@@ -589,9 +593,11 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    bool found = FindRungs ? FindRungs() : false;
-    if (found && CompileAndVerify && CompileAndVerify()) return;
+    const bool found = FindRungs ? FindRungs() : false;
     if (!found && DumpCompiledNetwork) DumpCompiledNetwork();
+    // Only an empty grid opens unchecked: a grid whose rungs all run on down
+    // into nothing counts no rung, yet it holds errors.
+    if ((found || LastUsedLine(Program()) != 0) && CompileAndVerify && CompileAndVerify()) return;
     if (ShowDeviceSimulator) ShowDeviceSimulator();
 }
 

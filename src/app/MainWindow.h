@@ -95,6 +95,7 @@ public:
     Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
     Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
     Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // a shown toolbox takes its place at the right edge
+    Hook<void(QSize)> FitEditorToClientArea{"frmMain.FitEditorToClientArea"};  // the editor's cells follow the window
 
     // Menu handlers that the shell implements.
     void mnuViewToolbar_Click();

@@ -280,7 +280,7 @@ void ReadConfigIni(CommSettings& c, LanguageSettings& l, const std::string& path
     std::string text, error;
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         // defaults
-    } else if (!ReadWholeFile(path, text, error)) {
+    } else if (!ReadWholeFile(path, text, error, kLargestConfigIni)) {
         ShowFailure(error);
     } else {
         ReadKeys(c, l, text);

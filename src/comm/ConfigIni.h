@@ -4,6 +4,7 @@
 // from it at start-up.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/Language.h"
@@ -13,6 +14,10 @@ namespace taleron {
 
 // DataFolder()/Config.ini
 std::string ConfigIniPath();
+
+// The largest Config.ini read: the writer's file has about 1.4 KB; a file
+// beyond this bound is refused before it is read.
+inline constexpr std::size_t kLargestConfigIni = 64u << 10;
 
 // Looks a key up in the file's text, as the settings have always been found:
 // the file is read field by field (a line end or a comma ends a field, blanks

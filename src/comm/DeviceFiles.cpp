@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -10,15 +11,11 @@ namespace taleron {
 namespace {
 
 constexpr const char* kOutOfRange = "Subscript out of range";
-// A read whose device position was lost starts over from the first block, as
-// many times in all as a transaction makes attempts.
-constexpr int kReadPasses = 3;
+// A read whose device position keeps getting lost gives up after this many
+// passes that took no block it lacked, as many as a transaction makes attempts.
+constexpr int kFruitlessPasses = 3;
 // Address, function, flag, file, block, count and the two CRC bytes of a block frame.
 constexpr std::size_t kBlockFrameOverhead = 8;
-
-void ShowWarning(const std::string& text) {
-    ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
-}
 
 bool Run(ModbusLink& link, Frame& request, Frame& reply, bool markRetriedBlocks = false,
          const ReplyCheck& check = nullptr) {
@@ -38,9 +35,13 @@ ReplyCheck InfoReplyCheck(uint8_t file) {
 // (3 when it is the only one), a next one with flag 1 (3 when it is the last),
 // the file, the block number and exactly its byte count of data. Another
 // block number on a next-block request means the device has moved on past
-// the block wanted, and asking again cannot bring it back.
+// the block wanted, and asking again cannot bring it back. So does an
+// exception to a next-block request sent again: the first attempt took the
+// device past its last block.
 ReplyCheck BlockReplyCheck(uint8_t sub, uint8_t file, uint8_t block) {
     return [=](const Frame& reply, const Frame&) {
+        if (reply.size() >= 2 && reply[1] == (kFnReadFile | 0x80))
+            return sub == kReadNextBlock ? ReplyFault::ReadPositionLost : ReplyFault::WrongBlock;
         if (reply.size() < kBlockFrameOverhead) return ReplyFault::BadLength;
         if (reply[1] != kFnReadFile) return ReplyFault::WrongReply;
         const uint8_t n = reply[5];
@@ -65,11 +66,6 @@ ReplyFault AckCheck(const Frame& reply, const Frame& request) {
 ProgressBarControl* OpenTransferBar() {
     TransferDialogState& t = TransferDialog();
     return t.TransferDialogOpen == -1 ? t.prgBar : nullptr;
-}
-
-// The bar back to its start, for a read that starts over.
-void RewindTransferProgress() {
-    if (ProgressBarControl* bar = OpenTransferBar()) bar->SetValue(bar->Minimum());
 }
 
 // The 8-byte request of function 100: sub-function, file, two zero bytes.
@@ -137,20 +133,53 @@ uint8_t ReadFileBlock(ModbusLink& link, uint8_t sub, uint8_t file, uint8_t block
 
 namespace {
 
-// One pass over the blocks from the first: the bytes read, or 0.
-int16_t ReadBlocks(ModbusLink& link, uint8_t file, int nBlocks, Frame& data, Frame& request, Frame& reply) {
-    std::size_t p = 0;
-    int k = 0;
+// The blocks of a device file as the passes of a read take them, by block
+// number from 1; a block not yet taken is empty and not held.
+struct FileBlocks {
+    std::vector<Frame> data;
+    std::vector<bool> held;
+    int last;  // the file's last block: the announced count, or the block flagged last
+
+    explicit FileBlocks(int nBlocks) : data(nBlocks), held(nBlocks, false), last(nBlocks) {}
+    bool Whole() const { return std::all_of(held.begin(), held.begin() + last, [](bool h) { return h; }); }
+};
+
+// Takes block b of a block reply (its n data bytes from byte 6), unless it is
+// held already; the progress bar counts every block taken once.
+void TakeBlock(FileBlocks& blocks, int b, const Frame& reply) {
+    const uint8_t n = reply[5];
+    if (reply[2] == kBlockLast && b < blocks.last) blocks.last = b;
+    if (blocks.held[b - 1]) return;
+    blocks.data[b - 1].assign(reply.begin() + 6, reply.begin() + 6 + n);
+    blocks.held[b - 1] = true;
+    StepTransferProgress(n);
+}
+
+// One pass over the blocks from the first, taking those not yet held. When
+// the device's read position moved on (a reply spoiled on the line made it
+// skip a block), the block it answered with is taken and the pass reads on
+// from there; the skipped block is left to the next pass. A pass ends at the
+// file's last block, at an unusable answer to a lost position, or as soon as
+// every block is held. False when a request failed otherwise, an empty block
+// came or the read was stopped.
+bool ReadPass(ModbusLink& link, uint8_t file, FileBlocks& blocks, Frame& request, Frame& reply) {
+    int b = 1;
     uint8_t n = ReadFileBlock(link, kReadFirstBlock, file, 1, request, reply);
     for (;;) {
-        StepTransferProgress(n);
-        if (n == 0 || p + n > data.size()) return 0;
-        std::copy(reply.begin() + 6, reply.begin() + 6 + n, data.begin() + static_cast<std::ptrdiff_t>(p));
-        p += n;
-        if (k + 1 == nBlocks || reply[2] == kBlockLast) return static_cast<int16_t>(p);
-        if (link.AbortFlag()) return 0;
-        ++k;
-        n = ReadFileBlock(link, kReadNextBlock, file, static_cast<uint8_t>(k + 1), request, reply);
+        if (n == 0) {
+            if (link.State().Fault != ReplyFault::ReadPositionLost) return false;
+            // The answer that showed the lost position: a later block of this
+            // file (checked as any block reply), or an exception. A device
+            // that went back ends the pass, so every pass comes to an end.
+            const bool block = reply.size() >= kBlockFrameOverhead && reply[1] == kFnReadFile;
+            if (!block || reply[4] < b || reply[4] > blocks.last || reply[5] == 0) return true;
+            b = reply[4];
+        }
+        TakeBlock(blocks, b, reply);
+        if (b >= blocks.last || blocks.Whole()) return true;
+        if (link.AbortFlag()) return false;
+        ++b;
+        n = ReadFileBlock(link, kReadNextBlock, file, static_cast<uint8_t>(b), request, reply);
     }
 }
 
@@ -166,16 +195,27 @@ int16_t ReadDeviceFile(ModbusLink& link, uint8_t file, Frame& data) {
     }
     SetTransferProgressRange(0, static_cast<int16_t>(nBlocks * kFileBlockSize));
     data.assign(static_cast<std::size_t>(nBlocks) * kFileBlockSize, 0);
-    for (int pass = 0; pass < kReadPasses; ++pass) {
-        if (pass > 0) {
-            if (link.AbortFlag()) return 0;
-            RewindTransferProgress();
+    FileBlocks blocks(nBlocks);
+    int fruitless = 0;  // passes that took no block the read lacked
+    for (int pass = 0; !blocks.Whole(); ++pass) {
+        if (pass > 0 && link.AbortFlag()) return 0;
+        const auto before = std::count(blocks.held.begin(), blocks.held.end(), true);
+        if (!ReadPass(link, file, blocks, request, reply)) return 0;
+        if (!blocks.Whole() && std::count(blocks.held.begin(), blocks.held.end(), true) == before &&
+            ++fruitless == kFruitlessPasses) {
+            NoteReplyFault(link.State(), ReplyFault::ReadPositionLost);
+            return 0;
         }
-        const int16_t p = ReadBlocks(link, file, nBlocks, data, request, reply);
-        if (p > 0) return p;
-        if (link.State().Fault != ReplyFault::ReadPositionLost) return 0;
     }
-    return 0;
+    // Recovered: what went wrong on the way is no fault of the read.
+    NoteReplyFault(link.State(), ReplyFault::None);
+    // The file is its blocks in their order, up to the last.
+    std::size_t p = 0;
+    for (int b = 0; b < blocks.last; ++b) {
+        std::copy(blocks.data[b].begin(), blocks.data[b].end(), data.begin() + static_cast<std::ptrdiff_t>(p));
+        p += blocks.data[b].size();
+    }
+    return static_cast<int16_t>(p);
 }
 
 // ---- writing a device file -----------------------------------------------------
@@ -270,7 +310,7 @@ std::string ReadDeviceDateTime(ModbusLink& link, uint8_t file) {
     FillReadRequest(link, request, kReadInfo, file);
     if (!Run(link, request, reply)) return std::string();
     if (reply.size() < 11) {
-        ShowWarning(kOutOfRange);
+        ReportShortReply(link.State());
         return std::string();
     }
     const uint8_t d6 = reply[6], d7 = reply[7], d8 = reply[8];

@@ -80,8 +80,11 @@ void StepTransferProgress(int16_t step);
 // empty, a request failed, the read was aborted or the device announced more
 // blocks than a file may hold (noted in the link's state). Every block reply
 // must be the block asked for; when the device's read position is lost (it
-// answered a next-block request with another block), the read starts over
-// from the first block, three passes in all. Callers trim data to the result.
+// answered a next-block request with another block, or a repeated one with
+// an exception), the block it gave is kept and the read goes on from there;
+// the blocks missed are read on another pass from the first block, pass after
+// pass as long as each takes a block the read did not have. Callers trim data
+// to the result.
 int16_t ReadDeviceFile(ModbusLink& link, uint8_t file, Frame& data);
 // The information request in the caller's 8-byte request buffer: the file's
 // block count, or 0 when the transaction failed.

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/FileIo.h"
 
 namespace taleron {
 namespace {
@@ -339,9 +342,21 @@ bool WriteDeviceImageFile(const std::string& path, const ProgramModel& doc, std:
     bytes.append(reinterpret_cast<const char*>(header.data()), header.size());
     bytes.append(8, '\0');
     bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only a regular file is written, and a named pipe in its place is not
+    // waited on.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = UnableToOpenFileText(path);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = UnableToOpenFileText(path);
         return false;
     }
     std::size_t done = 0;

@@ -48,7 +48,8 @@ std::array<uint8_t, 8> ImageHeaderFor(const ProgramModel& doc);
 
 // Writes the device image file: the header, 8 zero bytes and the record
 // (little-endian). An existing file is not shortened, so its bytes after the
-// first 4082 keep what they held. False with a description on failure.
+// first 4082 keep what they held. False with a description on failure, also
+// when something other than a regular file (a named pipe) has the name.
 bool WriteDeviceImageFile(const std::string& path, const ProgramModel& doc, std::string& error);
 
 }  // namespace taleron

@@ -11,7 +11,6 @@
 namespace taleron {
 namespace {
 
-constexpr const char* kOutOfRange = "Subscript out of range";
 constexpr int kWrongModelText = 4296;
 constexpr int kAdcTextBase = 4252;  // base unit, then extensions A, B, C
 
@@ -24,12 +23,11 @@ constexpr std::size_t kIdentLevel = 17;
 constexpr std::size_t kVersionLength = 9;
 constexpr std::size_t kCrcBytes = 2;
 
-void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
-void ShowPlain(const std::string& text) { ShowMessage(text); }
-
 bool Run(ModbusLink& link, Frame& request, Frame& reply, const ReplyCheck& check = nullptr) {
     return link.ModbusTransaction(request, reply, kFrameGapBase, false, check);
 }
+
+void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
 // True when byte `index` of the reply is a data byte (not past the CRC).
 bool HasDataByte(const Frame& reply, std::size_t index) { return reply.size() >= index + 1 + kCrcBytes; }
@@ -121,7 +119,7 @@ std::string ReadFirmwareVersion(ModbusLink& link, DeviceIdentityState& id) {
     Frame request = InfoRequest(link, kFileIdentification), reply;
     if (Run(link, request, reply)) {
         if (!HasDataByte(reply, kIdentInfo + id.DeviceInfoBytes.size() - 1)) {
-            ShowPlain(kOutOfRange);
+            ReportShortReply(link.State(), ReplyFault::ShortIdentification);
         } else {
             result = DeviceText(reply, kIdentVersion);
             for (std::size_t i = 0; i < id.DeviceInfoBytes.size(); ++i) id.DeviceInfoBytes[i] = reply[kIdentInfo + i];
@@ -133,11 +131,13 @@ std::string ReadFirmwareVersion(ModbusLink& link, DeviceIdentityState& id) {
 
 uint8_t ProbeFirmwareSupport(ModbusLink& link) {
     Frame request{link.ModbusId(), kFnReadFile, 0, kFileFirmwareSupport, 0, 1, kFirmwareCheckByte, 0, 0}, reply;
-    // The answer is read only from a valid reply to this query (byte 6 data,
-    // not CRC); an exception reply, refused by the link, is itself the answer
-    // "not supported". Any other failed exchange is no answer.
+    // The answer is read only from a valid reply to this query: the
+    // information reply of file 14, byte 6 data, not CRC. An exception reply,
+    // refused by the link, is itself the answer "not supported". Any other
+    // failed exchange is no answer.
     const bool answered = Run(link, request, reply, [](const Frame& r, const Frame& q) {
         if (!HasDataByte(r, 6)) return ReplyFault::BadLength;
+        if (r[2] != 0 || r[3] != kFileFirmwareSupport) return ReplyFault::WrongReply;
         return ReplyOfSameFunction(r, q);
     });
     if (!answered) return reply.size() >= 2 && reply[1] == kReadFileException ? kFirmwareUnsupported : kFirmwareNoAnswer;
@@ -150,7 +150,7 @@ bool ReadDeviceErrorStatus(ModbusLink& link) {
     Frame request = InfoRequest(link, kFileStatus), reply(8, 0);
     if (Run(link, request, reply)) {
         if (HasDataByte(reply, 4)) error = reply[4] != 0;
-        else ShowWarning(kOutOfRange);
+        else ReportShortReply(link.State());
     }
     link.CloseCommPort();
     return error;
@@ -175,7 +175,7 @@ bool ReadDiscreteInputs(ModbusLink& link, uint16_t start, uint16_t count, std::s
     Frame request = ReadRequestFrame(link.ModbusId(), 2, start, count), reply;
     if (!Run(link, request, reply)) return false;
     if (reply.size() < 3 + data.size() + kCrcBytes) {
-        ShowWarning(kOutOfRange);
+        ReportShortReply(link.State());
         return false;
     }
     std::copy(reply.begin() + 3, reply.begin() + 3 + static_cast<std::ptrdiff_t>(data.size()), data.begin());
@@ -186,7 +186,7 @@ bool ReadInputRegisters(ModbusLink& link, std::array<int16_t, 8>& values) {
     Frame request = ReadRequestFrame(link.ModbusId(), 4, 64, 8), reply;
     if (!Run(link, request, reply)) return false;
     if (reply.size() < 3 + 2 * values.size() + kCrcBytes) {
-        ShowWarning(kOutOfRange);
+        ReportShortReply(link.State());
         return false;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {

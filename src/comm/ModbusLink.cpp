@@ -369,6 +369,13 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
             }
             if (s == kLinkOk) {
                 uint8_t c = CheckReply(reply, request);
+                // An exception to a request sent again may itself say that the
+                // first attempt moved the device on: the request's check decides.
+                if (c == kLinkException && attempt > 0 && check && !st.ProbeMode &&
+                    check(reply, request) == ReplyFault::ReadPositionLost) {
+                    NoteReplyFault(st, ReplyFault::ReadPositionLost);
+                    return false;
+                }
                 if (c == kLinkOk && check && !st.ProbeMode) {
                     const ReplyFault fault = check(reply, request);
                     if (fault != ReplyFault::None) {

@@ -70,7 +70,9 @@ struct LinkState {
 
 // A request's own check of a reply that passed the link's checks: None takes
 // it; any other fault makes the attempt a failed one, and ReadPositionLost
-// ends the transaction at once, without a message.
+// ends the transaction at once, without a message. An exception reply to a
+// repeated attempt is shown to the check too; only ReadPositionLost is taken
+// from it, otherwise it stays an exception reply.
 using ReplyCheck = std::function<ReplyFault(const Frame& reply, const Frame& request)>;
 
 // The plainest check: the reply answers the request's function.

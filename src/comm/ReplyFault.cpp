@@ -43,16 +43,22 @@ std::string ReplyFaultText(const LinkState& state) {
     return std::string();
 }
 
-std::string WithReplyFault(const std::string& text, const LinkState& state, int deviceStateId) {
-    const std::string fault = ReplyFaultText(state);
-    if (fault.empty()) return text;
-    return (text.empty() ? std::string() : text + "\r\n\r\n") + fault + "\r\n\r\n" + ResText(deviceStateId);
+std::string WithDeviceState(const std::string& text, const LinkState& state, int deviceStateId) {
+    std::string out = text;
+    for (const std::string& part : {ReplyFaultText(state), ResText(deviceStateId)})
+        if (!part.empty()) out += (out.empty() ? "" : "\r\n\r\n") + part;
+    return out;
 }
 
 bool ShowReplyFault(const LinkState& state, int deviceStateId) {
     if (state.Fault == ReplyFault::None) return false;
-    ShowMessage(WithReplyFault(std::string(), state, deviceStateId), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    ShowMessage(WithDeviceState(std::string(), state, deviceStateId), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
     return true;
+}
+
+void ReportShortReply(LinkState& state, ReplyFault fault) {
+    NoteReplyFault(state, fault);
+    ShowReplyFault(state, kNothingChangedText);
 }
 
 }  // namespace taleron

@@ -37,13 +37,18 @@ std::string ReplyFaultText(const LinkState& state);
 inline constexpr int kNothingChangedText = 4381;
 inline constexpr int kStoppedUnchangedText = 4382;
 inline constexpr int kStoppedIncompleteText = 4383;
+inline constexpr int kMayBeRunningText = 4388;
 
-// text, then, when a fault is noted, what the device answered wrongly and the
-// text of deviceStateId.
-std::string WithReplyFault(const std::string& text, const LinkState& state, int deviceStateId);
+// text, then what the device answered wrongly (when a fault is noted), then
+// the text of deviceStateId.
+std::string WithDeviceState(const std::string& text, const LinkState& state, int deviceStateId);
 
 // When a fault is noted: shows what the device answered wrongly and the text
 // of deviceStateId (warning icon) and gives true.
 bool ShowReplyFault(const LinkState& state, int deviceStateId);
+
+// A reply too short for what a read takes from it: notes fault and shows it,
+// with the fact that nothing on the device has been changed.
+void ReportShortReply(LinkState& state, ReplyFault fault = ReplyFault::BadLength);
 
 }  // namespace taleron

@@ -56,18 +56,45 @@ bool ModelCheckPasses(TransferContext& t) {
     return ok;
 }
 
-// Firmware results 1 and 2: the message, the port closed, the bar hidden.
-void FirmwareRefused(TransferContext& t, uint8_t result) {
+// What a sequence has done to the device so far, for the message that ends
+// it when it fails.
+enum class DeviceTouched {
+    Nothing,         // not yet stopped
+    StopUncertain,   // the stop command failed: the device may still run
+    Stopped,         // stopped, its program as it was
+    ProgramWritten,  // stopped, and the writing of its program has begun
+};
+
+int DeviceStateText(DeviceTouched touched) {
+    switch (touched) {
+    case DeviceTouched::Nothing: return kNothingChangedText;
+    case DeviceTouched::StopUncertain: return kMayBeRunningText;
+    case DeviceTouched::Stopped: return kStoppedUnchangedText;
+    case DeviceTouched::ProgramWritten: return kStoppedIncompleteText;
+    }
+    return kNothingChangedText;
+}
+
+// Firmware results 1 and 2: the message with what became of the device, the
+// port closed, the bar hidden.
+bool FirmwareRefused(TransferContext& t, uint8_t result, DeviceTouched touched) {
     t.view.SetStatusText("");
-    if (result == kFirmwareUnsupported) Critical(FirmwareNotSupportedText(), kFirmwareSupportHelpContext);
-    else Critical(TransferCommFailureText());
+    const bool unsupported = result == kFirmwareUnsupported;
+    Critical(WithDeviceState(unsupported ? FirmwareNotSupportedText() : TransferCommFailureText(), t.link.State(),
+                             DeviceStateText(touched)),
+             unsupported ? kFirmwareSupportHelpContext : 0);
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);
     t.view.ShowBar(false);
     t.view.EnableTransferButtons(true);
+    return false;
 }
 
-void FailureExit(TransferContext& t, int textId) {
+// Every failed end of a sequence once it has reached the device: the port
+// closed, the dialog usable again, textId in the status line and as a
+// critical message with what the device answered wrongly (when it did) and
+// what became of the device. False, the sequence's result.
+bool FailureExit(TransferContext& t, int textId, DeviceTouched touched) {
     t.view.ShowBar(false);
     t.link.CloseCommPort();
     t.link.StopReplyTimer();
@@ -75,7 +102,8 @@ void FailureExit(TransferContext& t, int textId) {
     t.view.EnableTransferButtons(true);
     const std::string text = ResText(textId);
     t.view.SetStatusText(text);
-    Critical(text);
+    Critical(WithDeviceState(text, t.link.State(), DeviceStateText(touched)));
+    return false;
 }
 
 // The gates before the device is touched, started again whenever the
@@ -120,22 +148,16 @@ bool EndSteps(TransferContext& t) {
     return false;
 }
 
-bool DownloadSteps(TransferContext& t) {
+bool DownloadSteps(TransferContext& t, DeviceTouched& touched) {
     if (!PassGates(t, Direction::Download)) return EndSteps(t);
     t.view.SetBarValue(0);
-    if (!StopDevice(t.link, t.gates)) return EndSteps(t);
-    if (!ModelCheckPasses(t)) {
-        // A reply the model check could not use has no message of its own yet.
-        ShowReplyFault(t.link.State(), kStoppedUnchangedText);
-        return EndSteps(t);
-    }
+    if (!StopDevice(t.link, t.gates)) return FailureExit(t, 4299, touched = DeviceTouched::StopUncertain);
+    touched = DeviceTouched::Stopped;
+    if (!ModelCheckPasses(t)) return FailureExit(t, 4299, touched);
 
     t.view.SetStatusText(ResText(4297));
     t.view.SetBusyPointer(true);
-    if (!t.link.OpenCommPort()) {
-        FailureExit(t, 4299);
-        return false;
-    }
+    if (!t.link.OpenCommPort()) return FailureExit(t, 4299, touched);
     const bool swap = t.link.Settings().BigEndian;
     ProgramRecord record{};
     ProgramToDeviceRecord(t.doc, record, swap);
@@ -146,20 +168,18 @@ bool DownloadSteps(TransferContext& t) {
     WriteDeviceImageFile(imagePath, t.doc, imageError);
 
     bool success = false;
-    bool programTouched = false;  // a block of the program may have reached the device
     DeviceSettingsBlock block;
     if (ReadDeviceSettingsBlock(t.link, block)) {
         SwapSettingsPassword(block, swap);
         const uint8_t support = ProbeFirmwareSupport(t.link);
         if (support == kFirmwareUnsupported || support == kFirmwareNoAnswer) {
             ForgetSettingsPassword(block);
-            FirmwareRefused(t, support);
-            return false;
+            return FirmwareRefused(t, support, touched);
         }
         if (support == kFirmwareSupported) {
             t.view.SetBarValue(0);
             t.view.ShowBar(true);
-            programTouched = true;
+            touched = DeviceTouched::ProgramWritten;
             if (WriteDeviceProgram(t.link, record)) {
                 block.ExtModuleBits = static_cast<uint8_t>((t.doc.ExtModulePresent[0] ? kModuleBitA : 0) |
                                                            (t.doc.ExtModulePresent[1] ? kModuleBitB : 0) |
@@ -184,22 +204,13 @@ bool DownloadSteps(TransferContext& t) {
         t.view.ShowBar(false);
         return true;
     }
-    // What the device answered wrongly, if it did, and what became of it.
-    const std::string text = ResText(4299);
-    const std::string message =
-        WithReplyFault(text, t.link.State(), programTouched ? kStoppedIncompleteText : kStoppedUnchangedText);
-    t.view.SetStatusText(text);
-    t.link.CloseCommPort();
-    t.view.SetBusyPointer(false);
-    Critical(message);
-    t.view.EnableTransferButtons(true);
-    t.view.ShowBar(false);
-    return false;
+    return FailureExit(t, 4299, touched);
 }
 
-bool UploadSteps(TransferContext& t) {
+bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (!PassGates(t, Direction::Upload)) return EndSteps(t);
-    if (!StopDevice(t.link, t.gates)) return EndSteps(t);
+    if (!StopDevice(t.link, t.gates)) return FailureExit(t, 4307, touched = DeviceTouched::StopUncertain);
+    touched = DeviceTouched::Stopped;
 
     // The device's model becomes the program's, for this one check only.
     t.view.SetBusyPointer(true);
@@ -210,32 +221,20 @@ bool UploadSteps(TransferContext& t) {
         t.identity.AdoptDeviceModel = 0;
         t.link.CloseCommPort();
         t.view.SetBusyPointer(false);
-        if (!ok) {
-            ShowReplyFault(t.link.State(), kStoppedUnchangedText);
-            return EndSteps(t);
-        }
+        if (!ok) return FailureExit(t, 4307, touched);
         modelChecked = true;
     }
     t.identity.AdoptDeviceModel = 0;
     const int16_t deviceModel = t.doc.ModelIndex;
 
     t.view.SetStatusText(kReadingText);
-    if (!t.link.OpenCommPort()) {
-        FailureExit(t, 4307);
-        return false;
-    }
+    if (!t.link.OpenCommPort()) return FailureExit(t, 4307, touched);
     t.view.SetBusyPointer(true);
     t.view.SetBarValue(0);
     t.view.ShowBar(true);
     const uint8_t support = ProbeFirmwareSupport(t.link);
-    if (support == kFirmwareUnsupported || support == kFirmwareNoAnswer) {
-        FirmwareRefused(t, support);
-        return false;
-    }
-    if (support != kFirmwareSupported) {
-        FailureExit(t, 4307);
-        return false;
-    }
+    if (support == kFirmwareUnsupported || support == kFirmwareNoAnswer) return FirmwareRefused(t, support, touched);
+    if (support != kFirmwareSupported) return FailureExit(t, 4307, touched);
 
     if (t.doc.ProgramModified) {
         const bool goOn = t.services.AskToSaveChanges ? t.services.AskToSaveChanges() : AskToSaveChanges(t.doc);
@@ -259,13 +258,7 @@ bool UploadSteps(TransferContext& t) {
     DeviceSettingsBlock block;
     if (!ReadDeviceProgram(t.link, record) || !ReadDeviceSettingsBlock(t.link, block)) {
         ForgetSettingsPassword(block);
-        const std::string text = ResText(4307);
-        t.view.SetStatusText(text);
-        t.link.CloseCommPort();
-        t.view.SetBusyPointer(false);
-        Critical(WithReplyFault(text, t.link.State(), kStoppedUnchangedText));
-        t.view.ShowBar(false);
-        t.view.EnableTransferButtons(true);
+        FailureExit(t, 4307, touched);
         Call(t.services.SelectFirstContactCell);
         return false;
     }
@@ -310,21 +303,21 @@ std::string FirmwareNotSupportedText() {
 }
 
 bool DownloadProgram(TransferContext& t) {
+    DeviceTouched touched = DeviceTouched::Nothing;
     try {
-        return DownloadSteps(t);
+        return DownloadSteps(t, touched);
     } catch (const std::exception&) {
-        FailureExit(t, 4299);
-        return false;
+        return FailureExit(t, 4299, touched);
     }
 }
 
 bool UploadProgram(TransferContext& t) {
+    DeviceTouched touched = DeviceTouched::Nothing;
     try {
-        return UploadSteps(t);
+        return UploadSteps(t, touched);
     } catch (const std::exception&) {
         t.identity.AdoptDeviceModel = 0;
-        FailureExit(t, 4307);
-        return false;
+        return FailureExit(t, 4307, touched);
     }
 }
 

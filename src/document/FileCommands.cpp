@@ -62,6 +62,12 @@ std::string ReplaceInFileName(const std::string& path, const std::string& from, 
     return path.substr(0, nameStart) + ReplaceAll(path.substr(nameStart), from, to);
 }
 
+// True when something (a file, a folder, a link) has the path.
+bool PathTaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
 // The steps New and Open share once the document is in place.
 void SelectFirstCellAndForgetHistory() {
     Call(Hooks().DiselectNumberBar);
@@ -79,6 +85,11 @@ void ShowFolderNotWritable(int textId, const std::string& path) {
     ShowMessage(ResText(textId) + "\r\n\r\n" + FolderOf(path), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
 }
 
+// The program has a path: its folder is where the file dialogs start from now on.
+void RememberProgramFolder(const ProgramModel& doc) {
+    if (!doc.ProgramPath.empty()) FileCommands().LastProgramFolder = FolderOf(doc.ProgramPath);
+}
+
 // Open, once the file's lock is settled: the file becomes the program.
 void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramPath = file;
@@ -91,6 +102,7 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
         ResetProgram(doc);
         DropHeldLock();
     }
+    RememberProgramFolder(doc);
 }
 
 }  // namespace
@@ -109,6 +121,14 @@ FileCommandHooks& FileHooks() {
 std::string& DialogFileName() {
     static std::string name;
     return name;
+}
+
+std::string DialogStartName(const ProgramModel& doc) {
+    const std::string& last = DialogFileName();
+    const std::size_t slash = last.find_last_of('/');
+    std::string folder = doc.ProgramPath.empty() ? FileCommands().LastProgramFolder : FolderOf(doc.ProgramPath);
+    if (folder.empty() && slash != std::string::npos) folder = last.substr(0, slash + 1);
+    return JoinPath(folder, last.substr(slash + 1));
 }
 
 void InitFileCommands() { Hooks().ReleaseProgramFile = ReleaseProgramFile; }
@@ -163,7 +183,7 @@ void OpenProgram(ProgramModel& doc) {
         files.OpenWithoutDialog = false;
         file = files.CommandLineFile;
     } else {
-        auto chosen = FileDialogs().ShowOpenDialog(DialogFileName());
+        auto chosen = FileDialogs().ShowOpenDialog(DialogStartName(doc));
         if (!chosen || chosen->empty()) {
             Call(FileHooks().StartBlinkTimer);
             return;
@@ -172,8 +192,12 @@ void OpenProgram(ProgramModel& doc) {
         DialogFileName() = file;
     }
 
-    if (!IsFileVersionCompatible(file)) {
-        ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    // A file that cannot be read as a program, or one of a newer version,
+    // is refused before anything changes.
+    const ProgramFileCheck check = CheckProgramFile(file);
+    if (check != ProgramFileCheck::Readable) {
+        if (check == ProgramFileCheck::Unreadable) ShowUnableToOpenFile(file);
+        else ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         EnableGrid(true);
         return;
     }
@@ -198,6 +222,8 @@ void OpenProgram(ProgramModel& doc) {
     ConvertOldElementNumbers(doc);
     Call(Hooks().RefreshLadderViewWithChecks);
     Call(FileHooks().ActivateToolbox);
+    // The toolbox's rows show the comments of the program just read.
+    Call(Hooks().RefillSelectorRows);
     SelectFirstCellAndForgetHistory();
     Call(Hooks().ScrollEditorToTop);
     Call(FileHooks().StartBlinkTimer);
@@ -223,9 +249,16 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         targetPath = ReplaceInFileName(targetPath, "w53", "q53");
     }
 
-    if (saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
-        targetPath.empty() || IsReadOnlyProgram(doc.ProgramPath)) {
-        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogFileName(), "w53", "q53"));
+    bool askWhere = saveAs || doc.ProgramTitle == kUntitledTitle || EndsWith(doc.ProgramTitle, ".q50") ||
+                    targetPath.empty() || IsReadOnlyProgram(doc.ProgramPath);
+    // The new name of an old-format program may be another program's: that
+    // file is replaced only when the user says so, else the dialog asks where.
+    if (!askWhere && targetPath != doc.ProgramPath && PathTaken(targetPath) &&
+        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) !=
+            MsgResult::Yes)
+        askWhere = true;
+    if (askWhere) {
+        auto chosen = FileDialogs().ShowSaveDialog(ReplaceInFileName(DialogStartName(doc), "w53", "q53"));
         if (!chosen || chosen->empty()) return kSaveCancelled;
         targetPath = *chosen;
         targetTitle = TitleOfPath(targetPath);
@@ -250,9 +283,11 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
         AdoptPendingLock();
     }
+    LockSavedProgramFile();
 
     doc.ProgramPath = targetPath;
     doc.ProgramTitle = targetTitle;
+    RememberProgramFolder(doc);
     Call(Hooks().SetTitleBar);
     doc.ProgramModified = false;
     return kSaveDone;
@@ -270,7 +305,14 @@ bool OpenFileFromCommandLine(const std::string& commandLine) {
     files.CommandLineFile = path;
     if (path.empty()) return true;
 
-    if (!IsFileVersionCompatible(path)) {
+    switch (CheckProgramFile(path)) {
+    case ProgramFileCheck::Readable: break;
+    case ProgramFileCheck::Unreadable:
+        // Told, and the application starts with a new program.
+        ShowUnableToOpenFile(path);
+        files.CommandLineFile.clear();
+        return true;
+    case ProgramFileCheck::Newer:
         ShowMessage(kIncompatibleMessage, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         return false;
     }
@@ -295,6 +337,7 @@ void LoadStartupProgram(ProgramModel& doc) {
         if (LoadProgramFile(doc, file)) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
+            RememberProgramFolder(doc);
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.
@@ -311,6 +354,9 @@ int16_t SendProgramByMail(const ProgramModel& doc) {
     MailMessage message{kMailSubject, kMailBody, attachment, doc.ProgramTitle};
     Mail().Send(message, [](MailOutcome outcome) {
         if (outcome == MailOutcome::Failed) ShowMessage(kMailFailed, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+        if (outcome == MailOutcome::NoMailProgram)
+            ShowMessage(std::string(kMailFailed) + "\r\n\r\n" + ResText(4346), MsgButtons::OK, MsgIcon::Critical,
+                        kAppTitle);
     });
     return 0;
 }

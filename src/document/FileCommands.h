@@ -13,7 +13,10 @@
 //    the modified mark, the path and the title as they were and stops the
 //    command that asked for it;
 //  - the new file is locked before the old one is let go;
-//  - an Open that cannot read the file gives back the lock it took;
+//  - a file that cannot be read as a program (missing, unreadable, empty, not
+//    a regular file, too large, damaged) is refused with its path before
+//    anything changes; an Open that fails to read it later gives back the
+//    lock it took;
 //  - a program whose folder cannot be written opens read-only, without a
 //    lock, and its Save asks where to save it.
 #pragma once
@@ -39,9 +42,10 @@ inline constexpr int16_t kSaveWriteFailed = 75;    // the file could not be writ
 
 // ---- File dialogs ----------------------------------------------------------------
 
-// The Open and Save dialogs of program files. fileName is the name the dialog
-// starts with (a full path or a bare name, possibly empty). The result is the
-// chosen path, or nothing when the user cancelled.
+// The Open and Save dialogs of program files. fileName is what the dialog
+// starts with: a path in a folder (the file name may be empty), or a bare
+// name, possibly empty, shown in the user's documents folder. The result is
+// the chosen path, or nothing when the user cancelled.
 class ProgramFileDialogs {
 public:
     virtual ~ProgramFileDialogs() = default;
@@ -70,7 +74,8 @@ enum class MailOutcome {
     HandedOver,    // the mail program has the message; the user sends it there
     Cancelled,     // the user cancelled
     LogonFailed,   // the mail system refused the sign-on
-    Failed,        // no mail program answered, or it reported a failure
+    NoMailProgram, // no mail program is set up
+    Failed,        // the mail program reported a failure
 };
 
 class MailService {
@@ -122,9 +127,14 @@ void InitFileCommands();
 // "Taleron      ( <title> )  ( <path> )".
 std::string TitleBarText(const ProgramModel& doc = Program());
 
-// The file name the Open and Save dialogs start with; it carries over from one
-// use to the next.
+// The file name last chosen in the Open and Save dialogs; it carries over from
+// one use to the next.
 std::string& DialogFileName();
+// What the Open and Save dialogs start with: the file name last chosen in them,
+// in the folder of the current program, else of the program last opened or
+// saved, else of that file name. Before any of these, only the name: the
+// dialog then starts in the user's documents folder.
+std::string DialogStartName(const ProgramModel& doc = Program());
 
 // The save question of New, Open and the upload from the device: when the
 // program is modified, asks whether to save it (Yes, No, Cancel). True when
@@ -151,7 +161,8 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc = Program());
 // Start-up, before the main window loads: takes the program file named on the
 // command line (argv[1]; double quotes around it are removed when it has both),
 // checks its version and locks it. False when the application must end: the
-// message has been shown.
+// message has been shown. A file that cannot be read is named in a message and
+// forgotten: the application starts with a new program.
 bool OpenFileFromCommandLine(const std::string& commandLine);
 
 // The editor's start-up: reads the command-line file into the document (path

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Messages.h"
-#include "base/StringTable.h"
 
 namespace taleron {
 namespace {
@@ -292,6 +292,19 @@ bool ReadBlocks(Reader& r, std::array<std::array<uint8_t, Fields>, Blocks>& tabl
     return true;
 }
 
+// A path restored from the autosave file is one Save may write to without
+// asking: absolute, named like a program file (".q53", or ".w53" and ".q50",
+// which Save itself renames or asks about), in a folder that is there.
+bool IsRestorablePath(const std::string& path) {
+    auto endsWith = [&](std::string_view tail) {
+        return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (path.empty() || path.front() != '/') return false;
+    if (!endsWith(".q53") && !endsWith(".w53") && !endsWith(".q50")) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(FolderOf(path), ec);
+}
+
 bool ReadDocument(Reader& r, ProgramModel& doc, bool restoreTitleAndPath, int itemCount,
                   bool& versioned) {
     // Version line: present when the first text item contains "VERSION".
@@ -319,8 +332,15 @@ bool ReadDocument(Reader& r, ProgramModel& doc, bool restoreTitleAndPath, int it
     std::string title, path;
     if (!r.ReadText(title, "the title") || !r.ReadText(path, "the path")) return false;
     if (restoreTitleAndPath) {
-        doc.ProgramTitle = title;
-        doc.ProgramPath = path;
+        // The path decides where Save writes without asking: a path that
+        // cannot be a program file of the user's leaves the program untitled.
+        if (IsRestorablePath(path)) {
+            doc.ProgramTitle = title;
+            doc.ProgramPath = path;
+        } else {
+            doc.ProgramTitle = kUntitledTitle;
+            doc.ProgramPath.clear();
+        }
     }
 
     for (auto& cell : doc.Ladder.LadderCells) {
@@ -423,10 +443,16 @@ std::string ProgramFileText(const ProgramModel& doc, CodePage cp) {
 ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& bytes, CodePage cp,
                                        bool restoreTitleAndPath) {
     doc.FileVersionText.clear();
+    ProgramFileReadResult result;
+    // No file the program writes holds a NUL byte; read on, the items after
+    // one would come from the wrong places.
+    if (const auto nul = bytes.find('\0'); nul != std::string::npos) {
+        result.failure = "a NUL byte at offset " + std::to_string(nul);
+        return result;
+    }
     Reader r{ItemReader(bytes), cp, false, {}};
     const int itemCount = r.items.CountTextItems();
     bool versioned = false;
-    ProgramFileReadResult result;
     result.ok = ReadDocument(r, doc, restoreTitleAndPath, itemCount, versioned);
     result.failure = r.failure;
     return result;
@@ -434,41 +460,52 @@ ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& byt
 
 std::string AutosaveFilePath() { return JoinPath(DataFolder(), "def.txt"); }
 
+bool WriteProgramFile(const ProgramModel& doc, const std::string& path, std::string& error, WriteMode mode) {
+    return WriteFileAtomically(path, ProgramFileText(doc, ProgramFileCodePage()), error, mode);
+}
+
 bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode mode) {
     std::string error;
-    if (!WriteFileAtomically(path, ProgramFileText(doc, ProgramFileCodePage()), error, mode)) {
+    if (!WriteProgramFile(doc, path, error, mode)) {
         ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle);
         return false;
     }
     return true;
 }
 
+void ShowUnableToOpenFile(const std::string& path) {
+    ShowMessage(UnableToOpenFileText(path), MsgButtons::OK, MsgIcon::Critical);
+}
+
 bool LoadProgramFile(ProgramModel& doc, const std::string& path) {
     std::string bytes, error;
-    bool ok = ReadWholeFile(path, bytes, error);
+    bool ok = ReadWholeFile(path, bytes, error, kLargestProgramFile);
     if (ok) {
         ok = ParseProgramFile(doc, bytes, ProgramFileCodePage(), path == AutosaveFilePath()).ok;
     } else {
         doc.FileVersionText.clear();
     }
     if (!ok) {
-        ShowMessage(ResText(4226) + path, MsgButtons::OK, MsgIcon::Critical);
+        ShowUnableToOpenFile(path);
         return false;
     }
     if (Hooks().ApplyModelToSelector) Hooks().ApplyModelToSelector();
     return true;
 }
 
-bool IsFileVersionCompatible(const std::string& path) {
+ProgramFileCheck CheckProgramFile(const std::string& path) {
     std::string bytes, error;
-    if (!ReadWholeFile(path, bytes, error) || bytes.empty()) return false;
-    std::size_t end = bytes.find_first_of("\r\n");
-    std::string line = bytes.substr(0, end);
-    if (line.find("VERSION") == std::string::npos) return true;
+    if (!ReadWholeFile(path, bytes, error, kLargestProgramFile) || bytes.empty() ||
+        bytes.find('\0') != std::string::npos)
+        return ProgramFileCheck::Unreadable;
+    std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
+    if (line.find("VERSION") == std::string::npos) return ProgramFileCheck::Readable;
     for (auto at = line.find("VERSION-"); at != std::string::npos; at = line.find("VERSION-"))
         line.erase(at, 8);
-    return line.size() >= 3 && line[2] == '1';
+    return line.size() >= 3 && line[2] == '1' ? ProgramFileCheck::Readable : ProgramFileCheck::Newer;
 }
+
+bool IsFileVersionCompatible(const std::string& path) { return CheckProgramFile(path) == ProgramFileCheck::Readable; }
 
 void ConvertOldElementNumbers(ProgramModel& doc) {
     for (auto& cell : doc.Ladder.LadderCells) {

@@ -15,6 +15,12 @@ namespace taleron {
 // Version of this program as it is written into the first line of a file.
 inline constexpr const char* kAppVersionText = "4.1.20";
 
+// The largest program file read. The writer's largest file is about 190 KB:
+// 813 lines with every field at its longest (600-character line comments,
+// 50-character element comments, a path of 4096 bytes); a file beyond this
+// bound cannot be a program file and is refused before it is read.
+inline constexpr std::size_t kLargestProgramFile = 1u << 20;
+
 // The bytes of the file for a document (current layout, CR LF line ends).
 std::string ProgramFileText(const ProgramModel& doc, CodePage cp);
 
@@ -26,9 +32,16 @@ struct ProgramFileReadResult {
 
 // Reads file bytes into doc, item by item. On failure the fields read before
 // it keep the values read and all others keep their previous values. The title
-// and path are taken from the file only when restoreTitleAndPath is set.
+// and path are taken from the file only when restoreTitleAndPath is set, and
+// then only a path Save may write to: absolute, ending in ".q53", ".w53" or
+// ".q50", in a folder that is there; any other leaves the program untitled.
 ProgramFileReadResult ParseProgramFile(ProgramModel& doc, const std::string& bytes, CodePage cp,
                                        bool restoreTitleAndPath);
+
+// Writes doc to path as SaveProgramFile does, without a message: on failure
+// returns false and the failure's description in error.
+bool WriteProgramFile(const ProgramModel& doc, const std::string& path, std::string& error,
+                      WriteMode mode = WriteMode::Durable);
 
 // Writes doc to path in the current layout, through a temporary file renamed
 // over the target (flushed to the disk unless mode is Scratch). A failure
@@ -42,9 +55,22 @@ bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode
 // fitted to the model.
 bool LoadProgramFile(ProgramModel& doc, const std::string& path);
 
+// What Open and start-up learn of a program file before they take it.
+enum class ProgramFileCheck {
+    Readable,    // a program file this program can read
+    Newer,       // its first line names a version this program cannot read
+    Unreadable,  // missing, no right to read it, empty, not a regular file (a
+                 // folder, a named pipe), larger than any program file, or
+                 // holding a byte no program file holds (NUL)
+};
+ProgramFileCheck CheckProgramFile(const std::string& path);
+
 // False when the file's first line names a version this program cannot read,
 // or when the file cannot be read at all.
 bool IsFileVersionCompatible(const std::string& path);
+
+// "Unable to open file." followed by the path (error icon, application title).
+void ShowUnableToOpenFile(const std::string& path);
 
 // Converts element numbers of very old files: 49..64 -> 210..225, 10..24 -> 170..184.
 void ConvertOldElementNumbers(ProgramModel& doc);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/AppPaths.h"
+#include "base/FileIo.h"
 
 namespace taleron {
 namespace {
@@ -37,42 +38,73 @@ bool FolderNotWritable(int openErrno, const std::string& lockPath) {
     return ::lstat(lockPath.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// Opens and flocks the lock file of a program path. The lock file is never
-// followed through a symbolic link and never truncated. Its previous owner
-// may delete it between our open and our flock; then the descriptor locks a
-// file nobody else can find, so the open is repeated on the new file.
-int OpenAndLock(const std::string& programPath) {
-    const std::string lockPath = LockFilePath(programPath);
-    ProgramLocks().RefusedForWriteAccess = false;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        if (fd < 0) {
-            ProgramLocks().RefusedForWriteAccess = FolderNotWritable(errno, lockPath);
-            return -1;
-        }
-        struct stat held {};
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        struct stat named {};
-        if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
-            return fd;
+// Holds the program file itself with a flock as well (when it is there), so
+// that a second copy finds it locked under any name, a hard link's included.
+// -1 when there is no regular file to hold, or the file system cannot lock
+// it; -2 when another copy holds it.
+int LockProgramItself(const std::string& resolved) {
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        return -1;
     }
-    return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? -2 : -1;
+    }
+    return fd;
 }
 
 // Deletes the lock file while still holding it, then closes it, so nobody can
 // take the lock of a file that is about to disappear.
-void Unlock(int& fd, std::string& path) {
-    if (fd >= 0) {
-        ::unlink(LockFilePath(path).c_str());
-        ::close(fd);
+void Unlock(ProgramFileLock& lock) {
+    if (lock.LockFd >= 0) {
+        ::unlink(lock.LockFile.c_str());
+        ::close(lock.LockFd);
     }
-    fd = -1;
-    path.clear();
+    if (lock.FileFd >= 0) ::close(lock.FileFd);
+    lock = ProgramFileLock{};
+}
+
+// Opens and flocks the lock file of a program path, then the program file.
+// The lock file is never followed through a symbolic link and never
+// truncated. Its previous owner may delete it between our open and our flock;
+// then the descriptor locks a file nobody else can find, so the open is
+// repeated on the new file.
+bool OpenAndLock(const std::string& programPath, ProgramFileLock& lock) {
+    lock = ProgramFileLock{};
+    lock.Path = programPath;
+    lock.Resolved = ResolvedPath(programPath);
+    lock.LockFile = LockFilePath(programPath);
+    ProgramLocks().RefusedForWriteAccess = false;
+    for (int attempt = 0; attempt < 5 && lock.LockFd < 0; ++attempt) {
+        int fd = ::open(lock.LockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0) {
+            ProgramLocks().RefusedForWriteAccess = FolderNotWritable(errno, lock.LockFile);
+            return false;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        struct stat named {};
+        if (::lstat(lock.LockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            lock.LockFd = fd;
+        else
+            ::close(fd);
+    }
+    if (lock.LockFd < 0) return false;
+    lock.FileFd = LockProgramItself(lock.Resolved);
+    if (lock.FileFd == -2) {  // another copy has the file under another name
+        Unlock(lock);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,7 +114,7 @@ ProgramLockState& ProgramLocks() {
     return state;
 }
 
-std::string LockFilePath(const std::string& programPath) { return programPath + ".temp"; }
+std::string LockFilePath(const std::string& programPath) { return ResolvedPath(programPath) + ".temp"; }
 
 std::string GetLadFilePath(const std::string& programPath) {
     // A program opened read-only has its device image in the data folder; so
@@ -103,42 +135,31 @@ bool TryLockProgramFile(const std::string& programPath) {
     DropPendingLock();
     locks.RefusedForWriteAccess = false;
     if (programPath.empty()) return false;
-    int fd = OpenAndLock(programPath);
-    if (fd < 0) return false;
-    locks.PendingLockFileNo = fd;
-    locks.PendingPath = programPath;
-    return true;
+    return OpenAndLock(programPath, locks.Pending);
 }
 
 bool LockProgramFile(const std::string& programPath) {
     if (programPath.empty()) return true;
-    int fd = OpenAndLock(programPath);
-    if (fd < 0) return false;
-    auto& locks = ProgramLocks();
+    ProgramFileLock lock;
+    if (!OpenAndLock(programPath, lock)) return false;
     DropHeldLock();
-    locks.LockFileNo = fd;
-    locks.LockedPath = programPath;
+    ProgramLocks().Held = lock;
     return true;
 }
 
 void AdoptPendingLock() {
     auto& locks = ProgramLocks();
-    if (locks.PendingLockFileNo < 0) return;
+    if (locks.Pending.LockFd < 0) return;
     DropHeldLock();
-    locks.LockFileNo = locks.PendingLockFileNo;
-    locks.LockedPath = locks.PendingPath;
-    locks.PendingLockFileNo = -1;
-    locks.PendingPath.clear();
+    locks.Held = locks.Pending;
+    locks.Pending = ProgramFileLock{};
 }
 
-void DropPendingLock() {
-    auto& locks = ProgramLocks();
-    Unlock(locks.PendingLockFileNo, locks.PendingPath);
-}
+void DropPendingLock() { Unlock(ProgramLocks().Pending); }
 
 void DropHeldLock() {
     auto& locks = ProgramLocks();
-    Unlock(locks.LockFileNo, locks.LockedPath);
+    Unlock(locks.Held);
     locks.ReadOnlyPath.clear();
 }
 
@@ -152,8 +173,17 @@ bool IsReadOnlyProgram(const std::string& programPath) {
 }
 
 bool HoldsProgramLock(const std::string& programPath) {
-    const auto& locks = ProgramLocks();
-    return locks.LockFileNo >= 0 && !programPath.empty() && locks.LockedPath == programPath;
+    const auto& held = ProgramLocks().Held;
+    if (held.LockFd < 0 || programPath.empty()) return false;
+    return held.Path == programPath || held.Resolved == ResolvedPath(programPath);
+}
+
+void LockSavedProgramFile() {
+    auto& held = ProgramLocks().Held;
+    if (held.LockFd < 0) return;
+    const int fd = LockProgramItself(held.Resolved);
+    if (held.FileFd >= 0) ::close(held.FileFd);
+    held.FileFd = fd < 0 ? -1 : fd;
 }
 
 void ReleaseProgramFile(const std::string& programPath) {

@@ -6,6 +6,11 @@
 // simply taken over. Releasing a program deletes its lock file and its side
 // files: the device image file (GetLadFilePath) and the ".ret" file.
 //
+// The lock is the file's own, whatever name reaches it: P is resolved first
+// (symbolic links followed), so the lock file lies beside the file itself, and
+// the program file is held with a flock too, which a second copy meets through
+// a hard link (the same device and inode) under another name.
+//
 // Side-file names are derived from the file name only: the extension is what
 // follows the last "." of the file name, never a "." of a folder name.
 #pragma once
@@ -14,13 +19,21 @@
 
 namespace taleron {
 
-// The lock this process holds for its program, and the one just taken by
-// TryLockProgramFile that the caller adopts once the old one is released.
+// One lock taken for a program path.
+struct ProgramFileLock {
+    int LockFd = -1;        // the lock file, held open with an exclusive flock; -1 none
+    int FileFd = -1;        // the program file itself, flocked as well; -1 when it had no file
+    std::string Path;       // the program path the lock was taken for
+    std::string Resolved;   // that path resolved (ResolvedPath)
+    std::string LockFile;   // the lock file taken
+};
+
+// The lock this process holds for its program (LockFileNo), and the one just
+// taken by TryLockProgramFile that the caller adopts once the old one is
+// released (PendingLockFileNo).
 struct ProgramLockState {
-    int LockFileNo = -1;          // descriptor of the held lock file, -1 none
-    std::string LockedPath;       // program path the held lock belongs to
-    int PendingLockFileNo = -1;   // descriptor taken by TryLockProgramFile
-    std::string PendingPath;
+    ProgramFileLock Held;
+    ProgramFileLock Pending;
     // The last lock refused was refused because the program's folder cannot
     // be written (not because another copy holds it).
     bool RefusedForWriteAccess = false;
@@ -30,7 +43,7 @@ struct ProgramLockState {
 };
 ProgramLockState& ProgramLocks();
 
-// The lock file of a program path: P + ".temp".
+// The lock file of a program path: P resolved, + ".temp".
 std::string LockFilePath(const std::string& programPath);
 // The device image file: P with the extension of its file name replaced by
 // ".LAD" (appended when the name has none); for an empty P, a program opened
@@ -78,7 +91,12 @@ bool IsReadOnlyProgram(const std::string& programPath);
 // (never P itself).
 void DeleteSideFiles(const std::string& programPath);
 
-// True when this process holds the lock of P.
+// True when this process holds the lock of P, under this name or another
+// that resolves to the same file.
 bool HoldsProgramLock(const std::string& programPath);
+
+// After a save of the held program, whose write put a new file in the place
+// of the old: the flock of the program file moves to the new file.
+void LockSavedProgramFile();
 
 }  // namespace taleron

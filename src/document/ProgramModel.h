@@ -225,11 +225,13 @@ DocumentHooks& Hooks();
 // Whether a simulation runs, as the hook SimulationRuns tells.
 bool SimulationRunning();
 
-// State of the file commands that NewProgram reads: the file named on the
-// command line or last dropped.
+// State of the file commands: the file named on the command line or last
+// dropped (NewProgram reads it), and the folder of the program last opened or
+// saved, where the file dialogs start (empty before there is one).
 struct FileCommandState {
     std::string CommandLineFile;
     bool OpenWithoutDialog = false;
+    std::string LastProgramFolder;
 };
 FileCommandState& FileCommands();
 

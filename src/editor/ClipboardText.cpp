@@ -211,20 +211,15 @@ CutCopyResult CutCopySelection(bool cut, bool line, int lineStart) {
     return r;
 }
 
-// The text is pasted into a copy of the cells: only a paste that writes them
-// records an undo step (and marks the program modified) before they change.
+// The undo step (and with it the modified mark) is recorded before the text
+// is looked at, whether the paste then writes the cells or not.
 PasteResult PasteAtSelection(const std::string& text, bool line, int lineStart) {
     const auto& ed = Editor();
     if (line && lineStart < 0) return {};
+    RecordUndoStep();
     auto& cells = Program().Ladder.LadderCells;
-    LadderGrid pasted = cells;
-    const PasteResult r = line ? PasteClipText(pasted, text, false, lineStart, 0)
-                               : PasteClipText(pasted, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
-    if (r.outcome == PasteOutcome::Written) {
-        RecordUndoStep();
-        cells = pasted;
-    }
-    return r;
+    return line ? PasteClipText(cells, text, false, lineStart, 0)
+                : PasteClipText(cells, text, true, ed.SelectedCellPos, ed.SelectedCellKind);
 }
 
 }  // namespace taleron

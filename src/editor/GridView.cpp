@@ -149,6 +149,18 @@ double EditorGrowth(int screenWidth, int screenHeight) {
     return std::max(1.0, std::min(byHeight, byWidth));
 }
 
+double EditorScaleInClientArea(double screenScale, int clientWidth, int clientHeight) {
+    if (clientWidth <= 0 || clientHeight <= 0) return screenScale;
+    // Two pixels spare each way: the elements are placed on whole pixels.
+    constexpr double kRounding = 30;
+    const double byHeight =
+        (clientHeight * 15.0 - kErrorListLeastTwips - kRounding) / (kGridHostHeightTwips + kScrollBarTwips);
+    const double besideToolbox = clientWidth * 15.0 - kToolboxExpandedTwips - kRounding;
+    const double byCells = besideToolbox / kCellColumnsWidthTwips;
+    const double grownByAllColumns = std::max(1.0, besideToolbox / kEditorDesignWidthTwips);
+    return std::max(0.5, std::min({screenScale, byHeight, byCells, grownByAllColumns}));
+}
+
 int HScrollMaximum(int hostW, int editorW, int cellW) {
     if (cellW <= 0) return 1;
     return RoundHalfEven(static_cast<double>(hostW - editorW) / cellW) + 1;

@@ -92,6 +92,21 @@ inline constexpr int kEditorDesignWidthTwips = 14985;  // the vertical scroll ba
 inline constexpr int kToolboxExpandedTwips = 3120;
 double EditorGrowth(int screenWidthPixels, int screenHeightPixels);
 
+// The scale of the editor's cells in a main window whose client area (where
+// the editor, the toolbox and the error list are docked) is w x h pixels: the
+// scale the screen gives them (its shrink, or its growth), but never more
+// than lets the ten lines, with the horizontal scroll bar under them, stand
+// above the error list's least height, and the columns of cells, from the
+// line numbers to the coil, beside the expanded toolbox; above their design
+// size only as far as every column, the comments too, stands there. The
+// cells follow the window as they follow the screen; they never shrink below
+// half their design.
+inline constexpr int kGridHostHeightTwips = 7575;
+inline constexpr int kScrollBarTwips = 255;
+inline constexpr int kErrorListLeastTwips = 1155;
+inline constexpr int kCellColumnsWidthTwips = 10800;  // line numbers to the coil, and the vertical scroll bar
+double EditorScaleInClientArea(double screenScale, int clientWidthPixels, int clientHeightPixels);
+
 // Max of the horizontal scroll bar when the editor is narrower than the grid host.
 int HScrollMaximum(int gridHostWidth, int editorWidth, int cellWidth);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/AppPaths.h"
+#include "base/Messages.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -145,7 +146,15 @@ bool ClassUndoRedo::Add(bool redo, int16_t charPointer, bool bLine) {
     ::mkdir(Folder(redo).c_str(), 0700);
     int16_t& index = redo ? redoIndex_ : undoIndex_;
     const int slot = (index + 1) % kSlots;
-    if (!SaveProgramFile(doc_, SnapshotPath(redo, slot), WriteMode::Scratch)) return false;
+    std::string error;
+    if (!WriteProgramFile(doc_, SnapshotPath(redo, slot), error, WriteMode::Scratch)) {
+        // Told once; the edits go on without history steps until a snapshot
+        // can be written again.
+        if (!snapshotFailureTold_) ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle);
+        snapshotFailureTold_ = true;
+        return false;
+    }
+    snapshotFailureTold_ = false;
     (redo ? redoSteps_ : undoSteps_)[slot] = {charPointer, bLine};
     index = static_cast<int16_t>(slot);
     return true;
@@ -161,12 +170,12 @@ bool ClassUndoRedo::AddUndoAction(int16_t charPointer, bool bLine) {
 bool ClassUndoRedo::AddRedoAction(int16_t charPointer, bool bLine) { return Add(true, charPointer, bLine); }
 
 bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
+    if (!(redo ? CanRedoMore() : CanUndoMore())) return false;
     int16_t& index = redo ? redoIndex_ : undoIndex_;
     const Step step = (redo ? redoSteps_ : undoSteps_)[index];
     bLine = step.bLine;
     charPointer = step.CharPointer;
     const std::string snapshot = SnapshotPath(redo, index);
-    if (::access(snapshot.c_str(), F_OK) != 0) return false;
     // The snapshot is read into a copy and taken only when it was read whole.
     auto scratch = std::make_unique<ProgramModel>(doc_);
     const bool read = LoadProgramFile(*scratch, snapshot);
@@ -184,8 +193,9 @@ bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
         scratch->ProgramModified = doc_.ProgramModified;
         doc_ = std::move(*scratch);
     }
-    // A snapshot that cannot be read (the reader has said so) is dropped all
-    // the same, so the next step goes on to the one before it.
+    // A snapshot that cannot be read, damaged or gone (the reader has said
+    // so), is dropped all the same, so the next step goes on to the one
+    // before it.
     ::unlink(snapshot.c_str());
     index = static_cast<int16_t>(index == 0 ? kSlots - 1 : index - 1);
     return read;

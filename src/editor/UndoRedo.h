@@ -28,11 +28,12 @@ public:
 
     bool ClearAllUndoRedoActions();
     // Writes the document as the next undo snapshot. False when the snapshot
-    // could not be written; the step is then not counted.
+    // could not be written; the step is then not counted. A failure is told
+    // once, not again until a snapshot has been written.
     bool AddUndoAction(int16_t charPointer, bool bLine);
     // Restores the newest undo snapshot. False when there is none, or when it
-    // could not be read: the document then stays as it is, the unreadable
-    // snapshot is dropped and the next undo goes on to the step before it.
+    // could not be read (damaged or gone): the document then stays as it is,
+    // the snapshot is dropped and the next undo goes on to the step before it.
     bool PerformUndoAction(int16_t& charPointer, bool& bLine);
     bool CanUndoMore() const;
     bool PerformRedoAction(int16_t& charPointer, bool& bLine);
@@ -61,6 +62,7 @@ private:
     int16_t undoIndex_ = 0;
     int16_t redoIndex_ = 0;
     bool inRedo_ = false;
+    bool snapshotFailureTold_ = false;  // a failed snapshot write was told; not again until one succeeds
     std::array<Step, 26> undoSteps_{};
     std::array<Step, 26> redoSteps_{};
 };

@@ -20,9 +20,10 @@ namespace simvane {
 
 namespace {
 
-// Opens an existing regular file; -1 with errno set otherwise.
+// Opens an existing regular file; -1 with errno set otherwise. The open does
+// not wait: a named pipe in the file's place is refused, not waited on.
 int OpenRegular(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -46,7 +46,7 @@ std::string PayloadFilePath() { return JoinPath(DataFolder(), "ZBLX.bin"); }
 
 bool ReadFileBytes(const std::string& path, Bytes& bytes, std::string& error) {
     std::string text;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error, kLargestPackage)) return false;
     bytes.assign(text.begin(), text.end());
     return true;
 }

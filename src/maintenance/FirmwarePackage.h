@@ -46,6 +46,11 @@ inline constexpr std::size_t kRecordDataSize = 128;
 inline constexpr std::size_t kRecordCount = 544;
 inline constexpr std::size_t kRecordPackageSize = kRecordHeaderSize + kRecordCount * kRecordSize;  // 75136
 inline constexpr int kFirmwareHelpContext = 15;
+// The largest package either layout can use: a chunk whose length field lies
+// at the last offset of the chunk area, 66105, carrying the most a 16-bit
+// length allows (32767 bytes). No byte beyond it is ever read, so a larger
+// file is refused before it is read.
+inline constexpr std::size_t kLargestPackage = kChunkAreaEnd + 1 + 32767;  // 98874
 
 // "ZBLX.bin" in the data folder.
 std::string PayloadFilePath();
@@ -85,7 +90,9 @@ bool CheckPackageCompatibility(const std::string& path, FirmwareState& state = F
 bool ExtractPackagePayload(const std::string& path);
 void DeletePayloadFile();
 
-// Reads a whole file into bytes; false with a description on failure.
+// Reads a whole package (or the payload file) into bytes; false with a
+// description on failure, also for a file that is not a regular file or is
+// larger than kLargestPackage.
 bool ReadFileBytes(const std::string& path, Bytes& bytes, std::string& error);
 
 }  // namespace taleron

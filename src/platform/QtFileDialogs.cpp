@@ -1,16 +1,30 @@
 #include "platform/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace taleron {
 namespace {
 
-// Shows a prepared dialog starting with fileName; the chosen path as the
-// file system spells it, or nothing when the user cancelled.
+// The user's documents folder, or the home folder when there is none.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+// Shows a prepared dialog starting with fileName (in its folder, or in the
+// documents folder when it names none); the chosen path as the file system
+// spells it, or nothing when the user cancelled. The dialog never starts
+// where Qt's own memory of the last folder would put it.
 std::optional<std::string> Run(QFileDialog& dialog, const std::string& fileName) {
     dialog.setDefaultSuffix(QStringLiteral("q53"));
-    if (!fileName.empty()) dialog.selectFile(QFile::decodeName(fileName.c_str()));
+    const QString start = QFile::decodeName(fileName.c_str());
+    const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
+    dialog.setDirectory(slash < 0 ? DocumentsFolder() : start.left(slash + 1));
+    const QString name = start.mid(slash + 1);
+    if (!name.isEmpty()) dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;

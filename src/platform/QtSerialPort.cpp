@@ -135,9 +135,73 @@ void QtLinkClock::WaitForEvents(int64_t deadlineMs) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+namespace {
+
+// The locale the user's dates are written in, as the C library takes it:
+// LC_ALL, else LC_TIME, else LANG.
+QLocale DateLocale() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) return QLocale(QString::fromLocal8Bit(value));
+    }
+    return QLocale::c();
+}
+
+// A short date pattern in the make of the Windows setting that the device
+// date's order is taken from: day, month and year as numbers, day and month
+// with two digits (a month by name only after the day), one separator of
+// "/", "-" or "." between them, in the pattern's own order of day, month,
+// year; month, day, year; or year, month, day. Spaces and direction marks
+// around the separators and a separator after the last field are dropped.
+// A pattern of any other make is given back as it is.
+QString ListedDatePattern(const QString& pattern) {
+    QString fields[3], gaps[4];  // gaps[k]: the text before field k, gaps[3] after the last
+    int n = 0;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'd' || c == u'M' || c == u'y') {
+            if (n == 3) return pattern;
+            int j = i;
+            while (j < pattern.size() && pattern[j] == c) ++j;
+            fields[n++] = pattern.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c.isLetter() || c == u'\'') return pattern;
+        if (!c.isSpace() && c.category() != QChar::Other_Format) gaps[n] += c;
+        ++i;
+    }
+    const QString sep = gaps[1];
+    if (n != 3 || !gaps[0].isEmpty() || sep.size() != 1 || !QStringLiteral("/-.").contains(sep) || gaps[2] != sep ||
+        (!gaps[3].isEmpty() && gaps[3] != sep))
+        return pattern;
+    const QString order = QString(fields[0][0]) + fields[1][0] + fields[2][0];
+    if (order != u"dMy" && order != u"Mdy" && order != u"yMd") return pattern;
+    QString out[3];
+    for (int k = 0; k < 3; ++k) {
+        const QString& f = fields[k];
+        if (f[0] == u'd' && f.size() <= 2) out[k] = QStringLiteral("dd");
+        else if (f[0] == u'M' && f.size() <= 2) out[k] = QStringLiteral("MM");
+        else if (f == u"MMM" && order == u"dMy") out[k] = f;
+        else if (f == u"yy" || f == u"yyyy") out[k] = f;
+        else return pattern;
+    }
+    return out[0] + sep + out[1] + sep + out[2];
+}
+
+}  // namespace
+
+std::string SystemShortDatePattern() {
+    const QLocale locale = DateLocale();
+    // The C and POSIX locales (C.UTF-8 too) have no date order of their own:
+    // the ISO one.
+    if (locale.language() == QLocale::C) return "yyyy-MM-dd";
+    return ListedDatePattern(locale.dateFormat(QLocale::ShortFormat)).toStdString();
+}
+
 void InstallQtDateFormats() {
     SystemDateFormats& f = DateFormats();
-    f.ShortDatePattern = [] { return QLocale::system().dateFormat(QLocale::ShortFormat).toStdString(); };
+    f.ShortDatePattern = SystemShortDatePattern;
     f.LongTime = [](int h, int m, int s) {
         // The long format names the time zone too; a device time has none.
         QString format = QLocale::system().timeFormat(QLocale::LongFormat);

@@ -54,6 +54,11 @@ private:
     QTimer wake_;
 };
 
+// The short date pattern of the locale the user's dates are written in,
+// made like the Windows setting it stands in for, so that its order of day,
+// month and year is one the device date knows; "yyyy-MM-dd" for the C and
+// POSIX locales.
+std::string SystemShortDatePattern();
 // The system's short date pattern and long time format from the locale.
 void InstallQtDateFormats();
 

@@ -1,10 +1,12 @@
 #include "platform/QtUserSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 #include "base/AppPaths.h"
@@ -78,8 +80,14 @@ QString IniUserSettings::FileOf(const std::string& app) const {
     return folder_ + "/" + name + ".ini";
 }
 
+bool IniUserSettings::Usable(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 std::string IniUserSettings::GetSetting(const std::string& app, const std::string& section,
                                         const std::string& key, const std::string& defaultValue) {
+    if (!Usable(FileOf(app))) return defaultValue;
     QSettings settings(FileOf(app), TextIniFormat());
     QVariant v = settings.value(QString::fromStdString(section) + "/" + QString::fromStdString(key));
     return v.isValid() ? v.toString().toStdString() : defaultValue;
@@ -88,6 +96,7 @@ std::string IniUserSettings::GetSetting(const std::string& app, const std::strin
 void IniUserSettings::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                                   const std::string& value) {
     QDir().mkpath(folder_);
+    if (!Usable(FileOf(app))) return;
     QSettings settings(FileOf(app), TextIniFormat());
     settings.setValue(QString::fromStdString(section) + "/" + QString::fromStdString(key),
                       QString::fromStdString(value));

@@ -22,6 +22,11 @@ public:
     QString FileOf(const std::string& app) const;
 
 private:
+    // False when something other than a regular file has the file's name (a
+    // named pipe would hold the read for ever): its settings then read as
+    // their defaults and nothing is stored.
+    static bool Usable(const QString& file);
+
     QString folder_;
 };
 

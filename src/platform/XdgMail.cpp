@@ -9,6 +9,9 @@
 namespace taleron {
 namespace {
 
+// xdg-email's exit status when it finds no mail program to hand the message to.
+constexpr int kXdgNoMethod = 3;
+
 // The name the attachment carries: the program's title, unless that could
 // name anything but a plain file in the folder.
 QString AttachmentFileName(const std::string& name) {
@@ -29,7 +32,7 @@ QString MakePrivateFolder() {
 
 void XdgMail::Send(const MailMessage& message, std::function<void(MailOutcome)> done) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (program.isEmpty()) return done(MailOutcome::Failed);
+    if (program.isEmpty()) return done(MailOutcome::NoMailProgram);
 
     // The mail program reads the attachment when the user sends, so the copy
     // stays after Send returns.
@@ -52,7 +55,10 @@ void XdgMail::Send(const MailMessage& message, std::function<void(MailOutcome)> 
         done(outcome);
     };
     QObject::connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit && code == 0 ? MailOutcome::HandedOver : MailOutcome::Failed);
+        if (status != QProcess::NormalExit) return finish(MailOutcome::Failed);
+        finish(code == 0 ? MailOutcome::HandedOver
+               : code == kXdgNoMethod ? MailOutcome::NoMailProgram
+                                      : MailOutcome::Failed);
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) finish(MailOutcome::Failed);

@@ -4,7 +4,8 @@
 // xdg-email may take seconds to find that no mail program is set up, and with
 // some mail programs it returns only when their window closes; so its result
 // is awaited without stopping the program: the outcome arrives from the event
-// loop when xdg-email ends (0: handed over; anything else: failed).
+// loop when xdg-email ends (0: handed over; 3: no mail program is set up;
+// anything else: failed).
 #pragma once
 
 #include <QString>

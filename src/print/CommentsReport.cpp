@@ -92,13 +92,35 @@ void PrintCommentSectionTitle(ReportRun& run, const std::string& title) {
     PrintReportLine(run, "");
 }
 
+// The parts of a line comment between its line breaks (CR LF, CR or LF).
+std::vector<std::string> CommentParts(const std::string& comment) {
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < comment.size(); ++i) {
+        const char c = comment[i];
+        if (c != '\r' && c != '\n') {
+            parts.back() += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < comment.size() && comment[i + 1] == '\n') ++i;
+        parts.emplace_back();
+    }
+    return parts;
+}
+
 void PrintLineComments(ReportRun& run) {
     PrintCommentSectionTitle(run, "Program Lines           ");
     const int last = LastUsedLine(run.doc);
     for (int line = 1; line <= last; ++line) {
-        const std::string text = "\t\t\t\tLine - " + std::to_string(line) + " : " +
-                                 run.doc.LineComments.at(static_cast<std::size_t>(line - 1));
-        for (const auto& part : WrapLongLine(text, "\t\t\t\t")) PrintReportLine(run, part);
+        // Each part of a comment that holds line breaks is a report line of
+        // its own (wrapped like the first), indented like the entry: a break
+        // inside a printed line would move the printer down a line that the
+        // page count does not know of.
+        const auto parts = CommentParts(run.doc.LineComments.at(static_cast<std::size_t>(line - 1)));
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const std::string text = p == 0 ? "\t\t\t\tLine - " + std::to_string(line) + " : " + parts[p]
+                                            : "\t\t\t\t" + parts[p];
+            for (const auto& piece : WrapLongLine(text, "\t\t\t\t")) PrintReportLine(run, piece);
+        }
         PrintReportLine(run, "");
     }
 }
@@ -115,7 +137,7 @@ void PrintSoftTextComments(ReportRun& run) { PrintElementSection(run, CommentSec
 void PrintZKeyComments(ReportRun& run) { PrintElementSection(run, CommentSections()[9]); }
 
 void PrintCommentsReport(ProgramModel& doc, PrinterProvider& printers) {
-    RunTextReport(doc, printers, [](ReportRun& run) {
+    RunTextReport(doc, printers, kCommentsReportTextId, [](ReportRun& run) {
         PrintInputComments(run);
         PrintOutputComments(run);
         PrintAuxRelayComments(run);

@@ -257,7 +257,7 @@ void PrintSoftTextParameters(ReportRun& run) {
 }
 
 void PrintParametersReport(ProgramModel& doc, PrinterProvider& printers) {
-    RunTextReport(doc, printers, [](ReportRun& run) {
+    RunTextReport(doc, printers, kParametersReportTextId, [](ReportRun& run) {
         PrintTimeSwitchParameters(run);
         PrintTimerParameters(run);
         PrintCounterParameters(run);

@@ -45,13 +45,20 @@ public:
     virtual bool IsPrinter() const { return true; }
 };
 
+// The four print commands by the string-table text of their menu items; a
+// PDF file offered for a print is named after the program and this text.
+inline constexpr int kShortPrintTextId = 4201;
+inline constexpr int kDetailPrintTextId = 4202;
+inline constexpr int kParametersReportTextId = 4203;
+inline constexpr int kCommentsReportTextId = 4204;
+
 // The printer set-up step of every print command. Returns the printer ready
 // for output in the given orientation (1 portrait, 2 landscape) with the font
 // "Arial", or nullptr after reporting why (nothing when the user cancelled).
 class PrinterProvider {
 public:
     virtual ~PrinterProvider() = default;
-    virtual std::unique_ptr<PrintSurface> SetupPrinter(int orientation) = 0;
+    virtual std::unique_ptr<PrintSurface> SetupPrinter(int orientation, int reportTextId) = 0;
 };
 
 }  // namespace taleron

@@ -100,12 +100,13 @@ void PrintParameterSectionTitle(ReportRun& run, const std::string& title) {
     PrintReportLine(run, "");
 }
 
-void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::function<void(ReportRun&)>& sections) {
+void RunTextReport(ProgramModel& doc, PrinterProvider& printers, int reportTextId,
+                   const std::function<void(ReportRun&)>& sections) {
     if (LastUsedLine(doc) == 0) {
         ShowMessage(ResText(4208), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         return;
     }
-    std::unique_ptr<PrintSurface> printer = printers.SetupPrinter(1);
+    std::unique_ptr<PrintSurface> printer = printers.SetupPrinter(1, reportTextId);
     if (!printer) return;
     MarkUsedBlocks(doc.Ladder);
     ReportRun run{*printer, doc};

@@ -48,7 +48,8 @@ std::vector<std::string> WrapLongLine(std::string text, const std::string& conti
 // only empty lines and its footer is left out (the first page is always
 // printed). A failure while printing
 // ends the document and is shown with its description.
-void RunTextReport(ProgramModel& doc, PrinterProvider& printers, const std::function<void(ReportRun&)>& sections);
+void RunTextReport(ProgramModel& doc, PrinterProvider& printers, int reportTextId,
+                   const std::function<void(ReportRun&)>& sections);
 
 // After the failure that stopped a print: ends the printer document as far as
 // it can (a failure of the ending itself is not reported: the first one is)

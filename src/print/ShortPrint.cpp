@@ -97,7 +97,7 @@ void PrintProgramShort(const ProgramModel& doc, PrinterProvider& printers) {
 }
 
 void PrintProgramShort(const ProgramModel& doc, PrinterProvider& printers, const std::string& glyphFile) {
-    std::unique_ptr<PrintSurface> printer = printers.SetupPrinter(1);
+    std::unique_ptr<PrintSurface> printer = printers.SetupPrinter(1, kShortPrintTextId);
     if (!printer) return;
     try {
         const DotGlyphs glyphs = LoadDotGlyphs(glyphFile);

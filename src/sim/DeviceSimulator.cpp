@@ -1,7 +1,8 @@
 #include "sim/DeviceSimulator.h"
 
 #include <cstdio>
-#include <fstream>
+
+#include "base/FileIo.h"
 
 namespace taleron {
 
@@ -63,14 +64,9 @@ std::string VoltLabelText(int count) {
 }
 
 bool ReadDeviceImageFile(const std::string& path, DeviceImage& image, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "The device image file " + path + " cannot be opened.";
-        return false;
-    }
-    std::array<char, 16 + kProgramRecordSize> bytes{};
-    in.read(bytes.data(), bytes.size());
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error, kLargestDeviceImage)) return false;
+    if (bytes.size() < 16 + kProgramRecordSize) {
         error = "The device image file " + path + " is too short.";
         return false;
     }

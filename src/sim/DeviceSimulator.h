@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -63,9 +64,13 @@ struct DeviceImage {
     std::array<uint8_t, 8> header{};
     ProgramRecord record{};
 };
+// The largest device image file: the emulator's memory file ends with the
+// spare copy of its settings, at byte 8180.
+inline constexpr std::size_t kLargestDeviceImage = 8180;
+
 // Reads the header and the program record of a device image file. False with a
-// description when the file cannot be read or is shorter than header, gap and
-// record together.
+// description when the file cannot be read, is not a regular file, is larger
+// than kLargestDeviceImage or shorter than header, gap and record together.
 bool ReadDeviceImageFile(const std::string& path, DeviceImage& image, std::string& error);
 // Takes an image read back into the program: the modules of header byte 4, the
 // record through DeviceRecordToProgram (little-endian). Marks the program as

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QTest>
 #include <deque>
 #include <fstream>
@@ -53,6 +55,18 @@ inline void Click(QWidget* target, QPoint at = {}) {
     if (at.isNull()) at = target->rect().center();
     QWidget* window = target->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(window, at));
+}
+
+// Drags a file over a widget and drops it there, as the desktop does.
+// True when the widget took the drag.
+inline bool DropFile(QWidget* target, const std::string& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted() || drop.isAccepted();
 }
 
 // A key on the widget that has the keyboard focus, shortcuts included.

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <array>
 #include <fstream>
 
 #include "app/MainWindow.h"
@@ -21,6 +22,7 @@
 #include "app/WindowPlacement.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
+#include "base/UserSettings.h"
 #include "base/ScreenFit.h"
 #include "document/ProgramFile.h"
 #include "document/Shell.h"
@@ -94,13 +96,34 @@ TEST_F(MainWindowTest, CloseQuestion) {
 
 TEST_F(MainWindowTest, AutosaveHoldsTheDocument) {
     Program().ProgramTitle = "pump.q53";
-    Program().ProgramPath = "/home/tech/pump.q53";
+    Program().ProgramPath = JoinPath(DataFolder(), "pump.q53");
     Program().FooterInfo[0] = "Pump station";
     ASSERT_TRUE(QueryUnload(Program(), {}));
     ProgramModel back;
     ASSERT_TRUE(LoadProgramFile(back, AutosaveFilePath()));
-    EXPECT_EQ(back.ProgramPath, "/home/tech/pump.q53");
+    EXPECT_EQ(back.ProgramPath, JoinPath(DataFolder(), "pump.q53"));
     EXPECT_EQ(back.FooterInfo[0], "Pump station");
+}
+
+// A stored position or size that is no finite number in range (edited by
+// hand, written by another program) gives the default geometry.
+TEST_F(MainWindowTest, StoredGeometryIsTakenOnlyWhenFiniteAndInRange) {
+    auto restored = [](const std::array<const char*, 4>& values) {
+        const char* keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        for (int i = 0; i < 4; ++i) UserSettingsStore().SaveSetting("Ladrix II", "Settings", keys[i], values[i]);
+        frmMain main;
+        main.RestoreGeometrySettings();
+        for (const char* key : keys) UserSettingsStore().SaveSetting("Ladrix II", "Settings", key, "");
+        return main.geometry();
+    };
+    const QRect defaults = restored({"", "", "", ""});
+    EXPECT_EQ(restored({"1500", "3000", "12000", "9000"}), QRect(100, 200, 800, 600));
+    const std::array<const char*, 4> refused[] = {
+        {"nan", "nan", "nan", "nan"}, {"-nan", "1000", "6500", "6500"}, {"1000", "inf", "6500", "6500"},
+        {"1000", "1000", "nan", "6500"}, {"1000", "1000", "6500", "-inf"}, {"1e300", "1000", "6500", "6500"},
+    };
+    for (const auto& values : refused)
+        EXPECT_EQ(restored(values), defaults) << values[0] << " " << values[1] << " " << values[2] << " " << values[3];
 }
 
 TEST_F(MainWindowTest, ViewModeParsing) {

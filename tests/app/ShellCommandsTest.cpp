@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/ApplicationFixture.h"
 #include "editor/ui/EditorWiring.h"
 #include "app/LanguageUi.h"
 #include "app/MainWindow.h"
@@ -88,18 +89,6 @@ protected:
         return path;
     }
 
-    // Drags a file over a widget and drops it there, as the desktop does.
-    // True when the widget took the drag.
-    static bool DropFile(QWidget* target, const std::string& path) {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return enter.isAccepted() || drop.isAccepted();
-    }
-
     testing::FakeMessages messages;
     std::unique_ptr<testing::StartedApplication> app;
     frmMain* main = nullptr;
@@ -125,7 +114,7 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!Simulation().RunMode || ran) return;
         ran = true;
-        tookDrag = DropFile(w.editor, path) || DropFile(w.editor->Pict_contact(4), path);
+        tookDrag = testing::DropFile(w.editor, path) || testing::DropFile(w.editor->Pict_contact(4), path);
         main->mnuSimulationEnd_Click();
     });
     driver.start(10);
@@ -141,7 +130,7 @@ TEST_F(ShellCommandsTest, DropIsRefusedWhileASimulationRuns) {
     EXPECT_TRUE(messages.shown.empty());
 
     // After the run the same drop opens the file (No to the save question).
-    EXPECT_TRUE(DropFile(w.editor->Pict_contact(4), path));
+    EXPECT_TRUE(testing::DropFile(w.editor->Pict_contact(4), path));
     EXPECT_EQ(Program().ProgramPath, path);
     EXPECT_EQ(Program().Cell(0, 1), 212);
 }
@@ -152,7 +141,7 @@ TEST_F(ShellCommandsTest, ProgramFromAFolderThatCannotBeWrittenOpensReadOnly) {
     ::chmod(JoinPath(folder, "examples").c_str(), 0555);
     {
         testing::NoWriteOverride asAUser;
-        EXPECT_TRUE(DropFile(w.editor, path));
+        EXPECT_TRUE(testing::DropFile(w.editor, path));
     }
     ::chmod(JoinPath(folder, "examples").c_str(), 0755);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -299,32 +288,53 @@ TEST_F(ShellCommandsTest, SplashIsCentredAndShowsItsVersion) {
     if (const char* out = std::getenv("TALERON_SHOTS")) splash.grab().save(QString(out) + "/splash.png");
 }
 
-// File > Send with no mail program set up: xdg-email reports its failure
-// after a while; the program goes on meanwhile and then says so.
+// File > Send when the mail program cannot take the message: xdg-email
+// reports its failure after a while; the program goes on meanwhile and then
+// says so, and says that no mail program is set up when that is the reason
+// (xdg-email finds none, or is not there itself).
 TEST_F(ShellCommandsTest, SendSaysWhenTheMailProgramFailed) {
-    QTemporaryDir bin;
-    const std::string script = bin.filePath("xdg-email").toStdString();
-    std::ofstream(script) << "#!/bin/sh\nsleep 0.3\nexit 3\n";  // 3: no mail program found
-    ::chmod(script.c_str(), 0755);
+    const std::string failed = "Unable to complete the current operation.";
+    const std::string noMailProgram = failed + "\r\n\r\nNo mail program is set up on this system.";
+    struct Case {
+        const char* name;
+        const char* script;  // xdg-email's, or none
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no mail program found", "#!/bin/sh\nsleep 0.3\nexit 3\n", noMailProgram},
+        {"the mail program failed", "#!/bin/sh\nsleep 0.3\nexit 4\n", failed},
+        {"no xdg-email", nullptr, noMailProgram},
+    };
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.path().toStdString() + ":/usr/bin:/bin").c_str(), 1);
-    XdgMail mail;
-    SetMailService(&mail);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(10);
+    for (const Case& c : cases) {
+        QTemporaryDir bin;
+        if (c.script) {
+            const std::string script = bin.filePath("xdg-email").toStdString();
+            std::ofstream(script) << c.script;
+            ::chmod(script.c_str(), 0755);
+            setenv("PATH", (bin.path().toStdString() + ":/usr/bin:/bin").c_str(), 1);
+        } else {
+            setenv("PATH", bin.path().toStdString().c_str(), 1);
+        }
+        XdgMail mail;
+        SetMailService(&mail);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        messages.shown.clear();
 
-    main->Item("mnuFileSend")->trigger();
-    EXPECT_TRUE(messages.shown.empty());  // the answer is still to come
-    QElapsedTimer waited;
-    waited.start();
-    while (messages.shown.empty() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
-    EXPECT_GT(ticks, 5);  // the windows stayed alive while it waited
-    SetMailService(nullptr);
+        main->Item("mnuFileSend")->trigger();
+        if (c.script) EXPECT_TRUE(messages.shown.empty()) << c.name;  // the answer is still to come
+        QElapsedTimer waited;
+        waited.start();
+        while (messages.shown.empty() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, c.said) << c.name;
+        if (c.script) EXPECT_GT(ticks, 5) << c.name;  // the windows stayed alive while it waited
+        SetMailService(nullptr);
+    }
     setenv("PATH", savedPath.c_str(), 1);
 }
 

@@ -5,34 +5,44 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "app/Application.h"
-#include "editor/ui/EditorWiring.h"
 #include "app/MainWindow.h"
+#include "app/Twips.h"
+#include "base/Language.h"
+#include "comm/CommSettings.h"
+#include "comm/ConnectionProbe.h"
+#include "comm/DeviceFiles.h"
+#include "comm/ModbusLink.h"
+#include "comm/ui/CommErrorDialog.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/EditorMouse.h"
+#include "editor/ui/EditorWiring.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
-#include "comm/CommSettings.h"
-#include "comm/DeviceFiles.h"
-#include "comm/ModbusLink.h"
 #include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
 #include "platform/QtSerialPort.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/IoPanel.h"
 #include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
 #include "support/StartedApplication.h"
-#include <QElapsedTimer>
-#include <QTest>
 
 namespace taleron {
 namespace {
@@ -175,6 +185,216 @@ TEST(SimulationTest, WithTheDeviceThePanelTakesNoClicks) {
     // Only the question whether to leave the device's run mode.
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+}
+
+// A device whose input 7 bit and analog count disagree with the panel's
+// thresholds (the device switches its input 7 on from a count of 236, the
+// panel from 819): the panel shows the device's bit and count on every pass,
+// and neither control moves the other, so nothing flickers.
+TEST(SimulationTest, WithTheDeviceThePanelShowsTheDevicesBitsAndCounts) {
+    testing::InstalledMemoryLink installed(1, 1);
+    auto& device = installed.device;
+    device.files[kFileSettings] = {0, 0, 0, 0, 0, 0, 0, 0};
+    device.model = '3';  // DC LED model: sliders, no Device Screen
+    device.inputs[0] = 0x40;  // I7 on
+    device.analog[0] = 300;   // V1
+    device.analog[1] = 900;   // V2, I8 off
+    installed.messages.answers = {MsgResult::Yes};  // leave the device's run mode
+    testing::StartedApplication app;
+    frmMain* main = app.main;
+    const int16_t rung[12] = {'I', 216, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+    Program().ModelIndex = 3;
+    app.w.editor->RefreshLadderView(-1);
+
+    // Every value the two inputs' controls take during the run.
+    std::vector<bool> i7, i8;
+    std::vector<int> v1, v2;
+    int passes = 0;
+    QPointer<I_O_form> watched;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* panel = main->findChild<I_O_form*>();
+        if (!panel || !Simulation().PlcSimMode) return;
+        if (!watched) {
+            watched = panel;
+            QObject::connect(panel->Check1[6], &QCheckBox::toggled, [&](bool on) { i7.push_back(on); });
+            QObject::connect(panel->Check1[7], &QCheckBox::toggled, [&](bool on) { i8.push_back(on); });
+            QObject::connect(panel->HScroll1[0], &QScrollBar::valueChanged, [&](int v) { v1.push_back(v); });
+            QObject::connect(panel->HScroll1[1], &QScrollBar::valueChanged, [&](int v) { v2.push_back(v); });
+        }
+        if (++passes == 20) {  // the stop takes effect at the next pass
+            EXPECT_TRUE(panel->Check1[6]->isChecked());
+            EXPECT_FALSE(panel->Check1[7]->isChecked());
+            EXPECT_EQ(panel->Label1[0]->text(), "V1 = 0300");
+            EXPECT_EQ(panel->Label1[1]->text(), "V2 = 0900");
+            main->mnuSimulationEnd_Click();
+        }
+    });
+    driver.start(1);
+    main->mnuSimulateWithPLC_Click();  // returns when the run has ended
+    driver.stop();
+    EXPECT_GE(passes, 20);
+    EXPECT_EQ(i7, std::vector<bool>{true});   // on once, as the device says
+    EXPECT_TRUE(i8.empty());                  // off all along
+    EXPECT_EQ(v1, std::vector<int>{300});     // set once, never pushed to 1023
+    EXPECT_EQ(v2, std::vector<int>{900});
+    EXPECT_EQ(installed.messages.shown.size(), 1u);  // only the run-mode question
+}
+
+// Simulate with Device on a line where the device answers the model check
+// but then falls silent: through every wait the status bar names the identity
+// the link is looking for the device at, in the language of the program; the
+// user cancels the communication-error dialog and the status bar shows the
+// model again.
+TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
+    testing::InstalledMemoryLink installed(1, 5);
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        installed.messages.shown.clear();
+        installed.messages.answers = {MsgResult::Yes};  // leave the device's run mode
+        installed.device.id = 5;
+        testing::StartedApplication app;
+        frmMain* main = app.main;
+        const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        app.w.editor->RefreshLadderView(-1);
+        QLabel* model = main->findChild<QLabel*>("Status");
+        const QString modelCaption = model->text();
+        std::vector<std::pair<int, QString>> seen;  // request address, status bar message
+        installed.line.Device = [&](const Frame& request) {
+            seen.emplace_back(request[0], main->statusBar()->currentMessage());
+            if (const char* out = std::getenv("TALERON_SHOT_DIR"); out && seen.size() == 5)
+                main->grab().save(QString("%1/probe-status-%2.png").arg(out).arg(offset));
+            if (request[1] == 17) return testing::DeviceReply(installed.device, request);
+            return std::vector<testing::Chunk>{};  // then silence
+        };
+        int errorDialogs = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<frmCommunicationErrorMsg*>(QApplication::activeModalWidget())) {
+                ++errorDialogs;
+                dialog->btCancel->click();
+            }
+        });
+        user.start(1);
+        main->mnuSimulateWithPLC_Click();
+        user.stop();
+        EXPECT_EQ(errorDialogs, 1) << offset;
+        const int expected[] = {5, 5, 5, 5, 254, 254, 254, 1, 1, 1};
+        ASSERT_EQ(seen.size(), std::size(expected)) << offset;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, expected[i]) << i;
+            EXPECT_EQ(seen[i].second.toStdString(), LookingForDeviceText(expected[i])) << offset << " " << i;
+        }
+        // Nothing is being done: the message is gone and the model shows.
+        EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+        EXPECT_TRUE(model->isVisible());
+        EXPECT_EQ(model->text(), modelCaption);
+        EXPECT_FALSE(Simulation().RunMode);
+        EXPECT_EQ(installed.messages.shown.size(), 1u);  // the run-mode question
+        installed.line.Device = nullptr;
+    }
+    Language().LanguageOffset = 0;
+}
+
+// The thumb and the track of a slider as its style draws them.
+struct SliderParts {
+    QRect groove, thumb;
+};
+SliderParts PartsOf(QScrollBar* bar) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    QStyle* style = bar->style();
+    return {style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar),
+            style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)};
+}
+
+// The analog sliders of the I/O panel as a user sets them, during a PC
+// simulation on the 800 x 600 screen of these tests, in every language: each
+// is at least 960 twips wide with its thumb free to travel; a click on the
+// track moves it by the page step, a drag of the thumb moves it in proportion,
+// the keys move it once it has the focus; its value label shows its whole text.
+TEST(SimulationTest, AnalogSlidersAreSetByClicksDragsAndKeys) {
+    for (int offset : {0, 900, 1800}) {
+        SCOPED_TRACE(offset);
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        testing::StartedApplication app;
+        frmMain* main = app.main;
+        ASSERT_NE(main, nullptr);
+        const int16_t rung[12] = {'I', 216, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        Program().ModelIndex = 1;
+        Program().ExtModulePresent = {1, 1, 1};
+        app.w.editor->RefreshLadderView(-1);
+        bool checked = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* panel = main->findChild<I_O_form*>();
+            if (!panel || checked) return;
+            checked = true;
+            for (int i = 0; i < 8; ++i) {
+                QScrollBar* bar = panel->HScroll1[i];
+                QLabel* label = panel->Label1[i];
+                EXPECT_GE(bar->width() * kTwipsPerPixel, 960) << i;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(QString("V%1 = 1023").arg(i + 1)),
+                          label->contentsRect().width()) << i;
+                EXPECT_FALSE(label->geometry().intersects(bar->geometry())) << i;
+                EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << i;
+            }
+            // The user's first click on the panel makes it the active window,
+            // as the window manager does.
+            panel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel; }));
+            QScrollBar* v1 = panel->HScroll1[0];
+            const SliderParts at0 = PartsOf(v1);
+            const int travel = at0.groove.width() - at0.thumb.width();
+            EXPECT_GE(travel, at0.groove.width() / 2);  // the thumb is free to travel
+            // A click on the track right of the thumb: one page step.
+            QTest::mouseClick(v1, Qt::LeftButton, {}, QPoint((at0.thumb.right() + at0.groove.right()) / 2, v1->height() / 2));
+            EXPECT_EQ(v1->value(), 10);
+            // A drag of the thumb over half the track: half the range more.
+            const SliderParts at10 = PartsOf(v1);
+            const QPoint grip = at10.thumb.center();
+            QTest::mousePress(v1, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(v1, grip + QPoint(travel / 2, 0));
+            QTest::mouseRelease(v1, Qt::LeftButton, {}, grip + QPoint(travel / 2, 0));
+            const int perPixel = 1023 / std::max(travel, 1) + 1;
+            EXPECT_NEAR(v1->value(), 10 + 1023 / 2, perPixel);
+            EXPECT_EQ(panel->Label1[0]->text(), QString("V1 = %1").arg(v1->value(), 4, 10, QChar('0')));
+            if (const char* out = std::getenv("TALERON_SHOT_DIR"))
+                panel->grab().save(QString("%1/io-panel-%2.png").arg(out).arg(offset));
+            // The slider took the focus: the keys move it.
+            EXPECT_EQ(QApplication::focusWidget(), v1);
+            const int dragged = v1->value();
+            // As on a scroll bar: Right and Down step up, Left and Up down;
+            // Page Down pages up, Page Up down.
+            const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 2},  {Qt::Key_PageDown, 12},
+                                                    {Qt::Key_Left, 11}, {Qt::Key_Up, 10},   {Qt::Key_PageUp, 0}};
+            for (const auto& [key, moved] : keys) {
+                QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+                EXPECT_EQ(v1->value(), dragged + moved) << key;
+            }
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End);
+            EXPECT_EQ(v1->value(), 1023);
+            EXPECT_TRUE(panel->Check1[6]->isChecked());  // V1 at 1023 switches I7 on
+            main->mnuSimulationEnd_Click();
+        });
+        driver.start(5);
+        main->mnuSimulateWithPC_Click();
+        driver.stop();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(Simulation().AnalogInputValue[0], 0);  // back to 0 with the panel
+    }
+    Language().LanguageOffset = 0;
 }
 
 TEST(SimulationTest, AnalogLabelsShowAllFourDigits) {

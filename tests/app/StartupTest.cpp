@@ -19,8 +19,10 @@
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/ui/ClipboardCommands.h"
+#include "editor/ui/EditCommands.h"
 
 #include <QTimer>
+#include <csignal>
 
 namespace taleron {
 namespace {
@@ -32,6 +34,27 @@ using testing::Key;
 TEST_F(ApplicationTest, StartUpRegistersEveryHookOnce) {
     Start();
     EXPECT_EQ(HookProblems(Main()), std::vector<std::string>{});
+}
+
+// A program file named on the command line that cannot be read is named in
+// the message, and the program starts untitled.
+TEST_F(ApplicationTest, StartUpWithAFileThatCannotBeReadGoesOnUntitled) {
+    const std::string missing = JoinPath(DataFolder(), "missing.q53");
+    Start(missing);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + missing});
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(Main().windowTitle().toStdString(), "Taleron      ( Untitled.q53 )  (  )");
+    EXPECT_EQ(Program().ProgramPath, "");
+}
+
+// Under a file-size limit (ulimit -f) a write that would pass it fails with
+// "File too large" and is told; the signal that would end the program is
+// ignored from start-up on.
+TEST_F(ApplicationTest, StartUpKeepsAFileSizeLimitFromEndingTheProgram) {
+    Start();
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
 // The selection and the keyboard focus rest on contact 1 of line 1.
@@ -198,28 +221,36 @@ TEST_F(ApplicationTest, EditCommandsFollowTheEditorsActivation) {
     EXPECT_EQ(Program().Cell(3, 1), 212);
 }
 
-// Clipboard texts that paste nothing, on a cell and on a line: the program
-// stays unmodified (no save question) and Undo has no step to offer.
-TEST_F(ApplicationTest, APasteThatWritesNothingLeavesNoUndoStep) {
+// Clipboard texts that paste nothing, on a cell and on a line: the undo step
+// is recorded before the text is looked at, so the program is modified and
+// Undo has a step to offer, as after any paste; the line form without a
+// selected line records nothing.
+TEST_F(ApplicationTest, APasteThatWritesNothingStillRecordsItsUndoStep) {
     Start();
     PasteSettleDelayMs() = 0;
-    struct Case { const char* text; int line; bool failureShown; };
+    struct Case { const char* text; bool lineForm; int line; bool failureShown; bool recorded; };
     const Case cases[] = {
-        {"plain words", -1, false},
-        {"plain words", 4, false},
-        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", 4, true},
+        {"plain words", false, -1, false, true},
+        {"plain words", true, 4, false, true},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 999", true, 4, true, true},
+        {" ZorbelCutCopyPaste: Line: Number of Elements: 1, c1+0: 0", true, -1, false, false},
     };
     for (const auto& c : cases) {
+        messages.answers = {MsgResult::No};  // New: do not save the changes
+        Key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_FALSE(Program().ProgramModified);
         Click(Grid().Pict_contact(0));
-        if (c.line >= 0) Grid().Command2_MouseUp(c.line, Qt::LeftButton, 0);
+        if (c.line >= 0) Click(Grid().Command2(c.line));
+        else if (c.lineForm) Grid().Command2_MouseUp(0, Qt::RightButton, 0);  // the line menu, no line pressed
+        ASSERT_EQ(LineMenuShown(), c.lineForm) << c.text;
         messages.shown.clear();
         QApplication::clipboard()->setText(c.text);
-        Main().Item("mnuEditPaste")->trigger();
+        Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Program().Cell(std::max(c.line, 0), 0), kEmptyCell) << c.text;
         EXPECT_EQ(!messages.shown.empty(), c.failureShown) << c.text;
-        EXPECT_FALSE(Program().ProgramModified) << c.text;
-        EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled()) << c.text;
-        EXPECT_FALSE(Main().Button("Undo")->isEnabled()) << c.text;
+        EXPECT_EQ(Program().ProgramModified, c.recorded) << c.text;
+        EXPECT_EQ(Main().Item("mnuEditUndo")->isEnabled(), c.recorded) << c.text;
+        EXPECT_EQ(Main().Button("Undo")->isEnabled(), c.recorded) << c.text;
     }
     PasteSettleDelayMs() = 500;
 }

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "base/FileIo.h"
 #include "comm/ConfigIni.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {
@@ -253,6 +256,29 @@ TEST_F(ConfigIniTest, FileFailures) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Taleron");
     EXPECT_EQ(c.Applied.SettingsText, "");
+}
+
+// A named pipe where Config.ini should be is refused at once, not waited on
+// (start-up would hang before any window shows); so is a file larger than
+// any Config.ini. Either way the defaults hold.
+TEST_F(ConfigIniTest, ANamedPipeOrAHugeFileIsRefusedWithItsPath) {
+    const std::string refused = "Unable to open file." + Path();
+    Put(ConfigIniText(SampleComm(), LanguageSettings{900, 1}) + std::string(kLargestConfigIni, ' '));
+    Read();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(lang.LanguageOffset, 0);
+    EXPECT_EQ(comm.ModbusId, 254);
+
+    std::filesystem::remove(Path());
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
+    const auto result = testing::RunInChild([&] {
+        messages.shown.clear();
+        Read();
+        return messages.Texts().size() == 1 ? messages.Texts()[0] + " " + std::to_string(lang.LanguageOffset)
+                                            : std::string("messages: ") + std::to_string(messages.Texts().size());
+    });
+    ASSERT_TRUE(result) << "the reader waited on the pipe";
+    EXPECT_EQ(*result, refused + " 0");
 }
 
 TEST(FindIniValue, FieldsAndQuotes) {

@@ -169,7 +169,8 @@ TEST_F(DeviceFilesTest, ReadRefusesRepliesThatDoNotFit) {
 }
 
 // A device whose read position moved on (it answered a next-block request
-// whose reply was spoiled on the line) is read again from the first block.
+// whose reply was spoiled on the line) gives the block after: that one is
+// kept, and a second pass from the first block fetches the one missed.
 TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
     bar.Show();
     device.files[kFileProgram] = Pattern(4066);
@@ -183,21 +184,45 @@ TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
     int firstBlockRequests = 0;
     for (const Frame& f : line.written) firstBlockRequests += f[2] == kReadFirstBlock;
     EXPECT_EQ(firstBlockRequests, 2);
+    // The information request; 17 of the first pass (the repeated request
+    // for block 5 brought block 6); the second pass ends with block 5.
+    EXPECT_EQ(line.written.back(), WithCrc({1, 100, 1, 2, 0, 0}));
+    EXPECT_EQ(line.written.size(), 1u + 17u + 5u);
     EXPECT_EQ(bar.value, 4066);
+    EXPECT_EQ(state.Fault, ReplyFault::None);
     EXPECT_TRUE(messages.shown.empty());
 
-    // A position lost on every pass: three passes, then the read fails quietly.
-    testing::FaultyLine always(device);
-    line.Device = [&](const Frame& req) { return always.Respond(req); };
-    for (int pass = 0; pass < 3; ++pass)
-        always.Plan(testing::NextBlockRead(kFileProgram), testing::LineFault::BadCrc, 2 * pass);
+    // The reply of block 3 spoiled on every pass: after three passes that
+    // brought no block the read lacked, it fails quietly.
+    line.Device = [this](const Frame& req) {
+        std::vector<Chunk> out = DeviceReply(device, req);
+        for (Chunk& c : out)
+            if (c.bytes.size() > 8 && c.bytes[1] == kFnReadFile && c.bytes[4] == 3) c.bytes.back() ^= 0x5A;
+        return out;
+    };
     line.written.clear();
     EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
     EXPECT_EQ(state.Fault, ReplyFault::ReadPositionLost);
     firstBlockRequests = 0;
     for (const Frame& f : line.written) firstBlockRequests += f[2] == kReadFirstBlock;
-    EXPECT_EQ(firstBlockRequests, 3);
+    EXPECT_EQ(firstBlockRequests, 4);
     EXPECT_TRUE(messages.shown.empty());
+
+    // A device that goes back to block 2 at every next-block request: each
+    // pass ends there, and so does the read.
+    const Frame second = [&] {
+        Frame f{1, 100, 1, 2, 2, 240};
+        f.insert(f.end(), device.files[kFileProgram].begin() + 240, device.files[kFileProgram].begin() + 480);
+        return WithCrc(f);
+    }();
+    line.Device = [&](const Frame& req) {
+        if (req[2] == kReadNextBlock) return std::vector<Chunk>{{5, second}};
+        return DeviceReply(device, req);
+    };
+    line.written.clear();
+    EXPECT_EQ(ReadDeviceFile(link, kFileProgram, data), 0);
+    EXPECT_EQ(state.Fault, ReplyFault::ReadPositionLost);
+    EXPECT_LT(line.written.size(), 20u);
 }
 
 // A write is taken as done only on an acknowledgement that echoes the block

@@ -166,7 +166,19 @@ TEST_F(DeviceRequestsTest, FirmwareSupportQuery) {
     EXPECT_EQ(ProbeFirmwareSupport(link), kFirmwareUnsupported);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kInvalidReplyText});
 
+    // A block reply that comes late, while the query waits, is not its
+    // answer: the query is asked again and the device's answer counts.
+    device.supportsFirmware = true;
+    device.supportEcho = kFirmwareCheckByte;
     messages.shown.clear();
+    line.Device = [this, late = true](const Frame& req) mutable {
+        if (!late) return testing::DeviceReply(device, req);
+        late = false;
+        return std::vector<Chunk>{{5, WithCrc({1, 100, 4, 2, 1, 1, 0x11})}};
+    };
+    EXPECT_EQ(ProbeFirmwareSupport(link), kFirmwareSupported);
+    EXPECT_TRUE(messages.shown.empty());
+
     line.Device = nullptr;
     EXPECT_EQ(ProbeFirmwareSupport(link), kFirmwareNoAnswer);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCommFailureText});

@@ -12,11 +12,14 @@
 #include <mutex>
 #include <thread>
 
+#include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
 #include "comm/DeviceGates.h"
+#include "comm/DeviceRequests.h"
 #include "comm/DeviceSettings.h"
 #include "comm/Transfer.h"
 #include "peers/LineFaults.h"
+#include "support/EnvironmentOverride.h"
 #include "support/LinkFixtures.h"
 
 namespace taleron {
@@ -74,6 +77,17 @@ protected:
     bool AllFaultsMet() {
         return Relay([](SimulatedRelay& r) { return r.line.AllPlannedApplied(); });
     }
+    // The program record read through the port comes whole, every fault
+    // planned on the line met and no message shown.
+    void ExpectRecordReadWhole() {
+        ProgramRecord back{};
+        ASSERT_TRUE(link.OpenCommPort());
+        EXPECT_TRUE(ReadDeviceProgram(link, back));
+        link.CloseCommPort();
+        EXPECT_TRUE(AllFaultsMet());
+        EXPECT_EQ(back, record);
+        EXPECT_TRUE(messages.shown.empty());
+    }
 
     ProgramRecord record{};
 };
@@ -130,6 +144,30 @@ TEST_F(SerialPty, StopCommandPauseHandlesWindowEvents) {
     EXPECT_EQ(runMode(), kModeRun);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The short date pattern as the locale of the user's dates gives it (LC_ALL
+// here), in the order the device date is written: the C locale in all its
+// names the ISO order, every other locale its own order; only a pattern of
+// no known order gets the message.
+TEST(SystemDateFormats, EveryLocaleGivesAnOrderTheDateKnows) {
+    testing::FakeMessages messages;
+    testing::EnvironmentOverride all("LC_ALL", "");
+    InstallQtDateFormats();
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "2024/03/05"},           {"C.UTF-8", "2024/03/05"},     {"POSIX", "2024/03/05"},
+        {"en_GB.UTF-8", "05/03/2024"}, {"pl_PL.UTF-8", "05/03/2024"}, {"pt_BR.UTF-8", "05/03/2024"},
+        {"de_DE.UTF-8", "05/03/2024"}, {"en_US.UTF-8", "03/05/2024"}, {"hu_HU.UTF-8", "2024/03/05"},
+        {"bg_BG.UTF-8", ""},
+    };
+    for (const auto& [locale, text] : cases) {
+        SCOPED_TRACE(locale);
+        all.Set(locale);
+        messages.shown.clear();
+        EXPECT_EQ(FormatDeviceDate(5, 3, 24), text);
+        EXPECT_EQ(messages.Texts(), *text ? std::vector<std::string>{} : std::vector<std::string>{ResText(4225)});
+    }
+    DateFormats() = SystemDateFormats{};
 }
 
 class SerialPtyScan : public ::testing::Test, public testing::PtyLink {};
@@ -193,26 +231,27 @@ TEST_F(SerialPty, ProgramReadWholeThroughEveryFault) {
         }
         return 0;
     });
-    ProgramRecord back{};
-    ASSERT_TRUE(link.OpenCommPort());
-    EXPECT_TRUE(ReadDeviceProgram(link, back));
-    link.CloseCommPort();
-    EXPECT_TRUE(AllFaultsMet());
-    EXPECT_EQ(back, record);
-    EXPECT_TRUE(messages.shown.empty());
+    ExpectRecordReadWhole();
 }
 
+// A spoiled reply moves the device on past a block; the read fetches it on a
+// second pass. A device that answers a next-block request past its last block
+// with an exception has, after a spoiled reply to block 17, moved past the
+// end: the request sent again meets the exception, a lost position too.
 TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     ASSERT_TRUE(pty.Ok());
-    Relay([this](SimulatedRelay& r) {
-        r.files.files[kFileProgram] = Frame(record.begin(), record.end());
-        r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, 6);
-        return 0;
-    });
-    ProgramRecord back{};
-    ASSERT_TRUE(link.OpenCommPort());
-    EXPECT_TRUE(ReadDeviceProgram(link, back));
-    EXPECT_EQ(back, record);
+    const std::pair<int, bool> cases[] = {{8, false}, {5, true}, {17, true}};
+    for (const auto& [block, exception] : cases) {
+        SCOPED_TRACE("reply to block " + std::to_string(block) + " spoiled" +
+                     (exception ? ", exception past the last block" : ""));
+        Relay([&, block = block, exception = exception](SimulatedRelay& r) {
+            r.files.files[kFileProgram] = Frame(record.begin(), record.end());
+            r.files.exceptionPastLastBlock = exception;
+            r.line.Plan(NextBlockRead(kFileProgram), LineFault::BadCrc, block - 2);
+            return 0;
+        });
+        ExpectRecordReadWhole();
+    }
     // A device that announces one block: nothing is taken.
     Relay([](SimulatedRelay& r) {
         r.files.announcedBlocks = 1;
@@ -220,12 +259,53 @@ TEST_F(SerialPty, ReadStartsOverWhenTheDevicePositionMovedOn) {
     });
     ProgramRecord untouched{};
     untouched.fill(0xA5);
-    back = untouched;
+    ProgramRecord back = untouched;
+    ASSERT_TRUE(link.OpenCommPort());
     EXPECT_FALSE(ReadDeviceProgram(link, back));
     EXPECT_EQ(back, untouched);
     link.CloseCommPort();
-    EXPECT_TRUE(AllFaultsMet());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Reads whose reply the device cuts short: the message names what the device
+// answered wrongly and says that nothing on the device has changed.
+TEST_F(SerialPty, ShortRepliesSayWhatTheDeviceAnswered) {
+    ASSERT_TRUE(pty.Ok());
+    auto info = [](uint8_t file) {
+        return [file](const Frame& r) { return r.size() == 8 && r[1] == kFnReadFile && r[2] == 0 && r[3] == file; };
+    };
+    auto function = [](uint8_t fn) { return [fn](const Frame& r) { return r[1] == fn; }; };
+    DeviceIdentityState identity;
+    std::array<uint8_t, 5> inputs{};
+    std::array<int16_t, 8> analog{};
+    struct Case {
+        const char* name;
+        std::function<bool(const Frame&)> cut;
+        std::size_t keep;
+        std::function<bool()> read;  // true when it came back empty or false
+        int fault;
+    } cases[] = {
+        {"firmware version", info(kFileIdentification), 14, [&] { return ReadFirmwareVersion(link, identity).empty(); }, 4376},
+        {"date", info(kFileDate), 8, [&] { return ReadDeviceDateTime(link, kFileDate).empty(); }, 4375},
+        {"time", info(kFileTime), 7, [&] { return ReadDeviceDateTime(link, kFileTime).empty(); }, 4375},
+        {"status", info(kFileStatus), 4, [&] { return !ReadDeviceErrorStatus(link); }, 4375},
+        {"inputs", function(2), 6, [&] { return !ReadDiscreteInputs(link, 0, 40, inputs); }, 4375},
+        {"analog inputs", function(4), 12, [&] { return !ReadInputRegisters(link, analog); }, 4375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relay([&](SimulatedRelay& r) {
+            r.files.cutReplyOf = c.cut;
+            r.files.cutReplyTo = c.keep;
+            r.files.status = 1;  // an error the short reply must not report
+            return 0;
+        });
+        messages.shown.clear();
+        ASSERT_TRUE(link.OpenCommPort());
+        EXPECT_TRUE(c.read());
+        link.CloseCommPort();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(c.fault) + "\r\n\r\n" + ResText(4381)});
+    }
 }
 
 }  // namespace

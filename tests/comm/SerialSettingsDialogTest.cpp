@@ -6,14 +6,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "base/StringTable.h"
 #include "comm/ClockRegisters.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "document/ProgramModel.h"
+#include "comm/ConnectionProbe.h"
 #include "peers/SimulatedRegisters.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -22,6 +25,7 @@ using testing::Chunk;
 using testing::FakeMessages;
 using testing::FakeSerialLine;
 using testing::SimulatedRegisters;
+using testing::SimulatedRelay;
 
 class SerialSettingsDialogTest : public ::testing::Test {
 protected:
@@ -77,7 +81,7 @@ protected:
     CommSettings before;
 };
 
-TEST_F(SerialSettingsDialogTest, ReadParametersShownAndCancelRestores) {
+TEST_F(SerialSettingsDialogTest, ReadParametersShownAndKeptByCancel) {
     ser_setting_form dialog(nullptr, line);
     dialog.show();
     ASSERT_TRUE(dialog.btnReadPara->isVisible());
@@ -92,7 +96,9 @@ TEST_F(SerialSettingsDialogTest, ReadParametersShownAndCancelRestores) {
 
     dialog.CancelButton->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(SameSettings(Comm(), before));
+    EXPECT_EQ(Comm().ModbusId, 254);
+    EXPECT_EQ(Comm().CommPortNo, 3);
+    EXPECT_EQ(Comm().Applied.SettingsText, "2400,E,8,1");
 }
 
 TEST_F(SerialSettingsDialogTest, FactoryIdReadFromTheDeviceIsWrittenBack) {
@@ -143,6 +149,96 @@ TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
         EXPECT_EQ(Comm().StopBitIndex, 1);
         dialog.CancelButton->click();
         EXPECT_TRUE(SameSettings(Comm(), before));
+    }
+}
+
+// Through the real serial port against the simulated relay: after Read or
+// Write Parameters the device and the PC agree, and closing the dialog with
+// Cancel or Enter (Cancel is the default button) keeps it so; the next probe
+// finds the device at once.
+TEST(SerialSettingsDialogPty, CancelKeepsWhatReadOrWriteParametersLeft) {
+    testing::PtyDeviceLink own;
+    ASSERT_TRUE(own.pty.Ok());
+    // Whatever way the test ends, the program-wide state as it was.
+    struct Restore {
+        CommSettings comm = Comm();
+        int16_t model = Program().ModelIndex;
+        ProbeServices probe = ConnectionProbeServices();
+        ~Restore() {
+            InstallDeviceLink(nullptr, nullptr);
+            DeviceLink().ShowCommErrorDialog = nullptr;
+            LinkSettingsDevice() = LinkSettingsExchange{};
+            ConnectionProbeServices() = probe;
+            Comm() = comm;
+            Program().ModelIndex = model;
+        }
+    } restore;
+    ConnectionProbeServices() = ProbeServices{};
+    Program().ModelIndex = 3;
+    LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
+    LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
+        return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
+                                 static_cast<uint8_t>(stop)) == kLinkSettingsDone;
+    };
+    InstallDeviceLink(&own.port, &own.clock);
+    int errorDialogs = 0;
+    DeviceLink().ShowCommErrorDialog = [&errorDialogs] {
+        ++errorDialogs;
+        Link().CancelRequested = true;
+    };
+
+    struct Case {
+        const char* name;
+        bool write;   // Write Parameters with ID 7, 4800 baud, odd parity, 2 stop bits; else Read Parameters
+        bool enter;   // Enter closes the dialog; else Cancel
+        uint8_t id;
+        const char* line;
+    } cases[] = {
+        {"Write Parameters, then Cancel", true, false, 7, "4800,O,8,2"},
+        {"Read Parameters, then Enter", false, true, 9, "2400,E,8,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommSettings& comm = Comm();
+        comm.CommPortNo = 1;
+        comm.ModbusId = 17;
+        comm.BaudIndex = comm.ParityIndex = comm.StopBitIndex = 0;
+        comm.BaudText = "9600", comm.ParityText = "NONE", comm.StopBitText = "1";
+        ApplyCommSettings(comm);
+        // The relay answers at the ID its link settings hold.
+        own.device.With([](SimulatedRelay& r) {
+            r.registers.regs[1000] = r.files.id = r.registers.id = 9;
+            r.registers.regs[1001] = 2, r.registers.regs[1002] = 1, r.registers.regs[1003] = 0;
+            r.files.log.clear();
+            return 0;
+        });
+        own.messages.shown.clear();
+        {
+            ser_setting_form dialog(nullptr, own.port);
+            dialog.show();
+            if (c.write) {
+                dialog.txtModbusID->setText("7");
+                dialog.CmbBaud->setCurrentIndex(1);
+                dialog.cmbParity->setCurrentIndex(2);
+                dialog.cmbStop->setCurrentIndex(1);
+                dialog.btnWritePara->click();
+            } else {
+                dialog.btnReadPara->click();
+            }
+            ASSERT_EQ(own.messages.Texts(), std::vector<std::string>{ResText(c.write ? 4298 : 4306)});
+            if (c.enter) QTest::keyClick(&dialog, Qt::Key_Return);
+            else dialog.CancelButton->click();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        ASSERT_EQ(Comm().ModbusId, c.id);
+        EXPECT_EQ(Comm().Applied.SettingsText, c.line);
+        // The next device operation finds the device at its ID, first time.
+        EXPECT_TRUE(CheckDeviceConnection());
+        EXPECT_EQ(Comm().ModbusId, c.id);
+        const Frame first = own.device.With([](SimulatedRelay& r) { return r.files.log.at(0); });
+        EXPECT_EQ(first[0], c.id);
+        EXPECT_EQ(errorDialogs, 0);
+        EXPECT_EQ(own.messages.shown.size(), 1u);
     }
 }
 

@@ -3,6 +3,8 @@
 // the built library.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -30,8 +32,10 @@
 #include "sim/DeviceSimulator.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/frmDevSimulation.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
+#include <sys/stat.h>
 
 using namespace taleron;
 
@@ -156,6 +160,34 @@ TEST(DeviceSimulatorRules, KeyHitsStartCodesAndThresholds) {
     EXPECT_EQ(BarValueForSwitch(false, 614), -1);
     EXPECT_EQ(VoltLabelText(7), "0007");
     EXPECT_EQ(VoltLabelText(1023), "1023");
+}
+
+// The device image file is at most as large as the emulator's memory file
+// (8180 bytes); a larger one, or a named pipe in its place, is refused with
+// its path, and never waited on.
+TEST(DeviceSimulatorRules, ImageFileIsARegularFileOfAtMostItsLargestSize) {
+    const std::string path = JoinPath(DataFolder(), "largest.LAD");
+    std::string error;
+    ASSERT_TRUE(WriteDeviceImageFile(path, Program(), error)) << error;
+    DeviceImage image;
+    ASSERT_EQ(::truncate(path.c_str(), kLargestDeviceImage), 0);
+    EXPECT_TRUE(ReadDeviceImageFile(path, image, error)) << error;
+    ASSERT_EQ(::truncate(path.c_str(), kLargestDeviceImage + 1), 0);
+    EXPECT_FALSE(ReadDeviceImageFile(path, image, error));
+    EXPECT_EQ(error, "Unable to open file." + path);
+
+    const std::string pipe = JoinPath(DataFolder(), "pipe.LAD");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto result = taleron::testing::RunInChild([&] {
+        std::string readError, writeError;
+        DeviceImage back;
+        const bool read = ReadDeviceImageFile(pipe, back, readError);
+        const bool written = WriteDeviceImageFile(pipe, Program(), writeError);
+        return std::string(read ? "read" : readError) + " / " + (written ? "written" : writeError);
+    });
+    ::unlink(pipe.c_str());
+    ASSERT_TRUE(result) << "waited on the pipe";
+    EXPECT_EQ(*result, "Unable to open file." + pipe + " / Unable to open file." + pipe);
 }
 
 TEST(DeviceSimulatorRules, ImageReadBackChecksItsSizeAndMarksChanges) {
@@ -731,4 +763,71 @@ TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
     if (const char* dir = std::getenv("DEVSIM_SHOT_DIR"))
         w->grab().save(QString(dir) + "/devsim_led.png");
     w->close();
+}
+
+// Options > Device Simulator in the application: a program that is not empty
+// passes compile-and-verify first, also when the rung finder counts no rung
+// because every rung runs on down into nothing.
+TEST(DeviceSimulatorGate, AnyProgramThatIsNotEmptyIsCheckedFirst) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
+    // I1 to Q1 on line 1 with a down link from its first connection, and
+    // line 2 (with the link's lower end) deleted.
+    const int16_t unterminated[12] = {'I', 210, 128 + 1 + 4 + 8, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+    for (int i = 0; i < 12; ++i) Program().Cell(0, i) = unterminated[i];
+    app.w.editor->RefreshLadderView(-1);
+    main->Item("mnuOptionDevSim")->trigger();
+    EXPECT_EQ(main->findChild<frmDevSimulation*>(), nullptr);
+    // The compiler's own message on the missing rung, then the gate's.
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_NE(messages.shown.back().text.find(ResText(4257)), std::string::npos);
+
+    // An empty program opens the window without compiling.
+    messages.shown.clear();
+    Program().Ladder.LadderCells.fill(kEmptyCell);
+    app.w.editor->RefreshLadderView(-1);
+    main->Item("mnuOptionDevSim")->trigger();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    w->close();
+    QCoreApplication::processEvents();
+}
+
+// Opened from the main window's menu, the Device Simulator is the active
+// window and its device picture has the keyboard focus: the first key the
+// user presses reaches the emulated device. Under a window manager (ctest runs
+// this once more on X with one) the window gets the keyboard only when it
+// asks for it.
+TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    SampleProgram(0, {0, 0, 0}, "");
+    taleron::testing::StartedApplication app;
+    frmMain* main = app.main;
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    app.w.editor->setFocus();
+
+    main->Item("mnuOptionDevSim")->trigger();
+    auto* w = main->findChild<frmDevSimulation*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), w->picZorbel);
+
+    // OK on the keyboard, wherever the focus is, opens the device's menu.
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    auto step = [&] {
+        for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    const auto before = step();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_NE(step(), before);
+    w->close();
+    QCoreApplication::processEvents();
 }

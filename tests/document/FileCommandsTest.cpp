@@ -16,6 +16,7 @@
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
 #include "editor/UndoRedo.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "support/NoWriteOverride.h"
 
@@ -472,7 +473,7 @@ TEST_F(FileCommandsTest, OpenReplacesTheProgramAndItsLock) {
 
     dialogs.answers.push_back(second);
     OpenProgram(doc);
-    EXPECT_EQ(dialogs.calls.back(), "open:");
+    EXPECT_EQ(dialogs.calls.back(), "open:" + At(""));  // in the folder of the program
     EXPECT_EQ(doc.Cell(0, 0), 74);
     EXPECT_EQ(doc.ProgramPath, second);
     EXPECT_EQ(titleBar, Bar("second.q53", second));
@@ -684,8 +685,11 @@ TEST_F(FileCommandsTest, CommandLine) {
     EXPECT_TRUE(OpenFileFromCommandLine(""));
     EXPECT_TRUE(messages.shown.empty());
 
-    // A missing file, or a file held by another copy: the message, then the end.
-    EXPECT_FALSE(OpenFileFromCommandLine("\"" + path));
+    // A file of a newer version, or a file held by another copy: the message,
+    // then the end. (A file that cannot be read at all: see
+    // FilesThatCannotBeReadAreRefusedWithTheirPath.)
+    std::ofstream(At("newer.q53")) << "VERSION-4.2.0\r\n";
+    EXPECT_FALSE(OpenFileFromCommandLine(At("newer.q53")));
     EXPECT_EQ(messages.shown.back().text, kIncompatible);
     {
         LockHolder other(path);
@@ -702,6 +706,162 @@ TEST_F(FileCommandsTest, CommandLine) {
     EXPECT_EQ(doc.ProgramPath, "");
     EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
     EXPECT_FALSE(Exists(LockFilePath(broken)));
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const auto& t : texts) all += (all.empty() ? "" : " | ") + t;
+    return all;
+}
+
+// Files that cannot be read as a program (missing, empty, a folder, no right
+// to read them, a named pipe, NUL bytes, 2 GB) are refused with their path
+// before anything changes: the program of an Open or a drop stays as it was,
+// start-up goes on with an untitled program. Run in a child process, where
+// the permissions count as for a user, the memory is limited and a wait on
+// the pipe cannot hold the test.
+TEST_F(FileCommandsTest, FilesThatCannotBeReadAreRefusedWithTheirPath) {
+    const std::string current = WriteProgram("current.q53", 73);
+    std::string withNul = ReadBytes(WriteProgram("nul.q53", 74));
+    withNul.insert(withNul.size() / 2, std::string(5000, '\0'));
+    std::ofstream(At("nul.q53"), std::ios::binary) << withNul;
+    std::ofstream(At("empty.q53"));
+    fs::create_directory(At("folder.q53"));
+    WriteProgram("unreadable.q53", 75);
+    ::chmod(At("unreadable.q53").c_str(), 0);
+    ASSERT_EQ(::mkfifo(At("pipe.q53").c_str(), 0600), 0);
+    ASSERT_EQ(::truncate(WriteProgram("huge.q53", 76).c_str(), off_t{2} << 30), 0);
+    const char* names[] = {"missing.q53", "empty.q53", "folder.q53", "unreadable.q53", "pipe.q53", "nul.q53", "huge.q53"};
+
+    const auto result = testing::RunInChild([&] {
+        testing::NoReadOverride asAUser;
+        testing::LimitMemoryTo(256u << 20);
+        std::string out;
+        for (const char* name : names) {
+            const std::string path = At(name);
+            for (bool drop : {true, false}) {
+                OpenWithoutDialog(current);
+                messages.shown.clear();
+                if (drop) {
+                    OpenWithoutDialog(path);
+                } else {
+                    dialogs.answers.push_back(path);
+                    OpenProgram(doc);
+                }
+                const bool kept = doc.Cell(0, 0) == 73 && doc.ProgramPath == current && HoldsProgramLock(current);
+                out += std::string(name) + (drop ? " drop: " : " open: ") + Joined(messages.Texts()) +
+                       (kept ? ", kept" : ", lost") + "\n";
+            }
+            DropHeldLock();
+            FileCommands() = FileCommandState{};
+            messages.shown.clear();
+            const bool goesOn = OpenFileFromCommandLine(path);
+            LoadStartupProgram(doc);
+            const bool untitled = doc.ProgramTitle == kUntitledTitle && doc.ProgramPath.empty() &&
+                                  !Exists(LockFilePath(path)) && doc.Cell(0, 0) == kEmptyCell;
+            out += std::string(name) + " command line: " + Joined(messages.Texts()) +
+                   (goesOn && untitled ? ", untitled" : ", ended") + "\n";
+        }
+        return out;
+    }, 30);
+    ASSERT_TRUE(result) << "the child waited on the pipe or ended";
+    std::istringstream lines(*result);
+    for (const char* name : names) {
+        const std::string refused = "Unable to open file." + At(name);
+        for (const char* route : {" drop: ", " open: ", " command line: "}) {
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_EQ(line, name + (route + refused) + (route[1] == 'c' ? ", untitled" : ", kept"));
+        }
+    }
+}
+
+// A second copy that reaches the program through a symbolic or a hard link
+// finds it locked, and this copy's lock taken through a link holds for the
+// file itself.
+TEST_F(FileCommandsTest, LinksToAProgramShareItsLock) {
+    const std::string shared = WriteProgram("shared.q53", 73);
+    const std::string bytes = ReadBytes(shared);
+    fs::create_symlink(shared, At("link.q53"));
+    fs::create_hard_link(shared, At("hard.q53"));
+    {
+        LockHolder other(shared);
+        ASSERT_TRUE(other.locked);
+        for (const std::string& link : {At("link.q53"), At("hard.q53")}) {
+            SCOPED_TRACE(link);
+            messages.shown.clear();
+            OpenWithoutDialog(link);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{"File already Opened!"});
+            EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
+            doc.ProgramModified = true;
+            dialogs.answers.push_back(link);
+            EXPECT_EQ(SaveProgram(true, doc), kSaveLockRefused);
+            EXPECT_TRUE(Shown("Can not replace. File already opened!"));
+            EXPECT_TRUE(doc.ProgramModified);
+            doc.ProgramModified = false;
+        }
+    }
+    EXPECT_EQ(ReadBytes(shared), bytes);
+    EXPECT_TRUE(fs::is_symlink(At("link.q53")));
+
+    OpenWithoutDialog(At("link.q53"));
+    EXPECT_EQ(doc.ProgramPath, At("link.q53"));
+    for (const std::string& other : {shared, At("hard.q53")}) {
+        LockHolder second(other);
+        EXPECT_FALSE(second.locked) << other;
+    }
+}
+
+// Save of a program opened through a symbolic link writes the file the link
+// points to; the link stays, and so does the lock.
+TEST_F(FileCommandsTest, SaveThroughASymbolicLinkWritesItsTarget) {
+    fs::create_directories(At("real"));
+    const std::string target = WriteProgram("real/pump.q53", 73);
+    const std::string link = At("pump.q53");
+    fs::create_symlink("real/pump.q53", link);
+    OpenWithoutDialog(link);
+    doc.Cell(2, 0) = 77;
+    doc.ProgramModified = true;
+    ASSERT_EQ(SaveProgram(false, doc), kSaveDone);
+    EXPECT_TRUE(fs::is_symlink(link));
+    ProgramModel back;
+    ASSERT_TRUE(LoadProgramFile(back, target));
+    EXPECT_EQ(back.Cell(2, 0), 77);
+    EXPECT_EQ(doc.ProgramPath, link);
+    EXPECT_EQ(titleBar, Bar("pump.q53", link));
+    // Save As to the file under its own name is a save of the same file.
+    dialogs.answers.push_back(target);
+    EXPECT_EQ(SaveProgram(true, doc), kSaveDone);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    EXPECT_EQ(doc.ProgramPath, target);
+    // The saved file is a new file; the lock holds for it, also through a
+    // hard link made afterwards.
+    fs::create_hard_link(target, At("later.q53"));
+    for (const std::string& other : {target, link, At("later.q53")}) {
+        LockHolder second(other);
+        EXPECT_FALSE(second.locked) << other;
+    }
+}
+
+// A file-size limit (ulimit -f) smaller than the program: the write fails,
+// the user is told, the program stays modified and the file as it was. In a
+// child process, where the limit is set.
+TEST_F(FileCommandsTest, AFileSizeLimitFailsTheSaveAndKeepsTheWork) {
+    const std::string path = WriteProgram("pump.q53");
+    const std::string before = ReadBytes(path);
+    OpenWithoutDialog(path);
+    const auto result = testing::RunInChild([&] {
+        IgnoreFileSizeSignal();  // as start-up does
+        testing::LimitFileSizeTo(4096);
+        doc.Cell(3, 0) = 81;
+        doc.ProgramModified = true;
+        messages.shown.clear();
+        const int16_t saved = SaveProgram(false, doc);
+        return std::to_string(saved) + (doc.ProgramModified ? " modified: " : " saved: ") + Joined(messages.Texts());
+    });
+    ASSERT_TRUE(result) << "the save ended the process";
+    EXPECT_EQ(*result, std::to_string(kSaveWriteFailed) + " modified: Cannot write " + path + ": File too large");
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(FileCommandsTest, SendByMail) {

@@ -1,6 +1,7 @@
 // The program text file: exact bytes, round trips, older layouts, failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "document/ProgramFile.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
+#include "support/NoWriteOverride.h"
 
 namespace taleron {
 namespace {
@@ -149,12 +152,14 @@ TEST_F(ProgramFileTest, CommasInTextFieldsOfAVersionedFileStayInTheirField) {
     doc.FooterInfo[0] = "Pump, station \"B\"";
     doc.Comments.TimerComments[0] = "a,b,c";
     doc.ProgramTitle = "my, file.q53";
+    doc.ProgramPath = TempPath("my, file.q53");
     std::string text = ProgramFileText(doc, CodePage::Windows1252);
     ProgramModel back;
     ASSERT_TRUE(ParseProgramFile(back, text, CodePage::Windows1252, true).ok);
     EXPECT_EQ(back.FooterInfo, doc.FooterInfo);
     EXPECT_EQ(back.Comments.TimerComments[0], "a,b,c");
     EXPECT_EQ(back.ProgramTitle, "my, file.q53");
+    EXPECT_EQ(back.ProgramPath, doc.ProgramPath);
 }
 
 TEST_F(ProgramFileTest, LineEndsLfAndCrAreAccepted) {
@@ -195,12 +200,12 @@ TEST_F(ProgramFileTest, TextIsStoredInTheCodePageOfTheLanguage) {
 TEST_F(ProgramFileTest, AutosaveRestoresTitleAndPath) {
     ProgramModel doc = SampleDocument();
     doc.ProgramTitle = "pump.q53";
-    doc.ProgramPath = "/home/tech/pump.q53";
+    doc.ProgramPath = TempPath("pump.q53");
     ASSERT_TRUE(SaveProgramFile(doc, AutosaveFilePath()));
     ProgramModel back;
     ASSERT_TRUE(LoadProgramFile(back, AutosaveFilePath()));
     EXPECT_EQ(back.ProgramTitle, "pump.q53");
-    EXPECT_EQ(back.ProgramPath, "/home/tech/pump.q53");
+    EXPECT_EQ(back.ProgramPath, TempPath("pump.q53"));
 }
 
 // Files of older versions, written by hand in their layouts.
@@ -328,6 +333,99 @@ TEST_F(ProgramFileTest, DamagedFilesFailWithTheMessage) {
     EXPECT_FALSE(LoadProgramFile(doc, TempPath("missing.q53")));
     EXPECT_FALSE(LoadProgramFile(doc, DataFolder()));
     EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// No file the program writes holds a NUL byte: a file that does is damaged,
+// and reading on would take the items after it from the wrong places.
+TEST_F(ProgramFileTest, AFileWithNulBytesIsUnreadable) {
+    const std::string text = ProgramFileText(SampleDocument(), CodePage::Windows1252);
+    std::string damaged = text;
+    damaged.insert(text.find("Start button"), std::string(5000, '\0'));
+    ProgramModel doc;
+    EXPECT_FALSE(ParseProgramFile(doc, damaged, CodePage::Windows1252, false).ok);
+
+    const std::string path = TempPath("nul.q53");
+    WriteBytes(path, damaged);
+    messages.shown.clear();
+    EXPECT_FALSE(LoadProgramFile(doc, path));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + path});
+    EXPECT_EQ(CheckProgramFile(path), ProgramFileCheck::Unreadable);
+}
+
+// The largest file the writer writes is read back whole; a file beyond the
+// largest program file is refused before it is read, whatever it holds.
+TEST_F(ProgramFileTest, ProgramFilesHaveALargestSize) {
+    ProgramModel doc;
+    ClearProgram(doc);
+    doc.ModelIndex = -32768;
+    doc.ProgramTitle = std::string(255, 't');
+    doc.ProgramPath = "/" + std::string(4094, 'p');
+    doc.Ladder.LadderCells.fill(-32768);
+    auto& blocks = doc.Ladder.Blocks;
+    for (auto& k : blocks.ClockParams) k.fill(255);
+    for (auto& k : blocks.TimerParams) k.fill(255);
+    for (auto& k : blocks.CounterParams) k.fill(255);
+    for (auto& k : blocks.AnalogParams) k.fill(255);
+    for (auto& k : blocks.CompareParams) k.fill(255);
+    for (auto& m : doc.Ladder.SoftText) m.fill(255);
+    for (const auto& info : Families())
+        for (auto& c : doc.Comments.Of(info.family)) c = std::string(kMaxCommentLength, 'c');
+    // Line comments of 600 characters, line breaks counted.
+    for (auto& line : doc.LineComments) line = Repeat(std::string(48, 'l') + "\r\n", 12);
+    for (auto& f : doc.FooterInfo) f = std::string(44, 'f');
+    const std::string path = TempPath("largest.q53");
+    ASSERT_TRUE(SaveProgramFile(doc, path));
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_LT(size, kLargestProgramFile / 4) << size;
+    ProgramModel back;
+    ASSERT_TRUE(LoadProgramFile(back, path));
+    EXPECT_EQ(back.LineComments, doc.LineComments);
+
+    // Lines after the footer are ignored, but not beyond the largest size.
+    std::string padded = ReadBytes(path);
+    while (padded.size() <= kLargestProgramFile) padded += Repeat("after the footer\r\n", 1000);
+    WriteBytes(path, padded);
+    messages.shown.clear();
+    EXPECT_FALSE(LoadProgramFile(back, path));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + path});
+}
+
+// What Open and start-up learn of a file before they take it: a program file
+// they can read, one of a newer version, or one that cannot be read at all.
+TEST_F(ProgramFileTest, FilesThatCannotBeReadAreToldApartFromNewerOnes) {
+    const std::string folder = TempPath("check");
+    std::filesystem::create_directories(folder + "/folder.q53");
+    const std::string text = ProgramFileText(SampleDocument(), CodePage::Windows1252);
+    std::string withNul = text;
+    withNul.insert(text.find("Start button"), std::string(10, '\0'));
+    const std::pair<const char*, std::string> files[] = {
+        {"good", text},
+        {"newer", "VERSION-4.2.0\r\n" + text.substr(text.find('\n') + 1)},
+        {"empty", ""},
+        {"unreadable", text},
+        {"nul", withNul},
+        {"huge", text + std::string(kLargestProgramFile, ' ')},
+    };
+    for (const auto& [name, bytes] : files) WriteBytes(folder + "/" + name + ".q53", bytes);
+    ::chmod((folder + "/unreadable.q53").c_str(), 0);
+    ASSERT_EQ(::mkfifo((folder + "/pipe.q53").c_str(), 0600), 0);
+
+    const auto result = testing::RunInChild([&] {
+        testing::NoReadOverride asAUser;
+        std::string out;
+        for (const char* name : {"good", "newer", "empty", "unreadable", "nul", "huge", "pipe", "folder", "missing"}) {
+            const ProgramFileCheck check = CheckProgramFile(folder + "/" + name + ".q53");
+            out += std::string(name) + (check == ProgramFileCheck::Readable ? " readable"
+                                        : check == ProgramFileCheck::Newer  ? " newer"
+                                                                            : " unreadable") + "\n";
+        }
+        return out;
+    });
+    ASSERT_TRUE(result) << "the check waited on the named pipe";
+    EXPECT_EQ(*result,
+              "good readable\nnewer newer\nempty unreadable\nunreadable unreadable\nnul unreadable\n"
+              "huge unreadable\npipe unreadable\nfolder unreadable\nmissing unreadable\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ProgramFileTest, NonNumbersReadAsZeroAndExtraLinesAreIgnored) {

@@ -13,6 +13,7 @@
 #include "editor/UndoRedo.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/NoWriteOverride.h"
 
 namespace taleron {
 namespace {
@@ -133,8 +134,47 @@ TEST_F(UndoRedoTest, UnwritableSnapshotIsNotCountedAndUnreadableOneChangesNothin
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// A snapshot folder that cannot be written (a full disk, a read-only data
+// folder) is told once, not at every edit; the edits go on without their
+// history steps, and once a snapshot is written again, a new failure is told
+// again.
+TEST_F(UndoRedoTest, SnapshotsThatCannotBeWrittenAreToldOnce) {
+    ClassUndoRedo ring(doc, base);
+    ring.ClearAllUndoRedoActions();
+    const std::string first = Snapshot(doc);
+    Edit(ring, 1);
+    const std::string undo = JoinPath(base, "Undo");
+    auto editsWhileReadOnly = [&](int first, int last) {
+        ::chmod(undo.c_str(), 0555);
+        testing::NoWriteOverride asAUser;
+        for (int n = first; n <= last; ++n) EXPECT_FALSE(ring.AddUndoAction(static_cast<int16_t>(n), false));
+        ::chmod(undo.c_str(), 0700);
+    };
+    messages.shown.clear();
+    editsWhileReadOnly(2, 11);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("Cannot write " + undo + "/", 0), 0u) << messages.shown[0].text;
+
+    doc.FooterInfo[0] = "after the failures";
+    EXPECT_TRUE(ring.AddUndoAction(12, false));
+    doc.FooterInfo[0] = "later";
+    editsWhileReadOnly(13, 14);
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    // Undo goes back over the steps that were written.
+    int16_t pos;
+    bool bLine;
+    ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+    EXPECT_EQ(doc.FooterInfo[0], "after the failures");
+    ASSERT_TRUE(ring.PerformUndoAction(pos, bLine));
+    EXPECT_TRUE(Snapshot(doc) == first);
+    EXPECT_FALSE(ring.CanUndoMore());
+}
+
+// The same whether the snapshot is damaged or gone.
 TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
-    for (bool redo : {false, true}) {
+    for (auto [redo, gone] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(redo ? "redo" : "undo") + (gone ? ", gone" : ", damaged"));
         ClassUndoRedo ring(doc, base);
         ring.ClearAllUndoRedoActions();
         std::vector<std::string> states{Snapshot(doc)};
@@ -150,7 +190,7 @@ TEST_F(UndoRedoTest, DamagedSnapshotIsDroppedAndTheRingMovesOn) {
             ASSERT_EQ(Snapshot(doc), states[1]);
         }
         const std::string damaged = ring.SnapshotPath(redo, redo ? ring.RedoIndex() : ring.UndoIndex());
-        ASSERT_EQ(::truncate(damaged.c_str(), 100), 0);
+        ASSERT_EQ(gone ? ::unlink(damaged.c_str()) : ::truncate(damaged.c_str(), 100), 0);
         const std::string before = Snapshot(doc);
         messages.shown.clear();
 

@@ -6,6 +6,7 @@
 #include "DeviceMemory.h"
 #include "EmulatorFixture.h"
 #include "Interface.h"
+#include "support/ChildProcess.h"
 
 namespace simvane {
 namespace {
@@ -138,6 +139,25 @@ TEST_F(DeviceMemory, SymlinkedImageIsNotFollowedNorReplaced) {
     EXPECT_TRUE(d.FileError);
     EXPECT_EQ(ReadBytes(target), std::vector<uint8_t>(100, 0x77));
     EXPECT_EQ(d.ram.CurrentNode, MainMenu) << "the device still powers up";
+}
+
+// A named pipe where the image or RET.LAD should be is a file failure, not
+// a wait: the device still powers up.
+TEST_F(DeviceMemory, NamedPipesAreFileFailuresNotWaits) {
+    for (const std::string& path : {image, retain}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const auto result = taleron::testing::RunInChild([&] {
+            PowerUp();
+            uint8_t dest[4] = {9, 9, 9, 9};
+            ReadRetainFile(d, dest, 20, 4);
+            return std::string(d.FileError ? "file error" : "no error") +
+                   (d.ram.CurrentNode == MainMenu ? ", powered up" : "");
+        });
+        ::unlink(path.c_str());
+        ASSERT_TRUE(result) << "the device waited on the pipe";
+        EXPECT_EQ(*result, "file error, powered up");
+    }
 }
 
 TEST_F(DeviceMemory, UnwritableFolderFailsWithoutCrashing) {

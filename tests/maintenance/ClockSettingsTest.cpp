@@ -10,6 +10,8 @@
 #include "base/StringTable.h"
 #include "maintenance/ClockSettings.h"
 #include "comm/DeviceRequests.h"
+#include "platform/QtSerialPort.h"
+#include "support/EnvironmentOverride.h"
 #include "support/MaintenanceOps.h"
 
 namespace taleron {
@@ -50,6 +52,22 @@ protected:
             s.files.info[2] = levelBcd;
             return 0;
         });
+    }
+
+    // Older firmware (no clock registers) whose date and time files hold
+    // 5 November 2024, 17:04:33.
+    void OlderFirmwareWithItsClock() {
+        SetFirmware("05.01.002", 0);
+        device.With([](SimulatedRelay& s) {
+            s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
+            s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
+            return 0;
+        });
+    }
+    // Day, month, year, hour, minute, second of the pickers.
+    std::array<int, 6> ShownClock() const {
+        const DeviceDateTime& c = logic.Controls.Clock;
+        return {c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second};
     }
 
     // The rule as the user sets it in the dialog, the check box ticked.
@@ -101,17 +119,10 @@ TEST_F(ClockSettingsTest, ClockTheDialogCannotShowFailsTheRead) {
 }
 
 TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
-    SetFirmware("05.01.002", 0);
-    device.With([](SimulatedRelay& s) {
-        s.files.date[0] = 5, s.files.date[1] = 11, s.files.date[2] = 24;
-        s.files.time[0] = 17, s.files.time[1] = 4, s.files.time[2] = 33;
-        return 0;
-    });
+    OlderFirmwareWithItsClock();
     logic.cmdReadClock_Click();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
-    const DeviceDateTime c = logic.Controls.Clock;
-    EXPECT_EQ((std::array<int, 6>{c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second}),
-              (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
+    EXPECT_EQ(ShownClock(), (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
 
     logic.Controls.Clock = DeviceDateTime{2031, 7, 9, 8, 7, 6};
     logic.cmdSetClock_Click();
@@ -130,6 +141,46 @@ TEST_F(ClockSettingsTest, OlderFirmwareUsesTheDateAndTimeFiles) {
     logic.CmdReadDst_Click();
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{ResText(304), ResText(304)}));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+}
+
+// The date of older firmware read under the C locale, a common default of
+// Linux systems, with the system's date formats.
+TEST_F(ClockSettingsTest, OlderFirmwareDateReadUnderTheCLocale) {
+    testing::EnvironmentOverride all("LC_ALL", "C.UTF-8");
+    InstallQtDateFormats();
+    OlderFirmwareWithItsClock();
+    logic.cmdReadClock_Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{ResText(4306)});
+    EXPECT_EQ(ShownClock(), (std::array<int, 6>{5, 11, 2024, 17, 4, 33}));
+}
+
+// Older firmware that cuts its date reply short, or its identification reply:
+// the read says what the device answered and that nothing changed, the
+// pickers keep what they showed.
+TEST_F(ClockSettingsTest, ShortRepliesOfOlderFirmwareAreTold) {
+    OlderFirmwareWithItsClock();
+    const std::string nothingChanged = "\r\n\r\n" + ResText(4381);
+    struct Case {
+        uint8_t file;
+        std::size_t keep;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {kFileDate, 8, {ResText(4375) + nothingChanged, ResText(4307)}},
+        {kFileIdentification, 12, {ResText(4376) + nothingChanged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.file));
+        device.With([&](SimulatedRelay& s) {
+            s.files.cutReplyOf = [file = c.file](const Frame& r) { return r.size() == 8 && r[1] == 100 && r[3] == file; };
+            s.files.cutReplyTo = c.keep;
+            return 0;
+        });
+        messages.shown.clear();
+        logic.cmdReadClock_Click();
+        EXPECT_EQ(messages.Texts(), c.messages);
+        EXPECT_EQ(logic.Controls.Clock.Year, 2026);
+        EXPECT_FALSE(port.IsOpen());
+    }
 }
 
 TEST_F(ClockSettingsTest, VersionGateAndProbeOutcomes) {

@@ -3,8 +3,11 @@
 // anything is erased.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "base/AppPaths.h"
 #include "maintenance/FirmwarePackage.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "PackageBuilders.h"
 
@@ -147,6 +150,41 @@ TEST_F(PackageTest, FileFailures) {
     }
     DeletePayloadFile();
     DeletePayloadFile();  // a missing file is no failure
+}
+
+// The largest package the chunk layout can use is read; a byte more, or a
+// named pipe picked as the package, is refused with its path at once.
+TEST_F(PackageTest, PackagesHaveALargestSizeAndAreRegularFiles) {
+    // Chunks up to the last length field of the area (offset 66105), which
+    // announces the longest chunk there is.
+    Bytes largest = ChunkPackage(TestImage(273 * 240 + 15));
+    ASSERT_EQ(largest.size(), kChunkAreaEnd - 1);
+    largest.push_back(0xFF);
+    largest.push_back(0x7F);
+    const Bytes last = TestImage(32767, 9);
+    largest.insert(largest.end(), last.begin(), last.end());
+    ASSERT_EQ(largest.size(), kLargestPackage);
+    const std::string path = Save(largest);
+    EXPECT_EQ(ReadPackageVersion(path, state), "05.03.000");
+    ASSERT_TRUE(ExtractPackagePayload(path));
+    EXPECT_EQ(Payload().size(), 273u * 240 + 15 + 32767);
+    EXPECT_TRUE(msgs.shown.empty());
+
+    largest.push_back(0);
+    Save(largest);
+    EXPECT_EQ(ReadPackageVersion(path, state), "");
+    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"Unable to open file." + path});
+
+    const std::string pipe = JoinPath(DataFolder(), "pipe.zblx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto result = RunInChild([&] {
+        msgs.shown.clear();
+        const bool accepted = CheckPackageCompatibility(pipe, state);
+        return (accepted ? "accepted " : "refused ") + (msgs.shown.empty() ? "" : msgs.shown[0].text);
+    });
+    ::unlink(pipe.c_str());
+    ASSERT_TRUE(result) << "the reader waited on the pipe";
+    EXPECT_EQ(*result, "refused Unable to open file." + pipe);
 }
 
 TEST_F(PackageTest, RecordLayout) {

@@ -100,11 +100,19 @@ TEST_F(FirmwareWindowTest, PickingPackages) {
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_EQ(msgs.shown[0].helpContext, kFirmwareHelpContext);
 
-    // A file too short for a header is refused like that too.
-    Pick(good);
-    Pick(SavePackage(Bytes{'K', 'V', 'T', 5}, "stub.zblx"));
-    EXPECT_FALSE(window.WriteHexFileButton->isEnabled());
-    EXPECT_TRUE(window.txtBinFile->text().isEmpty());
+    // A file too short for a header, or one that cannot be read, is refused
+    // like that too, and told once.
+    for (const std::string& path :
+         {SavePackage(Bytes{'K', 'V', 'T', 5}, "stub.zblx"), JoinPath(DataFolder(), "missing.zblx")}) {
+        SCOPED_TRACE(path);
+        Pick(good);
+        msgs.shown.clear();
+        Pick(path);
+        EXPECT_FALSE(window.WriteHexFileButton->isEnabled());
+        EXPECT_TRUE(window.txtBinFile->text().isEmpty());
+        EXPECT_TRUE(window.lblVersion->text().isEmpty());
+        EXPECT_EQ(msgs.shown.size(), 1u);
+    }
 }
 
 TEST_F(FirmwareWindowTest, PackageFoundAtLoadDoesNotEnableStart) {

@@ -21,12 +21,20 @@ namespace taleron::testing {
 struct SimulatedRelay {
     SimulatedRelay() {
         line.replyDelayMs = 0;
-        line.handler = [this](const Frame& req) {
-            return SimulatedRegisters::Handles(req) ? registers.Handle(req) : files.Handle(req);
-        };
+        line.handler = [this](const Frame& req) { return Answer(req); };
     }
     SimulatedRelay(const SimulatedRelay&) = delete;
     SimulatedRelay& operator=(const SimulatedRelay&) = delete;
+
+    // The relay's own reply to a request, before the line. Once its link
+    // settings are written, it answers at the Modbus ID written.
+    std::optional<Frame> Answer(const Frame& req) {
+        if (!SimulatedRegisters::Handles(req)) return files.Handle(req);
+        std::optional<Frame> reply = registers.Handle(req);
+        if (reply && req[1] == 16 && (req[2] << 8 | req[3]) == 1000)
+            files.id = registers.id = static_cast<uint8_t>(registers.regs[1000]);
+        return reply;
+    }
 
     SimulatedDevice files;
     SimulatedRegisters registers;

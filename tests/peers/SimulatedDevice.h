@@ -9,12 +9,15 @@
 // Its read position moves on with every next-block request it answers, also
 // when the line then spoils the reply, as a device that cannot tell a repeated
 // request from a new one does. With repeatAfterSpoiledReply it answers the
-// next-block request after a spoiled reply with the same block again.
+// next-block request after a spoiled reply with the same block again. With
+// exceptionPastLastBlock a next-block request past the file's last block gets
+// an exception reply instead of an empty last block.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +50,11 @@ public:
     // Announced in the information reply of files 2 and 4 in place of the true block count.
     std::optional<uint8_t> announcedBlocks;
     bool repeatAfterSpoiledReply = false;
+    bool exceptionPastLastBlock = false;
+    // Replies the device cuts short: a request that cutReplyOf picks is
+    // answered with only the first cutReplyTo bytes of its reply (and a CRC).
+    std::function<bool(const Frame&)> cutReplyOf;
+    std::size_t cutReplyTo = 0;
 
     // The line spoiled the reply to the last request.
     void ReplySpoiled() {
@@ -55,6 +63,14 @@ public:
 
     // The reply to a request, or none (wrong CRC, another slave, unknown request).
     std::optional<Frame> Handle(const Frame& req) {
+        std::optional<Frame> reply = Answer(req);
+        if (reply && cutReplyOf && cutReplyOf(req) && reply->size() > cutReplyTo + 2)
+            reply = WithCrc(Frame(reply->begin(), reply->begin() + static_cast<std::ptrdiff_t>(cutReplyTo)));
+        return reply;
+    }
+
+private:
+    std::optional<Frame> Answer(const Frame& req) {
         log.push_back(req);
         lastWasNextRead_ = req.size() == 8 && req[1] == 100 && req[2] == 1;
         if (CheckFrameCrc(req) != kLinkOk || req[0] != id) return std::nullopt;
@@ -85,7 +101,6 @@ public:
         return WithCrc({id, static_cast<uint8_t>(req[1] | 0x80), 1});
     }
 
-private:
     std::optional<Frame> SlaveId() {
         Frame r(std::max<std::size_t>(slaveIdLength, 48), 0);
         r[0] = id;
@@ -121,7 +136,10 @@ private:
         else return std::nullopt;
         const Frame& f = files[file];
         const std::size_t from = readBlock_ * 240u;
-        if (from >= f.size()) return WithCrc({id, 100, 3, file, static_cast<uint8_t>(readBlock_ + 1), 0});
+        if (from >= f.size()) {
+            if (exceptionPastLastBlock && sub == 1) return WithCrc({id, 100 | 0x80, 2});
+            return WithCrc({id, 100, 3, file, static_cast<uint8_t>(readBlock_ + 1), 0});
+        }
         const std::size_t n = std::min<std::size_t>(240, f.size() - from);
         const uint8_t flag = from + n >= f.size() ? 3 : (sub == 4 ? 4 : 1);
         Frame r{id, 100, flag, file, static_cast<uint8_t>(readBlock_ + 1), static_cast<uint8_t>(n)};

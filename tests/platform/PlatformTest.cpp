@@ -15,8 +15,10 @@
 #include "platform/DesktopHelp.h"
 #include "platform/QtMessages.h"
 #include "platform/QtUserSettings.h"
+#include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "support/FakeServices.h"
+#include <sys/stat.h>
 
 namespace taleron {
 namespace {
@@ -121,6 +123,25 @@ TEST(IniUserSettings, ValuesAreReadAsText) {
     EXPECT_EQ(again.GetSetting("Ladrix II", "Settings", "MainWidth", "-"), "16000");
     EXPECT_EQ(again.GetSetting("Ladrix II", "Settings", "MainTop", "-"), "@ByteArray(2345)");
     EXPECT_EQ(again.GetSetting("Ladrix II", "Other", "MainLeft", "-"), "1");
+}
+
+// A settings file that is no regular file (a named pipe) is neither waited on
+// nor replaced: the defaults hold, and nothing is stored.
+TEST(IniUserSettings, ASettingsFileThatIsNoFileGivesTheDefaults) {
+    QTemporaryDir dir;
+    IniUserSettings settings(dir.path());
+    const std::string pipe = settings.FileOf("Ladrix II").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto result = testing::RunInChild([&] {
+        const std::string before = settings.GetSetting("Ladrix II", "Settings", "MainLeft", "1000");
+        settings.SaveSetting("Ladrix II", "Settings", "MainLeft", "1234");
+        return before + " " + settings.GetSetting("Ladrix II", "Settings", "MainLeft", "1000");
+    });
+    ASSERT_TRUE(result) << "the settings waited on the pipe";
+    EXPECT_EQ(*result, "1000 1000");
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(DesktopHelp, OpensTheFileOrSaysItIsMissing) {

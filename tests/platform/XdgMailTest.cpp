@@ -105,7 +105,7 @@ TEST_F(XdgMailTest, TheOutcomeIsWhatXdgEmailReportsWhenItEnds) {
     XdgMail mail;
     MailMessage m{"s", "b", attachment, "p.q53"};
     const std::pair<const char*, MailOutcome> rows[] = {
-        {"exit 3", MailOutcome::Failed},                 // no mail program found
+        {"exit 3", MailOutcome::NoMailProgram},          // no mail program found
         {"sleep 0.2; exit 4", MailOutcome::Failed},      // found late that it cannot send
         {"sleep 0.2; exit 0", MailOutcome::HandedOver},  // a mail program that stayed open a while
     };
@@ -114,7 +114,7 @@ TEST_F(XdgMailTest, TheOutcomeIsWhatXdgEmailReportsWhenItEnds) {
         EXPECT_EQ(SendAndWait(mail, m), outcome) << then;
     }
     setenv("PATH", bin.filePath("empty").toLocal8Bit().constData(), 1);  // no xdg-email at all
-    EXPECT_EQ(SendAndWait(mail, m), MailOutcome::Failed);
+    EXPECT_EQ(SendAndWait(mail, m), MailOutcome::NoMailProgram);
 }
 
 }  // namespace

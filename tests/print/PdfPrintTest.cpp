@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
@@ -26,6 +27,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "base/AppPaths.h"
+#include "base/Language.h"
 #include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "document/Shell.h"
@@ -123,14 +125,14 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
     doc = BlockProgram();
     SetFooter(doc);
     doc.ProgramPath = JoinPath(DataFolder(), "pump.q53");
-    const QString suggested = PdfPath("pump.pdf");
+    const QString suggested = PdfPath("pump - Parameters.pdf");
     {
         testing::PrintDialogUser user;  // accepts the dialog as it comes
         PrintParametersReport(doc, Printers());
         EXPECT_EQ(user.printDialogs, 1);
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             EXPECT_EQ(user.offeredOutput, "Print to File (PDF)");
-            // A PDF next to the program file, named after it.
+            // A PDF next to the program file, named after it and the report.
             EXPECT_EQ(user.suggestedFile, suggested);
         }
     }
@@ -138,7 +140,7 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
     EXPECT_TRUE(Contains(PdfText(suggested), "Timer Block Parameters"));
 
     // Cancel in the print dialog: no message, nothing printed.
-    QFile::remove(suggested);
+    const QString comments = PdfPath("pump - Comments.pdf");
     {
         testing::PrintDialogUser user;
         user.cancel = true;
@@ -146,8 +148,44 @@ TEST(PdfPrint, WithoutAPrinterTheDialogOffersAPdfFile) {
         EXPECT_EQ(user.printDialogs, 1);
     }
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(QFile::exists(suggested));
+    EXPECT_FALSE(QFile::exists(comments));
     doc = ProgramModel();
+}
+
+// Each print command of the main window offers a PDF file of its own, named
+// after the program and the report, in the language of the program.
+TEST(PdfPrint, EveryReportOffersItsOwnPdfFile) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    testing::FakeMessages messages;
+    const struct {
+        int16_t offset;
+        std::array<const char*, 4> files;
+    } languages[] = {
+        {0, {"pump - Program In Short.pdf", "pump - Program In Detail.pdf", "pump - Parameters.pdf",
+             "pump - Comments.pdf"}},
+        {900, {"pump - Programa resumido.pdf", "pump - Programa detalhado.pdf", "pump - Parâmetros.pdf",
+               "pump - Comentários.pdf"}},
+        {1800, {"pump - Program skrócony.pdf", "pump - Program szczegółowy.pdf", "pump - Parametry.pdf",
+                "pump - Komentarze.pdf"}},
+    };
+    const char* items[4] = {"mnuFilePrintShort", "mnuFilePrintDetail", "mnuPrintParameters", "mnuPrintComments"};
+    for (const auto& language : languages) {
+        Language().LanguageOffset = language.offset;
+        testing::StartedApplication app;
+        ASSERT_NE(app.main, nullptr);
+        Program() = BlockProgram();
+        Program().ProgramPath = JoinPath(DataFolder(), "pump.q53");
+        for (int i = 0; i < 4; ++i) {
+            testing::PrintDialogUser user;
+            user.cancel = true;
+            app.main->Item(items[i])->trigger();
+            EXPECT_EQ(user.printDialogs, 1) << items[i];
+            EXPECT_EQ(user.suggestedFile.toStdString(), JoinPath(DataFolder(), language.files[static_cast<std::size_t>(i)]))
+                << items[i];
+        }
+    }
+    Language().LanguageOffset = 0;
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(PdfPrint, AnUntitledProgramIsOfferedAPdfInTheHomeFolder) {
@@ -158,7 +196,8 @@ TEST(PdfPrint, AnUntitledProgramIsOfferedAPdfInTheHomeFolder) {
     // Without a file the PDF is named after the title; a program without a
     // title gets the name of a new program.
     const std::pair<std::string, const char*> cases[] = {
-        {kUntitledTitle, "Untitled.pdf"}, {"valve.q53", "valve.pdf"}, {"", "Untitled.pdf"}};
+        {kUntitledTitle, "Untitled - Parameters.pdf"}, {"valve.q53", "valve - Parameters.pdf"},
+        {"", "Untitled - Parameters.pdf"}};
     for (const auto& [title, file] : cases) {
         doc.ProgramPath.clear();
         doc.ProgramTitle = title;
@@ -226,6 +265,62 @@ TEST(PdfPrint, ParametersAndCommentsReports) {
     EXPECT_EQ(PdfPages(pdf), 6);
 }
 
+// Line comments that hold line breaks, as the editor allows and files keep:
+// printed from the menu, every part of a comment is a report line of its own,
+// indented like its entry, so every entry and every page's footer is on the
+// paper.
+TEST(PdfPrint, MultiLineCommentsKeepEveryEntryAndFooter) {
+    testing::FakeMessages messages;
+    testing::StartedApplication app;
+    ASSERT_NE(app.main, nullptr);
+    ProgramModel& d = Program();
+    d.Ladder.LadderCells.fill(kEmptyCell);
+    const int lines = 40;
+    for (int line = 0; line < lines; ++line) {
+        Contact(d, line, 0, 'I', 1);
+        const std::string n = std::to_string(line + 1);
+        d.LineComments[static_cast<std::size_t>(line)] = "Pump" + n + " starts\r\nwaits" + n + " for the level\r\nruns" + n;
+    }
+    // A part longer than a line wraps like a long comment.
+    d.LineComments[4] = "Pump5 starts\r\n" + std::string(60, 'w') + "\r\nruns5";
+    SetFooter(d);
+    const QString pdf = PdfPath("comments-multiline.pdf");
+    PrintToPdf(pdf, [&] { app.main->Item("mnuPrintComments")->trigger(); });
+    ASSERT_TRUE(messages.shown.empty());
+
+    // 6 + 1 lines of the Inputs section, 6 of the title of the program lines,
+    // 40 x (3 parts + 1 empty line) and one wrapped part: 174 counted lines,
+    // 66 on page 1 and 62 under the 4 empty top lines of each further page.
+    const int pages = PdfPages(pdf);
+    EXPECT_EQ(pages, 3);
+    const QString text = PdfText(pdf);
+    for (int line = 1; line <= lines; ++line) {
+        const std::string n = std::to_string(line);
+        for (const std::string& part : {"Line - " + n + " : Pump" + n + " starts", "waits" + n + " for the level", "runs" + n})
+            if (line != 5 || part[0] != 'w') EXPECT_TRUE(Contains(text, part.c_str())) << part;
+    }
+    EXPECT_TRUE(Contains(text, (std::string(55 - 4, 'w') + " - " + std::string(9, 'w')).c_str()));
+    for (int page = 1; page <= pages; ++page) {
+        const QString onPage =
+            RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+                .remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(onPage.contains(QString("Page:%1").arg(page))) << "page " << page;
+        EXPECT_TRUE(onPage.contains("FileName:/home/tecnico/programas/bomba.q53")) << "page " << page;
+    }
+    // The parts after a break start where their entry starts.
+    const auto words = PdfWords(pdf);
+    double entry = -1;
+    int parts = 0;
+    for (const auto& w : words) {
+        if (w.text == "Line") entry = w.x;
+        if (w.text.startsWith("waits") || w.text.startsWith("runs")) {
+            ++parts;
+            EXPECT_NEAR(w.x, entry, 0.5) << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(parts, 2 * lines - 1);
+}
+
 TEST(PdfPrint, EveryPageHoldsContent) {
     testing::FakeMessages messages;
     ProgramModel doc = BlockProgram();
@@ -240,7 +335,7 @@ TEST(PdfPrint, EveryPageHoldsContent) {
     for (const auto& c : cases) {
         const QString pdf = PdfPath("content.pdf");
         PrintToPdf(pdf, [&] {
-            RunTextReport(doc, Printers(), [&](ReportRun& run) {
+            RunTextReport(doc, Printers(), kCommentsReportTextId, [&](ReportRun& run) {
                 for (int i = 1; i <= c.lines; ++i) PrintReportLine(run, "Entry " + std::to_string(i));
                 for (int i = 0; i < c.emptyAfter; ++i) PrintReportLine(run, "");
             });
@@ -450,6 +545,66 @@ TEST_F(DetailFixture, CancelPrintsNothingAndEmptyProgramIsRefused) {
     main->Item("mnuFilePrintDetail")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Nothing to Print! ");
+}
+
+// The caption under the footer names the program's file: a long path is
+// shortened in its folder part, a file name too long for one line goes on
+// over the next; the program's name itself is always printed whole.
+TEST_F(DetailFixture, TheCaptionKeepsTheProgramsNameWhole) {
+    const std::string folder = "/home/tecnico/projetos/estacao de bombeamento norte/quadro eletrico principal/"
+                               "programas em servico/versoes aprovadas/";
+    const struct {
+        std::string path;
+        bool shortened;
+    } cases[] = {
+        {"/home/tecnico/programas/bomba.q53", false},
+        {folder + "bomba.q53", true},
+        {folder + "controle da bomba de recalque do reservatorio elevado com alternancia semanal e protecao "
+                  "contra funcionamento a seco versao final revisada.q53",
+         true},
+    };
+    auto* footer = editor->findChild<FooterPanel*>("Picture1");
+    ASSERT_NE(footer, nullptr);
+    for (const auto& c : cases) {
+        Program().ProgramPath = c.path;
+        const QString name = QFileInfo(QString::fromStdString(c.path)).fileName();
+        const QString pdf = PdfPath(("detail-caption-" + std::to_string(&c - cases) + ".pdf").c_str());
+        PrintDetail(pdf, [&](print_pages_form& form) {
+            QLabel* caption = footer->Label1;
+            const QString text = caption->text();
+            const QStringList lines = text.split('\n');
+            EXPECT_TRUE(text.startsWith("Taleron  -  ")) << text.toStdString();
+            EXPECT_TRUE(QString(text).remove('\n').endsWith("/" + name)) << text.toStdString();
+            EXPECT_EQ(text.contains(QChar(0x2026)), c.shortened) << text.toStdString();
+            if (!c.shortened) EXPECT_EQ(text.toStdString(), "Taleron  -  " + c.path);
+            // Every line is shown whole within the caption, inside the footer panel.
+            for (const QString& line : lines)
+                EXPECT_LE(caption->fontMetrics().horizontalAdvance(line), caption->contentsRect().width())
+                    << line.toStdString();
+            EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().lineSpacing() * int(lines.size()));
+            EXPECT_TRUE(footer->rect().contains(caption->geometry())) << text.toStdString();
+            form.Command4->click();
+            form.Check1[0]->click();
+            form.Command3->click();
+        });
+        EXPECT_EQ(PdfPages(pdf), 1);
+    }
+}
+
+// Return in the page picker presses its OK button, wherever the focus is in it.
+TEST_F(DetailFixture, ReturnInThePickerPrints) {
+    const QString pdf = PdfPath("detail-return.pdf");
+    PrintDetail(pdf, [](print_pages_form& form) {
+        EXPECT_TRUE(form.Command3->isDefault());
+        QWidget* focus = form.focusWidget() ? form.focusWidget() : &form;
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (form.isVisible()) {
+            ADD_FAILURE() << "Return left the picker open";
+            form.Command2->click();
+        }
+    });
+    EXPECT_EQ(DetailPrint().PrintPagesCancelled, 0);
+    EXPECT_EQ(PdfPages(pdf), 7);
 }
 
 TEST(PdfPrint, PictureFitting) {

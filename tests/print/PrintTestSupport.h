@@ -47,7 +47,7 @@ private:
 
 class RecordingPrinters : public PrinterProvider {
 public:
-    std::unique_ptr<PrintSurface> SetupPrinter(int orientation) override {
+    std::unique_ptr<PrintSurface> SetupPrinter(int orientation, int /*reportTextId*/) override {
         ++record.setups;
         record.orientation = orientation;
         if (refuse) return nullptr;

@@ -127,7 +127,7 @@ TEST(ReportEngine, NoPageWithoutContent) {
     // empty lines after it: the report ends with that footer.
     for (int emptyAfter : {0, 2}) {
         RecordingPrinters printers;
-        RunTextReport(doc, printers, [&](ReportRun& run) {
+        RunTextReport(doc, printers, kCommentsReportTextId, [&](ReportRun& run) {
             for (int i = 0; i < 66; ++i) PrintReportLine(run, "x");
             for (int i = 0; i < emptyAfter; ++i) PrintReportLine(run, "");
         });
@@ -141,7 +141,7 @@ TEST(ReportEngine, NoPageWithoutContent) {
 
     // A page that holds content is filled and gets its footer.
     RecordingPrinters more;
-    RunTextReport(doc, more, [](ReportRun& run) {
+    RunTextReport(doc, more, kCommentsReportTextId, [](ReportRun& run) {
         for (int i = 0; i < 67; ++i) PrintReportLine(run, "x");
     });
     ASSERT_EQ(more.record.pages.size(), 3u);
@@ -152,7 +152,7 @@ TEST(ReportEngine, NoPageWithoutContent) {
 
     // A counter of 0 at the end (a direct count printed the footer): nothing added.
     RecordingPrinters direct;
-    RunTextReport(doc, direct, [](ReportRun& run) {
+    RunTextReport(doc, direct, kCommentsReportTextId, [](ReportRun& run) {
         run.LineCounter = 65;
         AdvanceReportLine(run);
     });

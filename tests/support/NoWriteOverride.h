@@ -2,6 +2,8 @@
 // when the tests run as root: the thread's effective capabilities lose
 // CAP_DAC_OVERRIDE (root writes anywhere through it) and get it back at the
 // end. A folder with mode 0555 then refuses new files as it does for a user.
+// NoReadOverride also takes CAP_DAC_READ_SEARCH, so that a file with mode 0000
+// cannot be read either.
 #pragma once
 
 #include <linux/capability.h>
@@ -12,10 +14,10 @@ namespace taleron::testing {
 
 class NoWriteOverride {
 public:
-    NoWriteOverride() {
+    explicit NoWriteOverride(__u32 dropped = 1u << CAP_DAC_OVERRIDE) {
         if (::syscall(SYS_capget, &header_, data_) != 0) return;
         saved_ = data_[0].effective;
-        data_[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        data_[0].effective &= ~dropped;
         changed_ = ::syscall(SYS_capset, &header_, data_) == 0;
     }
     ~NoWriteOverride() {
@@ -31,6 +33,11 @@ private:
     __user_cap_data_struct data_[2]{};
     __u32 saved_ = 0;
     bool changed_ = false;
+};
+
+class NoReadOverride : public NoWriteOverride {
+public:
+    NoReadOverride() : NoWriteOverride((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH)) {}
 };
 
 }  // namespace taleron::testing

@@ -17,6 +17,7 @@ using testing::kEveryLineFault;
 using testing::LineFault;
 using testing::LineFaultName;
 using testing::NextBlockRead;
+using testing::RequestMatch;
 
 constexpr const char* kReadDone = "The program has been read successfully.";
 
@@ -78,6 +79,12 @@ protected:
             if (p.empty() || text.find(p) == std::string::npos)
                 return ::testing::AssertionFailure() << "\"" << text << "\" does not say \"" << p << "\"";
         return ::testing::AssertionSuccess();
+    }
+    // The last message tells what became of the device.
+    bool LastMessageTellsDeviceState() const {
+        for (int id : {kNothingChangedText, kStoppedUnchangedText, kStoppedIncompleteText})
+            if (LastMessageSays({ResText(id)})) return true;
+        return false;
     }
     bool BareTrapTextShown() const {
         for (const auto& m : messages.shown)
@@ -196,6 +203,41 @@ TEST_F(LineFaultsTest, ShortSettingsBlockEndsTheDownloadBeforeAnyWrite) {
     EXPECT_FALSE(Shown(RunQuestion()));
 }
 
+// Requests around the stop and before the program file that go unanswered: after
+// the link's own message the transfer says what became of the device.
+TEST_F(LineFaultsTest, UnansweredStepsAfterTheStopTellTheDeviceState) {
+    const RequestMatch stop = [](const Frame& r) { return r.size() == 9 && r[1] == kFnWriteFile && r[3] == kFileRunMode; };
+    const RequestMatch firmwareQuery = [](const Frame& r) { return r.size() == 9 && r[1] == kFnReadFile && r[3] == 14; };
+    struct Case {
+        const char* name;
+        bool upload;
+        RequestMatch match;
+        std::string says;
+        int state;
+        uint8_t runMode;
+    } cases[] = {
+        {"stop command lost", false, stop, ResText(4299), kMayBeRunningText, kModeRun},
+        {"model question lost", true, FunctionRequest(17), ResText(4307),
+         kStoppedUnchangedText, kModeStop},
+        {"firmware query lost", false, firmwareQuery, TransferCommFailureText(),
+         kStoppedUnchangedText, kModeStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyLine& f = NewLine();
+        for (int i = 0; i < 3; ++i) f.Plan(c.match, LineFault::LostRequest);
+        device.files[kFileProgram] = RecordOf(SomeProgram(5));
+        doc.ProgramModified = false;
+        messages.answers = {kYes};
+        EXPECT_FALSE(c.upload ? Upload() : Download());
+        EXPECT_TRUE(f.AllPlannedApplied());
+        EXPECT_TRUE(Shown(kCommFailureText));
+        EXPECT_TRUE(LastMessageSays({c.says, ResText(c.state)}));
+        EXPECT_EQ(device.runMode, c.runMode);
+        EXPECT_EQ(WritesOf(kFileProgram), 0);
+    }
+}
+
 TEST_F(LineFaultsTest, IdentificationTheTransferCannotUse) {
     struct Case {
         const char* name;
@@ -281,6 +323,40 @@ TEST_F(LineFaultsTest, RandomFaultsNeverEndInFalseSuccess) {
     EXPECT_GE(succeeded, 60);
     std::cout << "soak: " << succeeded << " transfers succeeded, " << failed << " failed honestly, " << faultsMet
               << " line faults met\n";
+}
+
+// Uploads from a device that moves on after every reply it sends and answers
+// a next-block request past its last block with an exception, through a line
+// that spoils about 1 % of the replies with each of its faults: nearly every
+// upload ends exact, the others say so.
+TEST_F(LineFaultsTest, UploadsAtALowFaultRateEndExact) {
+    constexpr double kPerFaultKind = 0.01;
+    int exact = 0, faultsMet = 0;
+    for (unsigned run = 0; run < 100; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        FaultyLine& f = NewLine();
+        f.Randomly(kPerFaultKind * std::size(kEveryLineFault), 5000 + run);
+        device.exceptionPastLastBlock = true;
+        const Frame source = RecordOf(SomeProgram(run));
+        device.files[kFileProgram] = source;
+        doc.ProgramModified = false;
+        messages.answers = {kYes};
+        if (Upload()) {
+            EXPECT_EQ(DocRecord(), source) << "success reported over other bytes";
+            exact += DocRecord() == source;
+        } else {
+            EXPECT_FALSE(messages.shown.empty()) << "failed without a word";
+            EXPECT_FALSE(Shown(kReadDone));
+            // Once the device was stopped, the failure says so.
+            if (device.runMode == kModeStop) EXPECT_TRUE(LastMessageSays({ResText(4307)}) && LastMessageTellsDeviceState());
+        }
+        EXPECT_FALSE(BareTrapTextShown());
+        faultsMet += static_cast<int>(f.applied.size());
+    }
+    device.exceptionPastLastBlock = false;
+    EXPECT_GE(faultsMet, 150);
+    EXPECT_GE(exact, 95);
+    std::cout << "low-rate upload soak: " << exact << " of 100 exact, " << faultsMet << " line faults met\n";
 }
 
 }  // namespace

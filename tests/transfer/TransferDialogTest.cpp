@@ -25,6 +25,7 @@
 #include "comm/ui/TransferDialog.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
 
 namespace taleron {
@@ -93,7 +94,7 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
         dialog.pc_to_zov->click();
         EXPECT_TRUE(sawRunning);
         ASSERT_EQ(messages.shown.size(), 2u);
-        EXPECT_EQ(messages.shown[1].text, ResText(4299));
+        EXPECT_EQ(messages.shown[1].text, ResText(4299) + "\r\n\r\n" + ResText(kStoppedIncompleteText));
         EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(4299));
         EXPECT_FALSE(port.IsOpen());
         EXPECT_FALSE(dialog.prgBar->isVisible());
@@ -144,6 +145,88 @@ TEST(TransferDialog, DownloadAndUploadThroughThePseudoTerminal) {
     EXPECT_EQ(TransferDialog().TransferDialogOpen, 0);
     EXPECT_EQ(TransferDialog().prgBar, nullptr);
     EXPECT_FALSE(port.IsOpen());
+    NewProgram(doc);
+}
+
+// Transfers that fail on the device's answers, whatever the answer: the last
+// message gives the failure and what became of the device.
+TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
+    using testing::BlockWrite;
+    using testing::FirstBlockRead;
+    using testing::FunctionRequest;
+    using testing::LineFault;
+    using testing::RequestMatch;
+    testing::PtyDeviceLink own;
+    ASSERT_TRUE(own.pty.Ok());
+    ProgramModel& doc = Program();
+    NewProgram(doc);
+    const int16_t rung[12] = {'I', 211, 133, kWireCell, kWireCell, 133, kWireCell, kWireCell, 133, kCoilNormal, 'Q', 212};
+    std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+    ProgramRecord record{};
+    ProgramToDeviceRecord(doc, record, true);
+    const Frame settings{0, 0, 0, 0, 0, 0, 0, 0};
+    // An exception reply to every request that `match` picks.
+    auto exceptionTo = [](RequestMatch match) {
+        return [match](SimulatedRelay& r) {
+            r.line.handler = [&r, match](const Frame& req) -> std::optional<Frame> {
+                if (match(req)) return testing::WithCrc({req[0], static_cast<uint8_t>(req[1] | 0x80), 4});
+                return r.Answer(req);
+            };
+        };
+    };
+    // The same fault on three requests in a row that `match` picks.
+    auto threeTimes = [](RequestMatch match, LineFault fault, int skip = 0) {
+        return [=](SimulatedRelay& r) {
+            for (int i = 0; i < 3; ++i) r.line.Plan(match, fault, skip);
+        };
+    };
+    auto settingsWrite = [](const Frame& r) { return r.size() > 8 && r[1] == kFnWriteFile && r[2] != 0 && r[3] == kFileSettings; };
+    struct Case {
+        const char* name;
+        bool upload;
+        std::function<void(SimulatedRelay&)> fault;
+        int text, state;
+        bool programWhole;
+    } cases[] = {
+        {"bad CRC on every attempt of block 6", false, threeTimes(BlockWrite(kFileProgram, 6), LineFault::BadCrc), 4299,
+         kStoppedIncompleteText, false},
+        {"exception to the settings block written after the program", false, exceptionTo(settingsWrite), 4299,
+         kStoppedIncompleteText, true},
+        {"another address answers the settings read before the write", false,
+         threeTimes(FirstBlockRead(kFileSettings), LineFault::WrongAddress, 1), 4299, kStoppedUnchangedText, false},
+        {"bad CRC on every attempt of the first program block", true,
+         threeTimes(FirstBlockRead(kFileProgram), LineFault::BadCrc), 4307, kStoppedUnchangedText, true},
+        {"exception to the model question", true, exceptionTo(FunctionRequest(17)), 4307, kStoppedUnchangedText, true},
+    };
+    transfer_form dialog(nullptr, own.link);
+    dialog.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own.device.With([&](SimulatedRelay& r) {
+            r.line.handler = [&r](const Frame& req) { return r.Answer(req); };
+            r.files.files[kFileSettings] = settings;
+            r.files.files[kFileProgram] = c.upload ? Frame(record.begin(), record.end()) : Frame{};
+            r.files.runMode = kModeRun;
+            c.fault(r);
+            return 0;
+        });
+        doc.ProgramModified = false;
+        own.messages.shown.clear();
+        own.messages.answers = {MsgResult::Yes};
+        (c.upload ? dialog.zov_to_pc : dialog.pc_to_zov)->click();
+        EXPECT_TRUE(own.device.With([](SimulatedRelay& r) { return r.line.AllPlannedApplied(); }));
+        EXPECT_EQ(dialog.Label1->text().toStdString(), ResText(c.text));
+        ASSERT_FALSE(own.messages.shown.empty());
+        const std::string& last = own.messages.shown.back().text;
+        EXPECT_EQ(last.rfind(ResText(c.text), 0), 0u) << last;
+        EXPECT_NE(last.find(ResText(c.state)), std::string::npos) << last;
+        const auto [runMode, program] = own.device.With([](SimulatedRelay& r) {
+            return std::pair{r.files.runMode, r.files.files[kFileProgram]};
+        });
+        EXPECT_EQ(runMode, kModeStop);
+        EXPECT_EQ(program == Frame(record.begin(), record.end()), c.programWhole);
+        EXPECT_TRUE(dialog.pc_to_zov->isEnabled());
+    }
     NewProgram(doc);
 }
 

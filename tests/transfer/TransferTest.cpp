@@ -120,7 +120,7 @@ TEST_F(TransferTest, DownloadStopsOnModelAndFirmware) {
     // The link reports the exception reply first, then the firmware message.
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[1].text, kInvalidReplyText);
-    EXPECT_EQ(messages.shown[2].text, FirmwareNotSupportedText());
+    EXPECT_EQ(messages.shown[2].text, FirmwareNotSupportedText() + "\r\n\r\n" + ResText(kStoppedUnchangedText));
     EXPECT_EQ(messages.shown[2].icon, MsgIcon::Critical);
     EXPECT_EQ(messages.shown[2].helpContext, kFirmwareSupportHelpContext);
     EXPECT_EQ(WritesOf(kFileProgram), 0);
@@ -137,7 +137,7 @@ TEST_F(TransferTest, StopDuringTheWriteEndsWithTheWriteFailure) {
     EXPECT_LT(WritesOf(kFileProgram), 17);
     EXPECT_EQ(WritesOf(kFileSettings), 0);
     EXPECT_EQ(view.status, ResText(4299));
-    EXPECT_EQ(messages.Texts().back(), ResText(4299));
+    EXPECT_EQ(messages.Texts().back(), ResText(4299) + "\r\n\r\n" + ResText(kStoppedIncompleteText));
     EXPECT_EQ(messages.shown.back().icon, MsgIcon::Critical);
     EXPECT_FALSE(line.IsOpen());
     EXPECT_EQ(view.buttons.back(), true);
@@ -216,7 +216,7 @@ TEST_F(TransferTest, UploadReadFailureLeavesAnEmptyProgram) {
     NewProgram(empty);
     EXPECT_EQ(doc.Ladder.LadderCells, empty.Ladder.LadderCells);
     EXPECT_TRUE(doc.ProgramPath.empty());
-    EXPECT_EQ(messages.Texts().back(), ResText(4307));
+    EXPECT_EQ(messages.Texts().back(), ResText(4307) + "\r\n\r\n" + ResText(kStoppedUnchangedText));
     EXPECT_EQ(view.status, ResText(4307));
     EXPECT_EQ(firstContactSelected, 1);
     EXPECT_EQ(view.buttons.back(), true);

@@ -245,6 +245,14 @@ void ser_setting_form::ShowLinkValues() {
     comm.StopBitText = cmbStop->currentText().toStdString();
 }
 
+// Read or Write Parameters succeeded: the settings now agree with the
+// device's, so Cancel keeps them, with the serial line set to match (the
+// exchange itself ran at 9600,n,8,1).
+void ser_setting_form::KeepExchangedSettings() {
+    saved_ = Comm();
+    ApplyCommSettings(saved_);
+}
+
 void ser_setting_form::btnReadPara_Click() {
     if (!PortFromDialog() || !CheckCommPort()) {
         SetDialogEnabled(true);
@@ -255,6 +263,7 @@ void ser_setting_form::btnReadPara_Click() {
     Comm().Applied = SerialLineSettings{};  // 9600,n,8,1 for the exchange
     if (OpenCommPort() && LinkSettingsDevice().Read && LinkSettingsDevice().Read()) {
         ShowLinkValues();
+        KeepExchangedSettings();
         Inform(ResText(4306), MsgIcon::Information);
     }
     CloseCommPort();
@@ -284,6 +293,7 @@ void ser_setting_form::btnWritePara_Click() {
         comm.ParityIndex = static_cast<uint8_t>(parity);
         comm.StopBitIndex = static_cast<uint8_t>(stop);
         ShowLinkValues();
+        KeepExchangedSettings();
         Inform(ResText(4298), MsgIcon::Information);
     }
     CloseCommPort();

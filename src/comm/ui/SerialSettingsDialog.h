@@ -69,11 +69,12 @@ private:
     void SetDialogEnabled(bool enabled);
     bool PortFromDialog();
     void ShowLinkValues();
+    void KeepExchangedSettings();
 
     SerialPort& port_;
     bool exchanging_ = false;
-    // The settings as the dialog found them: Cancel puts them back, also
-    // after Read or Write Parameters changed them.
+    // What Cancel puts back: the settings as the dialog found them, or as
+    // the last Read or Write Parameters that succeeded left them.
     CommSettings saved_;
 };
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QToolButton>
 
+#include "app/LanguageUi.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/BlockParams.h"
@@ -59,17 +60,6 @@ PropertiesDialog PropertiesDialogOf(Family family) {
 }
 
 QAction* Item(const char* name) { return gMain ? gMain->Item(name) : nullptr; }
-
-// A menu caption as a tooltip shows it: without the marks of its access key
-// ("Cu&t" is "Cut", "&&" is "&").
-QString WithoutAccessKey(const QString& caption) {
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-        text += caption[i];
-    }
-    return text;
-}
 
 // The Cut, Copy and Paste buttons follow their items, tooltip included.
 void MirrorClipboardButtons() {

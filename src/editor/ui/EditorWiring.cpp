@@ -53,6 +53,7 @@ void ConnectEditor(frmMain& main, Form1& editor) {
         Editor().ViewMode = static_cast<SymbolStyle>(w->SymbolStyle());
         editor.RefreshLadderView(0);
     };
+    main.FitEditorToClientArea = [&editor](QSize client) { editor.FitToClientArea(client); };
     main.EnableLineButtons = [&editor](bool on) {
         for (int i = 0; i < 10; ++i) editor.Command2(i)->setEnabled(on);
     };

@@ -103,6 +103,41 @@ void FooterPanel::ShowControls(bool bShow) {
     if (!bShow) RedrawSelection();
 }
 
+void FooterPanel::ShowFileCaption(const QString& title, const QString& path) {
+    const QFontMetrics fm(Label1->font());
+    const int width = Label1->contentsRect().width();
+    const qsizetype slash = path.lastIndexOf('/');
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    QString text = title + path;
+    if (fm.horizontalAdvance(text) > width) {
+        const QString ellipsis = QString(QChar(0x2026)) + "/";
+        const int room = width - fm.horizontalAdvance(title + name);
+        const QString shortFolder =
+            room >= fm.horizontalAdvance(ellipsis) ? fm.elidedText(folder, Qt::ElideMiddle, room) : ellipsis;
+        text = title + shortFolder + name;
+    }
+    // What is still too wide goes on over further lines, broken after a blank
+    // or a "/" where the line has one.
+    QStringList lines{QString()};
+    for (const QChar c : text) {
+        QString& line = lines.back();
+        if (!line.isEmpty() && fm.horizontalAdvance(line + c) > width) {
+            const qsizetype cut = std::max(line.lastIndexOf(' '), line.lastIndexOf('/')) + 1;
+            const QString rest = cut > 0 ? line.mid(cut) : QString();
+            if (cut > 0) line.truncate(cut);
+            lines.append(rest);
+        }
+        lines.back() += c;
+    }
+    if (captionLineHeight_ == 0) captionLineHeight_ = Label1->height();
+    Label1->setText(lines.join('\n'));
+    const int margins = Label1->height() - Label1->contentsRect().height();
+    Label1->resize(Label1->width(),
+                   std::max(captionLineHeight_, margins + fm.lineSpacing() * static_cast<int>(lines.size())));
+    resize(size().expandedTo(QSize(Label1->geometry().right() + 1, Label1->geometry().bottom() + 1)));
+}
+
 namespace {
 
 frmMain* gMain = nullptr;

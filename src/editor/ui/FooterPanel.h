@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QString;
 
 namespace taleron {
 
@@ -24,6 +25,12 @@ public:
     // false: shows the panel with the texts of FooterInfo; true: stores the
     // texts back and hides the panel.
     void ShowControls(bool bShow);
+    // The caption under the boxes in the print layout: the title and the
+    // program's path. The folder part of a long path is shortened in its
+    // middle so that the program's file name stays whole; a file name too long
+    // for the caption's width goes on over further lines, and the caption and
+    // the panel grow down to hold them.
+    void ShowFileCaption(const QString& title, const QString& path);
 
     QLineEdit* Text2[6] = {};
     QLabel* Label4[6] = {};
@@ -32,6 +39,7 @@ public:
 
 private:
     Form1& editor_;
+    int captionLineHeight_ = 0;  // the caption's height for one line
 };
 
 // Builds the panel on the editor window; Edit > Edit Print Footer and the

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <QWindow>
+#include <cmath>
 #include <exception>
 
 #include "app/Twips.h"
@@ -118,10 +120,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     BuildElements();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { FollowActivation(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActivation(); });
 }
 
 Form1::~Form1() {
+    // The focus moves while the window goes: that is no activation any more.
+    disconnect(qApp, nullptr, this, nullptr);
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
     if (g_editor == this) g_editor = nullptr;
@@ -181,6 +186,7 @@ void Form1::BuildElements() {
         h->setProperty("textId", headerIds[i]);
         headers_[static_cast<std::size_t>(i)] = h;
     }
+    headerPointSize_ = headers_[0]->font().pointSizeF();
 
     QFont captionFont("Arial");
     captionFont.setPointSizeF(8.0);
@@ -326,16 +332,8 @@ void Form1::Form_Load() {
 
     ignoreNextCellClick_ = false;
     firstActivation_ = true;
-    const bool smallScreen = ed.CellScale < 1;
-    for (auto* c : contacts_) c->setLabelFont(LabelFont(smallScreen));
-    for (auto* c : coils_) c->setLabelFont(LabelFont(smallScreen));
-    // The column headers shrink with their cells, so they get the smaller font too.
-    if (smallScreen)
-        for (auto* h : headers_) {
-            QFont f = h->font();
-            f.setPointSizeF(8);
-            h->setFont(f);
-        }
+    screenScale_ = ed.CellScale;
+    ShowFontsForScale();
 
     move(0, 0);
     Call(links.HideElementMenuItems);
@@ -356,6 +354,43 @@ void Form1::Form_Load() {
     loaded_ = true;
     if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
     if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
+}
+
+// Cells smaller than designed get the smaller label font; so do the column
+// headers, which shrink with them.
+void Form1::ShowFontsForScale() {
+    const bool small = Editor().CellScale < 1;
+    for (auto* c : contacts_) c->setLabelFont(LabelFont(small));
+    for (auto* c : coils_) c->setLabelFont(LabelFont(small));
+    for (auto* h : headers_) {
+        QFont f = h->font();
+        f.setPointSizeF(small ? 8 : headerPointSize_);
+        h->setFont(f);
+    }
+}
+
+void Form1::FitToClientArea(QSize client) {
+    auto& ed = Editor();
+    // While the print layout or the print-footer panel has the editor (its
+    // grid disabled), its elements stay where that mode put them.
+    if (!loaded_ || !gridHost_->isEnabled()) return;
+    const double scale = EditorScaleInClientArea(screenScale_, client.width(), client.height());
+    if (std::abs(scale - ed.CellScale) < 1e-3) return;
+    // Every element at the new scale, from where the load placed it.
+    const double factor = scale / screenScale_;
+    for (QWidget* w : findChildren<QWidget*>()) ShowTwipsScaled(w, factor);
+    gridHost_->move(0, 0);
+    if (hscroll_->value() != 0) PlaceGridArea();
+    ed.CellScale = scale;
+    ShowFontsForScale();
+    Form_Resize();
+    // The cells drawn at their new size, the selection and a highlighted line
+    // with them. (Within the window's resize: no other events are let run.)
+    if (refreshDepth_ > 0) RefreshLadderView(0);
+    else RefreshOnce(0);
+    if (highlightedRow_ >= 0) PaintRungRow(highlightedRow_, 1);
+    if (ed.SelectedCellKind == kKindNone) return;
+    if (auto cell = VisibleCellOfPos(ed.SelectedCellPos, ed.FirstVisibleLine)) SelectCell(cell->kind, cell->index);
 }
 
 void Form1::ShowHeaderTexts() {
@@ -418,21 +453,122 @@ void Form1::Form_Resize() {
     if (!isWindow() && pos() != QPoint(0, 0)) move(0, 0);
 }
 
-// The editor is active while the keyboard focus is in it, as the active one
-// of the main window's child windows: focus that moves to the toolbox, the
-// error list or another window of the program deactivates it, focus that
-// comes back activates it. Message boxes and file dialogs are questions of
-// the editor's own commands and change nothing; neither does the program
-// losing the focus to another application.
-void Form1::FollowFocus(QWidget* now) {
-    if (!now) return;
-    const QWidget* window = now->window();
-    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window)) return;
-    const bool inside = now == this || isAncestorOf(now);
+namespace {
+
+// Windows that ask the user something for the command under way (message
+// boxes, file and print dialogs) and menus: they belong to what the editor
+// is doing.
+bool IsQuestionOrMenu(const QWidget* window) {
+    return qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window) ||
+           window->inherits("QAbstractPrintDialog") || window->windowType() == Qt::Popup;
+}
+
+}  // namespace
+
+// Tells when a window it watches is closed: hidden or destroyed.
+class ClosingWatch : public QObject {
+public:
+    ClosingWatch(QObject* parent, std::function<void()> closed) : QObject(parent), closed_(std::move(closed)) {}
+    void Watch(QWidget* window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &ClosingWatch::Closed, Qt::UniqueConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            disconnect(watched, &QObject::destroyed, this, &ClosingWatch::Closed);
+            Closed();
+        }
+        return false;
+    }
+
+private:
+    void Closed() { closed_(); }
+    std::function<void()> closed_;
+};
+
+// The editor is active while the main window is the active window and no
+// other window of the program holds the keyboard: neither the toolbox or the
+// error list beside the editor nor a window of its own (a dialog, the Find
+// window). The main window's menus, menu bar and toolbar are the editor's
+// commands and change nothing; nor do message boxes and file dialogs, nor
+// the program losing the focus to another application.
+//
+// A window of the program that closes gives the keyboard back to the editor.
+void Form1::FollowActivation() {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* main = window();
+    if (active && active != lastActiveWindow_ && active != main && !IsQuestionOrMenu(active)) {
+        if (!closingWatch_) closingWatch_ = new ClosingWatch(this, [this] { AnotherWindowClosed(); });
+        closingWatch_->Watch(active);
+        // (It may have been closed before its activation came through.)
+        if (!active->isVisible()) AnotherWindowClosed();
+    }
+    lastActiveWindow_ = active;
+    if (!active || IsQuestionOrMenu(active)) return;
+    // The child windows docked beside the editor share its parent.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* frame = parentWidget();
+    const bool besideTheEditor = focus && frame && frame->isAncestorOf(focus) && focus != this && !isAncestorOf(focus);
+    const bool inside = active == main && !besideTheEditor;
     if (inside == active_) return;
     active_ = inside;
-    if (inside) Form_Activate();
-    else Form_Deactivate();
+    if (!inside) {
+        Form_Deactivate();
+        return;
+    }
+    Form_Activate();
+    if (focusComingBack_) FinishTakingFocusBack();
+}
+
+void Form1::AnotherWindowClosed() {
+    // Once the focus has settled: a window still open (the one this came
+    // from, a modal one) keeps it.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* now = QApplication::activeWindow();
+        if ((!now || now == window() || !now->isVisible()) && !QApplication::activeModalWidget()) TakeFocusBack();
+    });
+}
+
+void Form1::TakeFocusBack() {
+    QWidget* main = window();
+    if (!isVisible() || !main->isVisible() || main->isMinimized()) return;
+    auto& links = Form1Links();
+    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    // The selected line or cell takes the keyboard, unless a line comment
+    // had it (the typing goes on there).
+    bool inComment = false;
+    for (auto* box : comments_) inComment = inComment || main->focusWidget() == box;
+    if (!inComment) {
+        const auto& ed = Editor();
+        if (QWidget* rung = SelectedRungButton()) rung->setFocus(Qt::OtherFocusReason);
+        else if (CellSurface* cell = SurfaceOf(ed.SelectedCellKind, ed.SelectedCellIndex))
+            cell->setFocus(Qt::OtherFocusReason);
+    }
+    focusComingBack_ = true;
+    main->activateWindow();
+    if (active_) FinishTakingFocusBack();
+}
+
+// Once the editor is active again: no click brought it back, so none is to be
+// swallowed, and the Edit menu is the one of the selection again.
+void Form1::FinishTakingFocusBack() {
+    focusComingBack_ = false;
+    ignoreNextCellClick_ = false;
+    auto& links = Form1Links();
+    const auto& ed = Editor();
+    if (SelectedRungButton()) Command2_GotFocus(highlightedRow_);
+    else if (ed.SelectedCellKind == kKindContact && links.ContactClick) links.ContactClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindCoil && links.CoilClick) links.CoilClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindConnection) Call(links.DisableClipboardCommands);
+}
+
+RungButton* Form1::SelectedRungButton() const {
+    if (highlightedRow_ < 0 || highlightedRow_ >= kVisibleRows) return nullptr;
+    RungButton* b = rungButtons_[static_cast<std::size_t>(highlightedRow_)];
+    return b->isChecked() ? b : nullptr;
 }
 
 void Form1::Form_Activate() {
@@ -456,6 +592,7 @@ void Form1::Form_Activate() {
 }
 
 void Form1::Form_Deactivate() {
+    focusComingBack_ = false;
     auto& links = Form1Links();
     if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
     if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);
@@ -901,11 +1038,15 @@ bool Form1::ConsumeGuardedClick() {
     return true;
 }
 
-void Form1::HScroll1_Change() {
+void Form1::PlaceGridArea() {
     const int v = hscroll_->value();
     const int left = v == 0 ? ScaledTwips(kHScrollZeroLeftTw)
                             : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
     gridArea_->move(left, gridArea_->y());
+}
+
+void Form1::HScroll1_Change() {
+    PlaceGridArea();
     const auto& ed = Editor();
     if (CellSurface* cell = SurfaceOf(ed.SelectedCellKind, ed.SelectedCellIndex)) cell->setFocus();
 }

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +27,8 @@
 class QButtonGroup;
 
 namespace taleron {
+
+class ClosingWatch;
 
 // What the editor window needs of its neighbours. A link that is not set does
 // nothing (a query that is not set answers false / 0 / nullptr).
@@ -95,6 +98,9 @@ public:
     void Form_Activate();
     // The column headers in the current language.
     void ShowHeaderTexts();
+    // The cells at the scale the main window's client area (pixels) gives
+    // them: that of the screen, or less when the window has less room.
+    void FitToClientArea(QSize client);
     void Form_Deactivate();
 
     // Painting (the whole view, or single cells in a colour of the caller's).
@@ -186,9 +192,18 @@ protected:
 
 private:
     void BuildElements();
-    void FollowFocus(QWidget* now);
+    void FollowActivation();
+    // After another window of the program closed: the keyboard back on the
+    // editor's selection, with its Edit menu.
+    void AnotherWindowClosed();
+    void TakeFocusBack();
+    void FinishTakingFocusBack();
+    // The line-number button of the selected line, if a line is selected.
+    RungButton* SelectedRungButton() const;
     void ConnectCell(CellSurface* cell);
     void Form_Resize();
+    void ShowFontsForScale();
+    void PlaceGridArea();
     void RefreshOnce(int runChecks);
     bool CommentHasFocus() const;
     CellSurface* SurfaceOf(int kind, int index) const;
@@ -211,9 +226,14 @@ private:
 
     bool ignoreNextCellClick_ = false;
     bool firstActivation_ = true;
-    bool active_ = false;  // the keyboard focus is in the editor
+    bool active_ = false;  // the editor is the active part of the main window
+    QPointer<QWidget> lastActiveWindow_;  // the window active last
+    ClosingWatch* closingWatch_ = nullptr;  // tells when another window of the program closes
+    bool focusComingBack_ = false;  // TakeFocusBack waits for the activation
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
+    double screenScale_ = 1;      // the cells' scale on this screen, set at load
+    double headerPointSize_ = 9;  // the column headers' designed font size
     bool loaded_ = false;
     int refreshDepth_ = 0;
     int pendingRefresh_ = -2;  // -2 none, else the strongest flag asked for meanwhile

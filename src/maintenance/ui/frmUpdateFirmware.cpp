@@ -254,7 +254,15 @@ void frmUpdateFirmware::BrowseBinFile_Click() {
         DeletePayloadFile();
         lblVersion->clear();
         lblDateTime->clear();
-        lblVersion->setText(QString::fromStdString(ReadPackageVersion(strPackagePath)));
+        const std::string version = ReadPackageVersion(strPackagePath);
+        // A package that cannot be read at all is told once (by the first
+        // reader) and dropped like a refused one.
+        if (version.empty()) {
+            txtBinFile->clear();
+            SetBusyPointer(false);
+            return;
+        }
+        lblVersion->setText(QString::fromStdString(version));
         lblDateTime->setText(QString::fromStdString(ReadPackageDateTime(strPackagePath)));
         if (CheckPackageCompatibility(strPackagePath)) {
             if (!lblVersion->text().isEmpty() && !lblDateTime->text().isEmpty() &&

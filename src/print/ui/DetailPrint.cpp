@@ -150,6 +150,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     Command4 = button("Command4", 4092, 1880);
     Command3 = button("Command3", 4084, 3640);
     Command2 = button("Command2", 4085, 5400);
+    Command3->setDefault(true);  // Return prints the checked pages
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -393,7 +394,7 @@ void PrintProgramDetail(PrinterProvider& printers) {
         ShowMessage(ResText(4208), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
         return;
     }
-    std::unique_ptr<PrintSurface> surface = printers.SetupPrinter(2);
+    std::unique_ptr<PrintSurface> surface = printers.SetupPrinter(2, kDetailPrintTextId);
     if (!surface) return;
     auto* printer = dynamic_cast<QtPrintSurface*>(surface.get());
     if (!printer) return;
@@ -416,7 +417,7 @@ void PrintProgramDetail(PrinterProvider& printers) {
         grid->move(grid->x(), label->y() + label->height());
         FooterPanel* footer = Footer(*editor);
         footer->move(footer->x(), grid->y() + grid->height());
-        footer->Label1->setText(QString("Taleron  -  ") + QString::fromStdString(Program().ProgramPath));
+        footer->ShowFileCaption("Taleron  -  ", QString::fromStdString(Program().ProgramPath));
 
         auto& form = PrintPagesForm();
         state.PrintPagesCancelled = 1;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "app/LanguageUi.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
@@ -142,26 +143,27 @@ void QtPrintSurface::DrawPicture(const QImage& image, const QRectF& twips) {
 namespace {
 
 // The PDF file the print dialog suggests when there is no printer: next to the
-// program file and named after it, or in the home folder for an untitled one,
-// named after its title; a program without a title gets a new program's name.
-QString SuggestedPdfFile(const ProgramModel& doc) {
+// program file, or in the home folder for an untitled one; named after the
+// program (its title when untitled, a new program's name without a title)
+// and the report, so that each report gets a file of its own.
+QString SuggestedPdfFile(const ProgramModel& doc, int reportTextId) {
     const QFileInfo program(QString::fromStdString(doc.ProgramPath.empty() ? doc.ProgramTitle : doc.ProgramPath));
     const QDir folder = doc.ProgramPath.empty() ? QDir::home() : program.dir();
     QString name = program.completeBaseName();
     if (name.isEmpty()) name = QFileInfo(QString::fromUtf8(kUntitledTitle)).completeBaseName();
-    return folder.filePath(name + ".pdf");
+    return folder.filePath(name + " - " + WithoutAccessKey(QString::fromStdString(ResText(reportTextId))) + ".pdf");
 }
 
 }  // namespace
 
-std::unique_ptr<PrintSurface> QtPrinterProvider::SetupPrinter(int orientation) {
+std::unique_ptr<PrintSurface> QtPrinterProvider::SetupPrinter(int orientation, int reportTextId) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const ProgramModel& doc = Program();
     printer->setDocName(QString::fromStdString(doc.ProgramTitle));
 #if QT_CONFIG(printdialog)
     // Without a printer Qt prepares a PDF file as the output; the dialog then
     // offers that file, so printing to PDF works on every machine.
-    if (printer->outputFormat() == QPrinter::PdfFormat) printer->setOutputFileName(SuggestedPdfFile(doc));
+    if (printer->outputFormat() == QPrinter::PdfFormat) printer->setOutputFileName(SuggestedPdfFile(doc, reportTextId));
     QPrintDialog dialog(printer.get(), TheEditor());
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted) return nullptr;

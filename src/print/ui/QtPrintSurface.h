@@ -66,7 +66,7 @@ private:
 // the system's printers and a PDF file as outputs.
 class QtPrinterProvider : public PrinterProvider {
 public:
-    std::unique_ptr<PrintSurface> SetupPrinter(int orientation) override;
+    std::unique_ptr<PrintSurface> SetupPrinter(int orientation, int reportTextId) override;
 };
 
 // The provider the menu commands use.

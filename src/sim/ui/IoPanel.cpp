@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScrollBar>
 
 #include "app/LanguageUi.h"
@@ -18,6 +20,56 @@
 namespace taleron {
 namespace {
 
+// The two sliders of a row and their value labels share the room between the
+// input boxes (up to 4905 twips) and the lamps, which stand a little right of
+// their design (8760 twips) to leave the second label a gap; each slider is
+// wider than the 960 twips of its design, so that its thumb has room to travel.
+constexpr int kLampLeft = 8910;
+constexpr int kSliderLeft[2] = {5040, 6900};
+constexpr int kSliderWidth = 1020;
+constexpr int kLabelGap = 45;
+constexpr int kLabelWidth = kSliderLeft[1] - kSliderLeft[0] - kSliderWidth - 2 * kLabelGap;
+
+// The sliders' thumbs keep a small fixed size: the 10 counts of a page are
+// about 1 % of the range, and the style's smallest thumb would otherwise fill
+// most of the track.
+class SliderStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarSliderMin) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// An analog slider: its arrow keys work as those of the relay software's
+// scroll bars, Left and Up a step down, Right and Down a step up (Qt's own
+// horizontal scroll bar steps down on Right).
+class AnalogScrollBar : public QScrollBar {
+public:
+    explicit AnalogScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+            event->accept();
+            return;
+        }
+        QScrollBar::keyPressEvent(event);
+    }
+};
+
+// The value labels take a compact sans-serif font, smaller where the texts of
+// four digits would still not fit the label's width.
+void FitValueLabelFont(QLabel* label) {
+    QFont font("Liberation Sans");
+    font.setPointSizeF(8.25);
+    const QString widest = "V8 = 8888";
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(widest) > label->contentsRect().width())
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    label->setFont(font);
+}
+
 QString LampStyle(bool on) {
     return on ? "background: #FF0000; border-radius: 7px; border: 1px solid #600000;"
               : "background: #C0C0C0; border-radius: 7px; border: 1px solid #606060;";
@@ -30,6 +82,8 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
     SetTextId(this, 4131);
     setProperty("helpContext", 250);
     setFixedSize(qRound(11565 / kTwipsPerPixel), qRound(1860 / kTwipsPerPixel));
+    auto* sliderStyle = new SliderStyle;
+    sliderStyle->setParent(this);
     const char letters[4] = {'I', 'J', 'K', 'L'};
     const char outputs[4] = {'Q', 'U', 'V', 'W'};
     for (int r = 0; r < 4; ++r) {
@@ -44,32 +98,36 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
             const int index = 8 * r + k;
             connect(box, &QCheckBox::toggled, this, [this, index] { Check1_Click(index); });
         }
-        // Each slider is followed by its value label, wide enough for the
-        // whole "V8 = 1023".
+        // Each slider is followed by its value label, between the input boxes
+        // and the lamps.
         for (int j = 0; j < 2; ++j) {
             const int index = 2 * r + j;
-            const int left = j == 0 ? 5040 : 6900;
-            auto* slider = new QScrollBar(Qt::Horizontal, Picture1[r]);
+            const int left = kSliderLeft[j];
+            auto* slider = new AnalogScrollBar(Picture1[r]);
             slider->setObjectName(QString("HScroll1_%1").arg(index));
-            PlaceTwips(slider, left, 60, 690, 255);
+            PlaceTwips(slider, left, 60, kSliderWidth, 255);
             slider->setRange(0, 1023);
             slider->setSingleStep(1);
             slider->setPageStep(10);
+            slider->setStyle(sliderStyle);
+            // A click gives it the keyboard: the arrow keys step it by 1, the
+            // page keys by 10.
+            slider->setFocusPolicy(Qt::StrongFocus);
             HScroll1[index] = slider;
             auto* label = new QLabel(Picture1[r]);
             label->setObjectName(QString("Label1_%1").arg(index));
-            PlaceTwips(label, left + 720, 60, 1080, 255);
+            PlaceTwips(label, left + kSliderWidth + kLabelGap, 60, kLabelWidth, 255);
             Label1[index] = label;
             connect(slider, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
         }
         for (int k = 0; k < 4; ++k) {
             auto* lamp = new QLabel(Picture1[r]);
             lamp->setObjectName(QString("Shape1_%1").arg(4 * r + k));
-            PlaceTwips(lamp, 8760 + 600 * k, 60, 225, 225);
+            PlaceTwips(lamp, kLampLeft + 600 * k, 60, 225, 225);
             lamp->setStyleSheet(LampStyle(false));
             Shape1[4 * r + k] = lamp;
             auto* name = new QLabel(QString("%1%2").arg(outputs[r]).arg(k + 1), Picture1[r]);
-            PlaceTwips(name, 8760 + 600 * k + 240, 60, 330, 255);
+            PlaceTwips(name, kLampLeft + 600 * k + 240, 60, 330, 255);
         }
     }
     ApplyLanguage(this);
@@ -79,6 +137,7 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
         HScroll1_Change(i);
     }
     FitControlsToDpi(this);
+    for (QLabel* label : Label1) FitValueLabelFont(label);
 }
 
 I_O_form::~I_O_form() {
@@ -148,8 +207,11 @@ void I_O_form::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// Inputs 7 and 8 and their analog values move each other as the relay reads
+// a voltage as an input; while the run reads the device, both come from the
+// device as they are, and neither moves the other.
 void I_O_form::Check1_Click(int index) {
-    if (index % 8 < 6) return;
+    if (index % 8 < 6 || Simulation().PlcSimMode) return;
     const int j = 2 * (index / 8) + index % 8 - 6;
     QScrollBar* slider = HScroll1[j];
     const int moved = SliderAfterInput(Check1[index]->isChecked(), slider->value());
@@ -160,6 +222,7 @@ void I_O_form::HScroll1_Change(int index) {
     const int value = HScroll1[index]->value();
     Simulation().AnalogInputValue[static_cast<std::size_t>(index)] = static_cast<int16_t>(value);
     Label1[index]->setText(QString::asprintf(AnalogLabelFormat(), index + 1, value));
+    if (Simulation().PlcSimMode) return;
     QCheckBox* box = Check1[8 * (index / 2) + 6 + index % 2];
     if (auto on = InputAfterSlider(value); on && box->isChecked() != *on) box->setChecked(*on);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QStatusBar>
 #include <chrono>
 
 #include "app/MainWindow.h"
@@ -111,16 +112,40 @@ void ConnectDeviceRequests(SimulationServices& s) {
     d.ShowDeviceScreenWithoutKeys = [] { ShowDeviceScreenForDeviceSimulation(); };
 }
 
+// While the link waits for the device, the main window's status bar names the
+// identity it is looking for the device at (as the Transfer dialog's status
+// line does); the model caption comes back when the wait is over.
+class LookingForDeviceStatus {
+public:
+    explicit LookingForDeviceStatus(QStatusBar* bar)
+        : bar_(bar), probe_([this](uint8_t identity) { Show(identity); }) {}
+    ~LookingForDeviceStatus() {
+        if (bar_) bar_->clearMessage();
+    }
+    LookingForDeviceStatus(const LookingForDeviceStatus&) = delete;
+    LookingForDeviceStatus& operator=(const LookingForDeviceStatus&) = delete;
+
+    void Show(int identity) {
+        if (bar_) bar_->showMessage(QString::fromStdString(LookingForDeviceText(identity)));
+    }
+
+private:
+    QPointer<QStatusBar> bar_;
+    ProbeWatcher probe_;
+};
+
 // Before a simulation with the device: the run-mode question, the port, the
 // device's model and firmware version, and the connection probe. True when
 // the run may start.
-bool ReadyForDeviceSimulation() {
+bool ReadyForDeviceSimulation(frmMain& main) {
     for (;;) {
         if (!ConfirmLeaveRunMode()) return false;
         if (!CheckCommPort()) return false;
+        LookingForDeviceStatus status(main.statusBar());
         SetApplicationBusy(true);
         Link().InvalidReply = false;
         if (OpenCommPort()) {
+            status.Show(DeviceLink().ModbusId());
             const bool sameModel = CheckDeviceModel();
             SetApplicationBusy(false);
             CloseCommPort();
@@ -277,8 +302,8 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         const SimulationServices s = services();
         RunPcSimulation(Program(), Network(), Simulation(), s);
     };
-    main.RunDeviceSimulation = [services] {
-        if (!ReadyForDeviceSimulation()) return;
+    main.RunDeviceSimulation = [services, w] {
+        if (!ReadyForDeviceSimulation(*w)) return;
         SimulationServices s = services();
         ConnectDeviceRequests(s);
         RunDeviceSimulation(Program(), Network(), Simulation(), s);

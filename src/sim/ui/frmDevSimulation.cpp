@@ -1003,6 +1003,9 @@ void ConnectDeviceSimulator(frmMain& main) {
             return;
         }
         window->showMaximized();
+        // The window takes the keyboard from the main window, whose menu
+        // opened it, and the device picture the keys within it.
+        window->activateWindow();
         window->picZorbel->setFocus();
     };
 }

@@ -1,0 +1,277 @@
+// What the user meets opening, saving and sending program files, and undoing
+// the edits made to them: keys, clicks, drops and files on the application
+// built by start-up.
+#include "app/ApplicationFixture.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/AppPaths.h"
+#include "document/ProgramFile.h"
+#include "editor/UndoRedo.h"
+#include "platform/QtFileDialogs.h"
+#include "editor/ui/Toolbox.h"
+
+namespace taleron {
+namespace {
+
+using testing::ApplicationTest;
+using testing::Click;
+using testing::Key;
+
+class ProgramFilesTest : public ApplicationTest {
+protected:
+    void SetUp() override {
+        ApplicationTest::SetUp();
+        folder = JoinPath(DataFolder(), "program-files");
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        ApplicationTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    // Writes a program file in the test's folder.
+    std::string Write(const std::string& name, const ProgramModel& program) {
+        const std::string path = JoinPath(folder, name);
+        EXPECT_TRUE(SaveProgramFile(program, path));
+        return path;
+    }
+    // The comment boxes of the toolbox's rows, as they show.
+    std::vector<std::string> ToolboxComments(int rows) {
+        std::vector<std::string> shown;
+        for (int k = 0; k < rows; ++k) shown.push_back(Toolbox().Text1[k]->text().toStdString());
+        return shown;
+    }
+    std::string folder;
+};
+
+// The comments of the program just read fill the toolbox's rows, whichever
+// way it came: the Open dialog, a drop on the editor; New empties them.
+TEST_F(ProgramFilesTest, TheToolboxRowsShowTheCommentsOfTheProgramRead) {
+    ProgramModel pump;
+    pump.Comments.BaseInputComments[0] = "Pump start";
+    pump.Comments.BaseInputComments[2] = "Level high";
+    pump.Comments.TimerComments[1] = "Run on";
+    ProgramModel fan;
+    fan.Comments.BaseInputComments[1] = "Fan on";
+    fan.Comments.TimerComments[0] = "Delay";
+    const std::string pumpFile = Write("pump.q53", pump), fanFile = Write("fan.q53", fan);
+    Start();
+    ASSERT_EQ(Toolbox().Button("Inputs")->isChecked(), true);
+
+    dialogs.answers = {pumpFile};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ProgramPath, pumpFile);
+    EXPECT_EQ(ToolboxComments(3), (std::vector<std::string>{"Pump start", "", "Level high"})) << "Open, inputs";
+
+    // The timers shown while a program is dropped.
+    Toolbox().Button("Timers")->trigger();
+    ASSERT_EQ(ToolboxComments(2), (std::vector<std::string>{"", "Run on"}));
+    ASSERT_TRUE(testing::DropFile(&Grid(), fanFile));
+    ASSERT_EQ(Program().ProgramPath, fanFile);
+    EXPECT_EQ(ToolboxComments(2), (std::vector<std::string>{"Delay", ""})) << "drop, timers";
+
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ToolboxComments(2), (std::vector<std::string>{"", ""})) << "New";
+}
+
+// An opened program of the older format is saved in the new one beside it;
+// a different program that already has the new name is replaced only when
+// the user says so, and No asks where to save instead.
+TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgram) {
+    const char* notice = "This file is in old format(.w53). The file will now be saved in new file format(.q53)\r\n"
+                         "Original file will not be changed ";
+    struct Case {
+        const char* name;
+        bool newerExists;
+        MsgResult answer;        // to the question, when there is one
+        const char* savedAs;     // the Save As dialog's answer, when it comes
+        const char* replaced;    // the program the file of the new name holds afterwards
+    };
+    const Case cases[] = {
+        {"no newer file", false, MsgResult::OK, nullptr, "old"},
+        {"Yes replaces it", true, MsgResult::Yes, nullptr, "old"},
+        {"No keeps it", true, MsgResult::No, "elsewhere.q53", "newer"},
+        {"No, then the dialog is cancelled", true, MsgResult::No, nullptr, "newer"},
+    };
+    ProgramModel old, newer;
+    old.Cell(0, 0) = 'I';
+    old.Cell(0, 1) = 210;
+    newer.Cell(0, 0) = 'M';
+    newer.Cell(0, 1) = 211;
+    for (const Case& c : cases) {
+        const std::string oldFile = Write("x.w53", old), newFile = JoinPath(folder, "x.q53");
+        std::filesystem::remove(newFile);
+        if (c.newerExists) Write("x.q53", newer);
+        Start();
+        dialogs.answers = {oldFile};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().ProgramPath, oldFile) << c.name;
+        Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+        Click(Grid().Pict_contact(1));  // a wire: the program is modified
+        ASSERT_TRUE(Program().ProgramModified) << c.name;
+        messages.shown.clear();
+        messages.answers = {MsgResult::OK, c.answer};
+        if (c.savedAs) dialogs.answers = {JoinPath(folder, c.savedAs)};
+        Key(Qt::Key_S, Qt::ControlModifier);
+
+        ASSERT_GE(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, notice) << c.name;
+        if (c.newerExists) {
+            ASSERT_EQ(messages.shown.size(), 2u) << c.name;
+            EXPECT_EQ(messages.shown[1].text,
+                      "A file with the new name already exists. Do you want to replace it?\r\n\r\n" + newFile)
+                << c.name;
+            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNo) << c.name;
+        } else {
+            EXPECT_EQ(messages.shown.size(), 1u) << c.name;
+        }
+        ProgramModel onDisk;
+        ASSERT_TRUE(LoadProgramFile(onDisk, newFile)) << c.name;
+        EXPECT_EQ(onDisk.Cell(0, 0), std::string(c.replaced) == "old" ? 'I' : 'M') << c.name;
+        const std::string expectedPath = c.savedAs ? JoinPath(folder, c.savedAs) : c.answer == MsgResult::No ? oldFile : newFile;
+        EXPECT_EQ(Program().ProgramPath, expectedPath) << c.name;
+        EXPECT_EQ(Program().ProgramModified, expectedPath == oldFile) << c.name;
+        ProgramModel kept;
+        ASSERT_TRUE(LoadProgramFile(kept, oldFile)) << c.name;
+        EXPECT_EQ(kept.Cell(0, 3), kEmptyCell) << c.name << ": the old file stays as it was";
+        messages.answers = {MsgResult::No};  // leave without saving
+        app.reset();
+        std::filesystem::remove(JoinPath(folder, "elsewhere.q53"));
+    }
+}
+
+// Opening the autosave file brings back the program's name and path only
+// when the path can be a program of the user's: absolute, with a program
+// file's extension, in a folder that is there. Any other path leaves the
+// program untitled, so Save asks where. Releasing the program later never
+// deletes the side files of a path this process did not lock.
+TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
+    const std::string victim = JoinPath(folder, "notes.txt");
+    std::ofstream(victim) << "the user's notes";
+    const std::string pump = JoinPath(folder, "pump.q53");
+    for (const char* side : {"pump.ret", "pump.LAD"}) std::ofstream(JoinPath(folder, side)) << "side";
+    struct Case {
+        std::string restored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {pump, true},
+        {JoinPath(folder, "old.w53"), true},
+        {victim, false},
+        {"pump.q53", false},
+        {JoinPath(folder, "gone/pump.q53"), false},
+        {"/", false},
+        {"", false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        ProgramModel autosaved;
+        autosaved.ProgramPath = c.restored;
+        autosaved.ProgramTitle = TitleOfPath(c.restored);
+        autosaved.Cell(0, 0) = 'I';
+        autosaved.Cell(0, 1) = 210;
+        ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
+        messages.answers = {MsgResult::No};  // the save question of Open
+        dialogs.answers = {AutosaveFilePath()};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 0), 'I') << c.restored;
+        if (c.kept) {
+            EXPECT_EQ(Program().ProgramPath, c.restored);
+            EXPECT_EQ(Program().ProgramTitle, TitleOfPath(c.restored));
+        } else {
+            EXPECT_EQ(Program().ProgramPath, "") << c.restored;
+            EXPECT_EQ(Program().ProgramTitle, "Untitled.q53") << c.restored;
+            // Save asks where.
+            const std::string chosen = JoinPath(folder, "chosen.q53");
+            dialogs.answers = {chosen};
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(dialogs.answers.empty()) << c.restored;
+            EXPECT_EQ(Program().ProgramPath, chosen) << c.restored;
+        }
+        std::ifstream notes(victim);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(notes), {}) == "the user's notes") << c.restored;
+        messages.answers = {MsgResult::No};
+        Key(Qt::Key_N, Qt::ControlModifier);
+        for (const char* side : {"pump.ret", "pump.LAD"})
+            EXPECT_TRUE(std::filesystem::exists(JoinPath(folder, side))) << c.restored << ": " << side;
+    }
+}
+
+// A snapshot of the undo history that is gone (deleted behind the program's
+// back) is passed over as a damaged one is: Undo says so once and goes on to
+// the step before it, until there is nothing left to undo.
+TEST_F(ProgramFilesTest, UndoGoesOnPastASnapshotThatIsGone) {
+    Start();
+    for (int c : {1, 4, 7}) Click(Grid().Pict_contact(c));  // wires in lines 1, 2 and 3
+    auto wires = [] {
+        return std::vector<bool>{Program().Cell(0, 3) == kWireCell, Program().Cell(1, 3) == kWireCell,
+                                 Program().Cell(2, 3) == kWireCell};
+    };
+    ASSERT_EQ(wires(), (std::vector<bool>{true, true, true}));
+    const std::string newest = UndoManager().SnapshotPath(false, UndoManager().UndoIndex());
+    ASSERT_EQ(std::remove(newest.c_str()), 0);
+    messages.shown.clear();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + newest});
+    EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{true, false, false}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wires(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled());
+    EXPECT_FALSE(Main().Button("Undo")->isEnabled());
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The Open and Save dialogs the user sees start in the folder of the last
+// program, and before there is one in the user's documents folder, never in
+// the program's own data folder.
+TEST_F(ProgramFilesTest, TheFileDialogsStartInTheFolderOfTheLastProgram) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string home = JoinPath(folder, "home"), documents = JoinPath(home, "Documents");
+    std::filesystem::create_directories(documents);
+    setenv("HOME", home.c_str(), 1);
+    const std::string programs = JoinPath(folder, "programs");
+    std::filesystem::create_directories(programs);
+    ProgramModel pump;
+    const std::string pumpFile = Write("programs/pump.q53", pump);
+    DialogFileName().clear();  // no dialog used yet
+    Start();
+    QtFileDialogs shown(&Main());
+    SetFileDialogs(&shown);
+    // The folder the dialog of a command starts in; the dialog is then
+    // cancelled, and the main window is active again.
+    auto startFolder = [this](Qt::Key key) {
+        std::string seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = dialog->directory().absolutePath().toStdString();
+            dialog->reject();
+        });
+        Key(key, Qt::ControlModifier);
+        QApplication::setActiveWindow(&Main());  // as the window manager does
+        return seen;
+    };
+
+    EXPECT_EQ(startFolder(Qt::Key_O), documents) << "Open, no program yet";
+    EXPECT_EQ(startFolder(Qt::Key_S), documents) << "Save, no program yet";
+    ASSERT_TRUE(testing::DropFile(&Grid(), pumpFile));
+    ASSERT_EQ(Program().ProgramPath, pumpFile);
+    EXPECT_EQ(startFolder(Qt::Key_O), programs) << "Open, a program dropped";
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(startFolder(Qt::Key_S), programs) << "Save of a new program after it";
+    SetFileDialogs(&dialogs);
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace taleron
