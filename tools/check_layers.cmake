@@ -56,7 +56,7 @@ set(LAYERS
   app main)
 
 # The files of app/ that form the frame (by name, without extension).
-set(FRAME_FILES MainWindow ModelDialog SplashWindows LanguageUi frmSelectLanguage Twips DrawnIcons WindowFrames)
+set(FRAME_FILES MainWindow ModelDialog SplashWindows LanguageUi frmSelectLanguage Twips DrawnIcons WindowFrames WindowPlacement)
 
 # Upward includes that are known and have a reason to stay for now, as
 # "file -> included file". An entry that no longer occurs fails the check, so
