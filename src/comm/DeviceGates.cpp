@@ -83,7 +83,9 @@ bool StopDevice(ModbusLink& link, const GateServices& s) {
     bool result = false;
     if (link.OpenCommPort()) {
         link.AbortFlag() = false;
-        link.Clock().Sleep(400);
+        // The window stays alive through the pause. A transfer's Stop in it
+        // closes the port, and then the command is not sent.
+        link.Pause(400);
         result = ModeCommandFrame(link, kModeStop);
     }
     link.CloseCommPort();

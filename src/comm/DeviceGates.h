@@ -60,7 +60,9 @@ bool VerifyDevicePassword(ModbusLink& link, const GateServices& s);
 bool VerifyDevicePassword();
 
 // The run and stop commands (device file 9). True when the device accepted it.
-// StopDevice waits 400 ms after opening the port before it sends.
+// StopDevice waits 400 ms after opening the port before it sends, handling
+// the window's events; a transfer's Stop during that wait (which closes the
+// port) keeps the command from going out.
 bool StartDevice(ModbusLink& link, const GateServices& s);
 bool StopDevice(ModbusLink& link, const GateServices& s);
 bool StartDevice();

@@ -284,6 +284,11 @@ uint8_t ModbusLink::WaitForReply(Frame& reply) {
     }
 }
 
+void ModbusLink::Pause(int ms) {
+    const int64_t until = clock_->NowMs() + ms;
+    while (clock_->NowMs() < until) clock_->WaitForEvents(until);
+}
+
 uint8_t ModbusLink::AwaitLineSilence(int quietMs) {
     // A line that keeps talking is given as long as a reply would be.
     const int64_t giveUp =

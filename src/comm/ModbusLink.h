@@ -128,6 +128,9 @@ public:
     uint8_t SendRequest(const Frame& request);
     uint8_t WaitForReply(Frame& reply);
     uint8_t TakeRxFrame(Frame& reply);
+    // Waits ms milliseconds, handling the window and port events meanwhile,
+    // as the waits for a reply do.
+    void Pause(int ms);
     // Discards what arrives until the line has been quiet for quietMs.
     // kLinkOk, kLinkAborted, or kLinkNeverSilent when it kept talking for as
     // long as the reply timeout.

@@ -227,6 +227,16 @@ void OpenProgram(ProgramModel& doc) {
     FileHooks().ResetDstSettings();
 }
 
+void OpenDroppedFile(const std::string& path, ProgramModel& doc) {
+    if (EndsWith(path, ".q53") || EndsWith(path, ".w53")) {
+        FileCommands().CommandLineFile = path;
+        FileCommands().OpenWithoutDialog = true;
+        OpenProgram(doc);
+        return;
+    }
+    ShowMessage(ResText(4302), MsgButtons::OK, MsgIcon::Exclamation, "Error");
+}
+
 int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
     std::string targetPath = doc.ProgramPath;
     std::string targetTitle = doc.ProgramTitle;

@@ -148,6 +148,11 @@ void mnuFileNew_Click(ProgramModel& doc = Program());
 // drop handler set FileCommands().CommandLineFile and OpenWithoutDialog.
 void OpenProgram(ProgramModel& doc = Program());
 
+// A file dropped on the editor: a program file (a name ending in ".q53" or
+// ".w53") opens as File > Open opens it, without the dialog; any other file
+// is refused with a message.
+void OpenDroppedFile(const std::string& path, ProgramModel& doc = Program());
+
 // Save (saveAs false) and Save As (true). kSaveDone when the program was
 // written; otherwise the reason it was not, and nothing of the document, its
 // path, title or modified mark has changed.

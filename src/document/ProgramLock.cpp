@@ -117,9 +117,13 @@ ProgramLockState& ProgramLocks() {
 std::string LockFilePath(const std::string& programPath) { return ResolvedPath(programPath) + ".temp"; }
 
 std::string GetLadFilePath(const std::string& programPath) {
-    // A program opened read-only has its device image in the data folder.
-    if (programPath.empty() || IsReadOnlyProgram(programPath)) return JoinPath(DataFolder(), "LAD.LAD");
-    return WithSideExtension(programPath, ".LAD");
+    // A program opened read-only has its device image in the data folder; so
+    // has a program saved under its image file's name, which the image must
+    // not overwrite.
+    const std::string beside = WithSideExtension(programPath, ".LAD");
+    if (programPath.empty() || IsReadOnlyProgram(programPath) || beside == programPath)
+        return JoinPath(DataFolder(), "LAD.LAD");
+    return beside;
 }
 
 std::string RetFilePath(const std::string& programPath) {
@@ -194,8 +198,9 @@ void ReleaseProgramFile(const std::string& programPath) {
 
 void DeleteSideFiles(const std::string& programPath) {
     if (programPath.empty()) return;
-    ::unlink(RetFilePath(programPath).c_str());
-    ::unlink(GetLadFilePath(programPath).c_str());
+    // A program saved under a side file's name is no side file of its own.
+    for (const std::string& side : {RetFilePath(programPath), GetLadFilePath(programPath)})
+        if (side != programPath) ::unlink(side.c_str());
 }
 
 }  // namespace taleron

@@ -46,8 +46,8 @@ ProgramLockState& ProgramLocks();
 // The lock file of a program path: P resolved, + ".temp".
 std::string LockFilePath(const std::string& programPath);
 // The device image file: P with the extension of its file name replaced by
-// ".LAD" (appended when the name has none); for an empty P, or a program
-// opened read-only, LAD.LAD in the data folder.
+// ".LAD" (appended when the name has none); for an empty P, a program opened
+// read-only or one whose own extension is ".LAD", LAD.LAD in the data folder.
 std::string GetLadFilePath(const std::string& programPath);
 // The ".ret" side file, named like the device image file.
 std::string RetFilePath(const std::string& programPath);
@@ -87,7 +87,8 @@ void OpenReadOnly(const std::string& programPath);
 // True when P is the current program opened read-only.
 bool IsReadOnlyProgram(const std::string& programPath);
 
-// Deletes the device image file and the ".ret" file of P, when they are there.
+// Deletes the device image file and the ".ret" file of P, when they are there
+// (never P itself).
 void DeleteSideFiles(const std::string& programPath);
 
 // True when this process holds the lock of P, under this name or another

@@ -20,9 +20,6 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "frame/DrawnIcons.h"
-#include "frame/ModelDialog.h"
-#include "frame/SplashWindows.h"
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
@@ -33,6 +30,10 @@
 #include "editor/EditorState.h"
 #include "editor/Find.h"
 #include "editor/GridView.h"
+#include "frame/DrawnIcons.h"
+#include "frame/ModelDialog.h"
+#include "frame/SplashWindows.h"
+#include "frame/WindowPlacement.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -484,23 +485,6 @@ void frmMain::SaveViewMode() {
 }
 
 void frmMain::RestoreGeometrySettings() {
-    auto number = [&](const char* key, double fallback) {
-        bool ok = false;
-        double v = QString::fromStdString(Setting("Ladrix II", "Settings", key, "")).toDouble(&ok);
-        return ok ? v : fallback;
-    };
-    double left = number("MainLeft", 1000), top = number("MainTop", 1000);
-    double w = number("MainWidth", 6500), h = number("MainHeight", 6500);
-    // A stored size that is not a usable window, or a position or size that
-    // is no finite number in range ("nan", "inf"), falls back to the defaults.
-    auto inRange = [](double v, double lowest, double highest) {
-        return std::isfinite(v) && v >= lowest && v <= highest;
-    };
-    if (!inRange(w, 1500, 1e6) || !inRange(h, 1500, 1e6)) {
-        w = 6500;
-        h = 6500;
-    }
-    if (!inRange(left, -1e6, 1e6) || !inRange(top, -1e6, 1e6)) left = top = 1000;
     // A restored window is never smaller than the docked windows need to show
     // their contents (the designed default of 6500 twips square is not): the
     // smallest screen they are laid out for, 800 x 600, on a screen that has
@@ -508,8 +492,7 @@ void frmMain::RestoreGeometrySettings() {
     QSize least(800, 600);
     if (QScreen* screen = this->screen()) least = least.boundedTo(screen->availableGeometry().size() * 0.9);
     setMinimumSize(least);
-    setGeometry(int(left / kTwipsPerPixel), int(top / kTwipsPerPixel), int(w / kTwipsPerPixel),
-                int(h / kTwipsPerPixel));
+    setGeometry(StoredMainWindowGeometry(UserSettingsStore()));
 }
 
 void frmMain::StoreGeometrySettings() {

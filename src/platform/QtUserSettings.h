@@ -1,5 +1,5 @@
 // Per-user settings in INI files, one file per application name
-// (<folder>/<app>.ini), one group per section.
+// (<folder>/<app>.ini), one group per section, every value kept as text.
 #pragma once
 
 #include <QString>

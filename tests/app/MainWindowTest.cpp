@@ -17,16 +17,18 @@
 #include <array>
 #include <fstream>
 
-#include "frame/MainWindow.h"
-#include "frame/ModelDialog.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "base/UserSettings.h"
 #include "base/ScreenFit.h"
 #include "document/ProgramFile.h"
 #include "document/Shell.h"
+#include "frame/MainWindow.h"
+#include "frame/ModelDialog.h"
+#include "frame/WindowPlacement.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
+#include "support/FakeServices.h"
 
 namespace taleron {
 namespace {
@@ -138,6 +140,40 @@ TEST_F(MainWindowTest, ViewModeParsing) {
     again.LoadViewMode();
     EXPECT_EQ(again.SymbolStyle(), 2);
     again.mnuViewEditModeMode_Click(0);
+}
+
+// The main window's stored position and size (twips) as it opens (pixels):
+// only finite values in range are taken, the rest give the defaults.
+TEST(MainWindowPlacement, StoredGeometryIsCheckedBeforeUse) {
+    testing::FakeUserSettings store;
+    const QRect kDefaults(66, 66, 433, 433);
+    struct Case {
+        const char *left, *top, *width, *height;
+        QRect want;
+    } cases[] = {
+        {"1500", "3000", "15000", "12000", QRect(100, 200, 1000, 800)},
+        {nullptr, nullptr, nullptr, nullptr, kDefaults},
+        {"abc", "3000", "15000", "12000", QRect(66, 200, 1000, 800)},
+        {"-1e6", "1e6", "1e6", "1500", QRect(-66666, 66666, 66666, 100)},
+        {"2e6", "0", "15000", "12000", QRect(66, 66, 1000, 800)},
+        {"0", "0", "1499", "12000", QRect(0, 0, 433, 433)},
+        {"0", "0", "15000", "2e6", QRect(0, 0, 433, 433)},
+        {"inf", "0", "-inf", "12000", kDefaults},
+        {"nan", "3000", "15000", "12000", QRect(66, 66, 1000, 800)},
+        {"1500", "NaN", "15000", "12000", QRect(66, 66, 1000, 800)},
+        {"1500", "3000", "nan", "12000", QRect(100, 200, 433, 433)},
+        {"1500", "3000", "15000", "nan", QRect(100, 200, 433, 433)},
+    };
+    for (const Case& c : cases) {
+        store.values.clear();
+        const std::pair<const char*, const char*> stored[] = {
+            {"MainLeft", c.left}, {"MainTop", c.top}, {"MainWidth", c.width}, {"MainHeight", c.height}};
+        for (auto [key, value] : stored)
+            if (value) store.values[{"Ladrix II", "Settings", key}] = value;
+        EXPECT_EQ(StoredMainWindowGeometry(store), c.want)
+            << (c.left ? c.left : "-") << " " << (c.top ? c.top : "-") << " " << (c.width ? c.width : "-") << " "
+            << (c.height ? c.height : "-");
+    }
 }
 
 TEST_F(MainWindowTest, EditAndRunModeTable) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -13,8 +14,10 @@
 
 #include "base/StringTable.h"
 #include "comm/DeviceFiles.h"
+#include "comm/DeviceGates.h"
 #include "comm/DeviceRequests.h"
 #include "comm/DeviceSettings.h"
+#include "comm/Transfer.h"
 #include "peers/LineFaults.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LinkFixtures.h"
@@ -105,6 +108,40 @@ TEST_F(SerialPty, FileTransfersThroughTheRealPort) {
     EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.runMode; }), kModeRun);
     EXPECT_EQ(Relay([](SimulatedRelay& r) { return r.files.log.size(); }), 17u + 18u + 1u);
     link.CloseCommPort();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The pause before the stop command keeps the window alive: a window timer
+// due early in it runs before the pause is over, and the transfer's Stop
+// pressed in it keeps the command from going out.
+TEST_F(SerialPty, StopCommandPauseHandlesWindowEvents) {
+    ASSERT_TRUE(pty.Ok());
+    auto runMode = [this] { return Relay([](SimulatedRelay& r) { return r.files.runMode; }); };
+    auto setRunMode = [this](uint8_t mode) {
+        Relay([mode](SimulatedRelay& r) { return r.files.runMode = mode; });
+    };
+    const GateServices gates;
+
+    setRunMode(kModeRun);
+    const int64_t start = clock.NowMs();
+    int64_t timerAt = -1;
+    uint8_t modeAtTimer = 0;
+    QTimer::singleShot(50, [&] {
+        timerAt = clock.NowMs() - start;
+        modeAtTimer = runMode();
+    });
+    EXPECT_TRUE(StopDevice(link, gates));
+    EXPECT_EQ(runMode(), kModeStop);
+    EXPECT_EQ(modeAtTimer, kModeRun);  // the timer ran before the command went out
+    EXPECT_GE(timerAt, 0);
+    EXPECT_LT(timerAt, 400);
+    EXPECT_GE(clock.NowMs() - start, 400);
+
+    setRunMode(kModeRun);
+    QTimer::singleShot(50, [this] { StopTransfer(link); });
+    EXPECT_FALSE(StopDevice(link, gates));
+    EXPECT_EQ(runMode(), kModeRun);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -447,6 +447,23 @@ TEST_F(FileCommandsTest, SideFilesAndReleases) {
     for (const char* f : {"theirs.q53.temp", "theirs.LAD", "theirs.ret"}) EXPECT_TRUE(Exists(At(f))) << f;
 }
 
+// A program saved under the name of a side file (its own extension ".LAD" or
+// ".ret") is never its own side file: its release and the device image
+// written for it leave the program file alone.
+TEST_F(FileCommandsTest, ProgramNamedLikeASideFileIsNotItsOwnSideFile) {
+    for (const char* name : {"image.LAD", "kept.ret"}) {
+        const std::string program = WriteProgram(name);
+        const std::string bytes = ReadBytes(program);
+        EXPECT_NE(GetLadFilePath(program), program) << name;
+        OpenWithoutDialog(program);
+        ASSERT_EQ(doc.ProgramPath, program) << name;
+        ReleaseProgramFile(program);
+        EXPECT_TRUE(ReadBytes(program) == bytes) << name;
+        EXPECT_FALSE(Exists(LockFilePath(program))) << name;
+    }
+    EXPECT_EQ(GetLadFilePath(At("image.LAD")), JoinPath(DataFolder(), "LAD.LAD"));
+}
+
 TEST_F(FileCommandsTest, OpenReplacesTheProgramAndItsLock) {
     std::string first = WriteProgram("first.q53", 73);
     std::string second = WriteProgram("second.q53", 74);

@@ -91,6 +91,40 @@ TEST(IniUserSettings, KeepsAppSectionAndKey) {
     EXPECT_EQ(file.value("Settings/MainLeft").toString(), "1234");
 }
 
+// The settings files hold text: every value is read as the text it is, never
+// decoded as one of the typed values (serialized objects) of Qt's own INI
+// layout, whose lengths and types would come from the file.
+TEST(IniUserSettings, ValuesAreReadAsText) {
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("Ladrix II.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\n"
+                   "MainLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+                   "MainTop=@ByteArray(2345)\n"
+                   "MainWidth = 15000 \n"
+                   "; a comment\n"
+                   "MainHeight=@Variant(\\0\\0\\0\\xc\\x7f\\xff\\xff\\xf0)\n"
+                   "[Other]\n"
+                   "MainLeft=1\n");
+    }
+    IniUserSettings settings(dir.path());
+    const std::pair<const char*, const char*> cases[] = {
+        {"MainLeft", "@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)"},
+        {"MainTop", "@ByteArray(2345)"},
+        {"MainWidth", "15000"},
+        {"MainHeight", "@Variant(\\0\\0\\0\\xc\\x7f\\xff\\xff\\xf0)"},
+    };
+    for (auto [key, text] : cases) EXPECT_EQ(settings.GetSetting("Ladrix II", "Settings", key, "-"), text) << key;
+
+    // Saving one key keeps the others and the other sections.
+    settings.SaveSetting("Ladrix II", "Settings", "MainWidth", "16000");
+    IniUserSettings again(dir.path());
+    EXPECT_EQ(again.GetSetting("Ladrix II", "Settings", "MainWidth", "-"), "16000");
+    EXPECT_EQ(again.GetSetting("Ladrix II", "Settings", "MainTop", "-"), "@ByteArray(2345)");
+    EXPECT_EQ(again.GetSetting("Ladrix II", "Other", "MainLeft", "-"), "1");
+}
+
 // A settings file that is no regular file (a named pipe) is neither waited on
 // nor replaced: the defaults hold, and nothing is stored.
 TEST(IniUserSettings, ASettingsFileThatIsNoFileGivesTheDefaults) {

@@ -5,6 +5,8 @@
 #include "transfer/TransferFixture.h"
 
 #include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
 
 namespace taleron {
 namespace {
@@ -51,6 +53,14 @@ TEST_F(TransferTest, DownloadImageFileKeptOnlyForUntitledProgram) {
     messages.answers = {kYes, kNo};
     ASSERT_TRUE(Download());
     EXPECT_FALSE(Exists(GetLadFilePath(doc.ProgramPath)));
+
+    // A program saved under the image file's own name stays as it is.
+    doc.ProgramPath = dir.filePath("plant.LAD").toStdString();
+    { std::ofstream(doc.ProgramPath, std::ios::binary) << "VERSION-"; }
+    messages.answers = {kYes, kNo};
+    ASSERT_TRUE(Download());
+    std::ifstream kept(doc.ProgramPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "VERSION-");
 }
 
 TEST_F(TransferTest, DownloadRefusedBeforeTheDeviceIsTouched) {
@@ -249,8 +259,8 @@ TEST_F(TransferTest, PasswordOffPassesWithoutTheDialog) {
 TEST_F(TransferTest, StopWaitsBeforeItsCommandAndStartDoesNot) {
     ASSERT_TRUE(StopDevice(link, gates));
     EXPECT_EQ(device.runMode, kModeStop);
-    ASSERT_EQ(line.sleeps.size(), 1u);
-    EXPECT_EQ(line.sleeps[0], 400);
+    // The pause is a wait that handles events, not a sleep.
+    EXPECT_TRUE(line.sleeps.empty());
     ASSERT_EQ(line.writeTimes.size(), 1u);
     EXPECT_GE(line.writeTimes[0], 400);
 

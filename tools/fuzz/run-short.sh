@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz drivers with clang (libFuzzer, address and undefined-behaviour
-# sanitizers) and runs each for a short while on a seed corpus.
+# sanitizers) and runs each for a short while on a seed corpus. The drivers
+# run one after the other, FUZZ_SECONDS each (12 by default): the pass takes
+# that times the number of drivers, and ./test waits for it.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-seconds="${FUZZ_SECONDS:-20}"
+seconds="${FUZZ_SECONDS:-12}"
 build="$top/build-fuzz"
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DTALERON_FUZZ=ON \

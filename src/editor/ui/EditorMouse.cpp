@@ -2,14 +2,13 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QUrl>
 
-#include "base/Messages.h"
-#include "base/StringTable.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "editor/GridEdits.h"
@@ -308,16 +307,7 @@ void Pict_coil_Click(Form1& editor, int index) {
     MouseLinks().ShowElementMenu();
 }
 
-void DropProgramFile(const QString& path) {
-    const QString tail = path.right(4);
-    if (tail == ".q53" || tail == ".w53") {
-        FileCommands().CommandLineFile = path.toStdString();
-        FileCommands().OpenWithoutDialog = true;
-        OpenProgram();
-        return;
-    }
-    ShowMessage(ResText(4302), MsgButtons::OK, MsgIcon::Exclamation, "Error");
-}
+void DropProgramFile(const QString& path) { OpenDroppedFile(QFile::encodeName(path).toStdString()); }
 
 void ConnectEditorMouse(Form1& editor) {
     auto* filter = new EditorMouseFilter(editor);
