@@ -25,9 +25,10 @@
 #     maintenance   firmware update, device clock and utilities over the link
 #   Windows (taleron_ui):
 #     platform      the Qt services behind the interfaces the logic declares
-#     frame         the main window, the language, the fitting to the screen,
-#                   the splash and model windows: every window docks into the
-#                   main window and sets its commands
+#     frame         the main window and its placement, the language, the
+#                   fitting to the screen, the windows' frames, the splash and
+#                   model windows: every window docks into the main window and
+#                   sets its commands
 #     compiler/ui   the Program Errors list, the main window's child window
 #     editor/ui     the ladder editor and the toolbox, which the error list
 #                   selects in
