@@ -9,6 +9,7 @@
 #include "document/EditorView.h"
 
 namespace taleron {
+
 void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, SimulationState& sim) {
     net.ResetOutputMaps();
     struct Range {

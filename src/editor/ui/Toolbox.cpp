@@ -14,8 +14,8 @@
 #include <QToolBar>
 
 #include "base/StringTable.h"
-#include "document/ProgramModel.h"
 #include "document/EditorView.h"
+#include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/ElementData.h"
