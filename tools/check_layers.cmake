@@ -25,9 +25,10 @@
 #     maintenance   firmware update, device clock and utilities over the link
 #   Windows (taleron_ui):
 #     platform      the Qt services behind the interfaces the logic declares
-#     the frame     the main window, the language, the fitting to the screen,
-#                   the splash and model windows (app/, listed below): every
-#                   window docks into the main window and sets its commands
+#     frame         the main window and its placement, the language, the
+#                   fitting to the screen, the windows' frames, the splash and
+#                   model windows: every window docks into the main window and
+#                   sets its commands
 #     compiler/ui   the Program Errors list, the main window's child window
 #     editor/ui     the ladder editor and the toolbox, which the error list
 #                   selects in
@@ -55,30 +56,19 @@ set(LAYERS
   platform frame compiler/ui editor/ui blocks/ui softtext/ui print/ui comm/ui sim/ui maintenance/ui
   app main)
 
-# The files of app/ that form the frame (by name, without extension).
-set(FRAME_FILES MainWindow ModelDialog SplashWindows LanguageUi frmSelectLanguage Twips DrawnIcons WindowFrames WindowPlacement)
-
 # Upward includes that are known and have a reason to stay for now, as
 # "file -> included file". An entry that no longer occurs fails the check, so
 # the list only shrinks.
 set(KNOWN_UPWARD)
 
-# The layer of a path below src/.
+# The layer of a path below src/: its folder (a subsystem's ui/ folder is a
+# layer of its own); main.cpp, the one file outside a folder, is "main".
 function(layer_of path out)
-  if(path STREQUAL "main.cpp")
-    set(${out} main PARENT_SCOPE)
-    return()
-  endif()
   string(REPLACE "/" ";" parts "${path}")
   list(GET parts 0 top)
   list(LENGTH parts depth)
-  if(top STREQUAL "app")
-    get_filename_component(name "${path}" NAME_WE)
-    if(name IN_LIST FRAME_FILES)
-      set(${out} frame PARENT_SCOPE)
-    else()
-      set(${out} app PARENT_SCOPE)
-    endif()
+  if(depth EQUAL 1)
+    set(${out} main PARENT_SCOPE)
     return()
   endif()
   if(depth GREATER 2)

@@ -5,11 +5,7 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include "app/LanguageUi.h"
 #include "app/ListWindows.h"
-#include "app/MainWindow.h"
-#include "app/WindowFrames.h"
-#include "app/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Help.h"
@@ -35,6 +31,10 @@
 #include "editor/ui/EditorWiring.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/SplashWindows.h"
+#include "frame/WindowFrames.h"
 #include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/frmUpdateFirmware.h"
 #include "platform/PlatformServices.h"
@@ -144,7 +144,7 @@ void ConnectApplication(frmMain& main, const ChildWindows& w) {
     ConnectFirmwareUpdate(main);
     ConnectEditor(main, *w.editor);
     ConnectEditorMouse(*w.editor);
-    ConnectToolbox(main, *w.editor, *w.toolbox);
+    ConnectToolbox(main, *w.toolbox);
     ConnectErrorWindow(main, *w.editor, *w.toolbox, *w.errors);
     ConnectBlockDialogs(main);
     ConnectSimulation(main, *w.editor, *w.toolbox, *w.errors);

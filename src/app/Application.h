@@ -27,7 +27,7 @@ void ConnectApplication(frmMain& main, const ChildWindows& windows);
 
 // What is wrong with the hooks of a started application: every hook that is
 // not set and every hook or command registered more than once, by name
-// ("unset: Document.ScrollEditorToTop", "registered twice: mnuViewErrors").
+// ("unset: EditorView", "registered twice: mnuViewErrors").
 // Empty when start-up connected everything.
 std::vector<std::string> HookProblems(const frmMain& main);
 

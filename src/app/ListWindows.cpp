@@ -1,7 +1,7 @@
 #include "app/ListWindows.h"
 
-#include "app/MainWindow.h"
 #include "blocks/ui/run_parameters.h"
+#include "frame/MainWindow.h"
 #include "print/ui/frmAllComments.h"
 
 namespace taleron {

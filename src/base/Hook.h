@@ -1,8 +1,11 @@
 // Hooks: the places where the program's logic reaches a window or a service
-// that only the running application provides (the editor's scroll bar, the
-// toolbox, the title bar, a dialog). The logic calls a hook and carries on
-// when it is not set, which keeps the logic testable without windows; the
-// running application registers every hook once, when it starts.
+// that only the running application provides (the toolbox, the title bar, a
+// dialog). The logic calls a hook as it is: a hook that is not set does
+// nothing and answers a value-initialised result (false, 0, nullptr), which
+// keeps the logic testable without windows; the running application
+// registers every hook once, when it starts. Where the logic reaches one
+// window for several operations, the window implements an interface of the
+// logic and is set once as an InterfaceHook.
 //
 // So that a hook left unset cannot go unnoticed, every hook carries its name
 // and knows how often it was registered, and the live hooks are listed here:
@@ -78,7 +81,10 @@ public:
     }
 
     explicit operator bool() const { return static_cast<bool>(fn_); }
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        if (!fn_) return R();
+        return fn_(std::forward<Args>(args)...);
+    }
     operator const Function&() const { return fn_; }
 
     bool IsSet() const override { return static_cast<bool>(fn_); }
@@ -89,6 +95,37 @@ public:
 
 private:
     Function fn_;
+};
+
+// An object of the running application that the logic reaches through an
+// interface of its own (Interface, whose operations do nothing unless a
+// window overrides them), set once at start-up and checked with the hooks.
+// While it is not set, a plain Interface stands in, so the calls do nothing.
+template <class Interface>
+class InterfaceHook final : public HookBase {
+public:
+    explicit InterfaceHook(const char* name) : HookBase(name, HookUse::Required) {}
+    InterfaceHook(const InterfaceHook&) = delete;
+
+    // Sets the object; nullptr (an object that goes away) unsets it and is no registration.
+    void Set(Interface* object) {
+        object_ = object;
+        if (object_) ++registrations_;
+    }
+    Interface& Get() const {
+        static Interface standIn;
+        return object_ ? *object_ : standIn;
+    }
+    bool Is(const Interface* object) const { return object_ == object; }
+
+    bool IsSet() const override { return object_ != nullptr; }
+    void Clear() override {
+        object_ = nullptr;
+        registrations_ = 0;
+    }
+
+private:
+    Interface* object_ = nullptr;
 };
 
 // Every hook that exists now, in no particular order.

@@ -6,7 +6,7 @@
 // room its text needs (across and down apart).
 //
 // The arithmetic lives here as plain functions over a plain list of controls,
-// so it can be checked without a screen; the Qt walker in app/ collects a
+// so it can be checked without a screen; the Qt walker in frame/ collects a
 // window's controls into a FitWindow, fits it and places the widgets again.
 #pragma once
 

@@ -24,12 +24,6 @@ int ContactCode(BlockKind kind) {
 }
 
 
-std::string Format(const char* pattern, long value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
 uint8_t Digit(int32_t value) { return static_cast<uint8_t>(value % 10); }
 
 // A stored digit as the boxes show it (a damaged byte shows as its number).
@@ -122,6 +116,18 @@ bool IsDigitText(const std::string& text, int maxLength) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+std::string ZeroPadded(long value, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*ld", digits, value);
+    return buffer;
+}
+
+std::string CounterValueText(double value) {
+    // Not a number (a damaged value) counts 0.
+    const double held = value >= 0 ? std::min(value, static_cast<double>(kMaxFiveDigitValue)) : 0;
+    return ZeroPadded(std::lround(held), 5);
+}
+
 // ---- Timers ---------------------------------------------------------------------
 
 double PresetBoxValue(const std::string& text, char sep) {
@@ -153,7 +159,7 @@ std::string SecondsText(double v, char sep) {
     return buffer;
 }
 
-std::string TwoDigitText(int32_t v) { return Format("%02ld", v); }
+std::string TwoDigitText(int32_t v) { return ZeroPadded(v, 2); }
 
 PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep) {
     PresetBoxes boxes;
@@ -273,8 +279,7 @@ void ConvertCounterPresets(const BlockParams& params, std::array<float, 16>& set
 // ---- Counters ---------------------------------------------------------------------
 
 std::string CounterSetPointText(const std::string& text) {
-    const int32_t v = LeadingNumber(text);
-    return v > kMaxFiveDigitValue ? "99999" : Format("%05ld", v);
+    return CounterValueText(LeadingNumber(text));
 }
 
 CounterEdit CounterEditOf(const BlockParams& p, const ElementComments& comments, int counter) {
@@ -327,10 +332,10 @@ void SaveCompare(BlockParams& p, ElementComments& comments, int compare, const C
 }
 
 std::string CompareCounterLabel(int counter, float value) {
-    return "C" + std::to_string(counter + 1) + " :- " + Format("%05ld", std::lround(value));
+    return "C" + std::to_string(counter + 1) + " :- " + CounterValueText(value);
 }
 
-std::string CompareValueLabel(int32_t value) { return "AbsVsl :-  " + Format("%05ld", value); }
+std::string CompareValueLabel(int32_t value) { return "AbsVsl :-  " + CounterValueText(value); }
 
 // ---- Analog comparators ----------------------------------------------------------------
 
@@ -344,7 +349,7 @@ AnalogEdit AnalogEditOf(const BlockParams& p, const ElementComments& comments, i
     AnalogEdit e;
     e.locked = IsBlockLocked(p, BlockKind::Analog, analog);
     e.comment = BlockComment(comments, BlockKind::Analog, analog);
-    e.reference = Format("%04ld", AnalogReference(p, analog));
+    e.reference = ZeroPadded(AnalogReference(p, analog), 4);
     e.first = AnalogFirstInput(p, analog);
     const int op = AnalogOperator(p, analog);
     e.op = op >= 0 && op < kOperatorCount ? op : 0;
@@ -366,7 +371,7 @@ std::string AnalogReferenceTyped(const std::string& text) {
 
 std::string AnalogReferenceText(const std::string& text) {
     const int32_t v = LeadingNumber(text);
-    return v > kMaxAnalogCount ? "1023" : Format("%04ld", v);
+    return v > kMaxAnalogCount ? "1023" : ZeroPadded(v, 4);
 }
 
 void SaveAnalog(BlockParams& p, ElementComments& comments, int analog, const AnalogEdit& e) {
@@ -379,7 +384,7 @@ void SaveAnalog(BlockParams& p, ElementComments& comments, int analog, const Ana
 }
 
 std::string AnalogInputLabel(int input, int count) {
-    return std::string(AnalogInputText(input)) + " = " + Format("%04ld", count);
+    return std::string(AnalogInputText(input)) + " = " + ZeroPadded(count, 4);
 }
 
 // ---- Time switches ------------------------------------------------------------------------

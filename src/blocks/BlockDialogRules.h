@@ -51,6 +51,12 @@ inline int OutputStatusTextId(int operandState) { return operandState == 1 ? 416
 int32_t LeadingNumber(const std::string& text);
 // Only digits, at most maxLength of them.
 bool IsDigitText(const std::string& text, int maxLength);
+// A value with at least `digits` digits ("00042").
+std::string ZeroPadded(long value, int digits);
+// A counter's value or set point, or a compare block's constant, as the
+// dialogs, the Parameters window and the Device Screen show it: the whole
+// count (halves away from zero) in five digits, held to 0..99999.
+std::string CounterValueText(double value);
 
 // ---- Timers --------------------------------------------------------------------
 

@@ -4,8 +4,6 @@
 #include "blocks/BlockDialogRules.h"
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 
 namespace taleron {
 namespace {
@@ -68,14 +66,10 @@ void AddCoilCell(LiveCells& cells, int column, const ParamLiveInputs& live, int1
 
 std::string Digit(uint8_t d) { return std::to_string(d); }
 
-std::string TwoDigits(int v) { return ZeroPadded(v, 2); }
-
 std::string WeekdayText(int day, const ParamTextContext& ctx) {
     if (!IsValidWeekday(day)) return "--";
     return ctx.shortDayName ? ctx.shortDayName(day) : std::to_string(day);
 }
-
-long WholeCount(float value) { return std::lround(value); }
 
 std::string CommentOf(const ProgramModel& doc, BlockKind kind, int block) {
     return BlockComment(doc.Comments, kind, block);
@@ -121,8 +115,8 @@ std::vector<std::string> StaticCells(ParamTab tab, int block, const ProgramModel
         ClockSetting s = ClockSettingOf(p, block);
         cells[1] = WeekdayText(s.fromDay, ctx);
         cells[2] = WeekdayText(s.toDay, ctx);
-        cells[3] = TwoDigits(s.onHour) + " : " + TwoDigits(s.onMinute);
-        cells[4] = TwoDigits(s.offHour) + " : " + TwoDigits(s.offMinute);
+        cells[3] = TwoDigitText(s.onHour) + " : " + TwoDigitText(s.onMinute);
+        cells[4] = TwoDigitText(s.offHour) + " : " + TwoDigitText(s.offMinute);
         cells[6] = YesNo(IsBlockLocked(p, BlockKind::Clock, block));
         cells[7] = CommentOf(doc, BlockKind::Clock, block);
         break;
@@ -222,7 +216,7 @@ LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const Par
         std::string preset;
         for (int f = 1; f <= 5; ++f) preset += Digit(BlockField(p, BlockKind::Counter, b, f));
         cells.emplace_back(4, preset);
-        cells.emplace_back(5, ZeroPadded(WholeCount(At(live.CounterValue, b)), 5));
+        cells.emplace_back(5, CounterValueText(At(live.CounterValue, b)));
         cells.emplace_back(6, OutputText(live, kCounterOutputBase + b));
         AddCoilCell(cells, 1, live, At(live.CC, b), "Y", "N");
         AddCoilCell(cells, 2, live, At(live.RC, b), "Y", "N");
@@ -251,20 +245,13 @@ LiveCells ParamLiveCells(ParamTab tab, int b, const ProgramModel& doc, const Par
         cells.emplace_back(1, "C" + std::to_string(first + 1));
         cells.emplace_back(2, std::string(OperatorText(CompareOperator(p, b))));
         cells.emplace_back(3, constant ? "Abs.Value" : "C" + std::to_string(second + 1));
-        cells.emplace_back(4, ZeroPadded(WholeCount(At(live.CounterValue, first)), 5));
-        long f2 = constant ? CompareConstant(p, b) : WholeCount(At(live.CounterValue, second));
-        cells.emplace_back(5, ZeroPadded(f2, 5));
+        cells.emplace_back(4, CounterValueText(At(live.CounterValue, first)));
+        cells.emplace_back(5, CounterValueText(constant ? CompareConstant(p, b) : At(live.CounterValue, second)));
         cells.emplace_back(6, OutputText(live, kCompareOutputBase + b));
         break;
     }
     }
     return cells;
-}
-
-std::string ZeroPadded(long value, int digits) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*ld", digits, value);
-    return buf;
 }
 
 std::string TimerPresetText(const PresetDigits& digits, int unit, char sep) {

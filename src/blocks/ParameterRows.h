@@ -84,7 +84,5 @@ std::string TimerPresetText(const PresetDigits& digits, int unit, char decimalSe
 // An elapsed time in a unit: "012.3 s", "01:15 m:s", "00:59 h:m". Minutes and
 // seconds both come from the whole seconds elapsed.
 std::string TimerElapsedText(double seconds, int unit, char decimalSeparator);
-// A value with at least `digits` digits ("00042").
-std::string ZeroPadded(long value, int digits);
 
 }  // namespace taleron

@@ -8,10 +8,6 @@
 namespace taleron {
 namespace {
 
-void Call(const std::function<void(bool)>& hook, bool on) {
-    if (hook) hook(on);
-}
-
 void Warn(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
 bool PortUsable(ModbusLink& link, const GateServices& s) {
@@ -72,17 +68,17 @@ bool VerifyDevicePassword() { return VerifyDevicePassword(DeviceLink(), DeviceGa
 bool StartDevice(ModbusLink& link, const GateServices& s) {
     bool result = false;
     if (link.OpenCommPort()) {
-        Call(s.LockMainCommands, true);
+        s.LockMainCommands(true);
         link.AbortFlag() = false;
         result = ModeCommandFrame(link, kModeRun);
     }
     link.CloseCommPort();
-    Call(s.LockMainCommands, false);
+    s.LockMainCommands(false);
     return result;
 }
 
 bool StopDevice(ModbusLink& link, const GateServices& s) {
-    Call(s.LockMainCommands, true);
+    s.LockMainCommands(true);
     link.AbortFlag() = false;
     bool result = false;
     if (link.OpenCommPort()) {
@@ -93,7 +89,7 @@ bool StopDevice(ModbusLink& link, const GateServices& s) {
         result = ModeCommandFrame(link, kModeStop);
     }
     link.CloseCommPort();
-    Call(s.LockMainCommands, false);
+    s.LockMainCommands(false);
     return result;
 }
 
@@ -126,7 +122,7 @@ bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc) {
 bool CheckDeviceExtensionModules() { return CheckDeviceExtensionModules(DeviceLink(), Program()); }
 
 bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
-    Call(s.SetBusyPointer, true);
+    s.SetBusyPointer(true);
     bool result = false;
     if (PortUsable(link, s)) {
         if (link.OpenCommPort()) {
@@ -147,7 +143,7 @@ bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool r
         }
         link.CloseCommPort();
     }
-    Call(s.SetBusyPointer, false);
+    s.SetBusyPointer(false);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "comm/DeviceRecord.h"
 #include "comm/DeviceSettings.h"
 #include "comm/PortCheck.h"
+#include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramLock.h"
 
@@ -18,10 +19,6 @@ namespace {
 
 constexpr const char* kReadingText = "Reading from the device. Please wait...";
 constexpr const char* kReadDoneText = "The program has been read successfully.";
-
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 void Critical(const std::string& text, int helpContext = 0) {
     ShowMessage(text, MsgButtons::OK, MsgIcon::Critical, kAppTitle, helpContext);
@@ -121,7 +118,7 @@ bool PassGates(TransferContext& t, Direction dir) {
             if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return false;
             t.link.AbortFlag() = false;
         } else {
-            Call(t.services.RememberSelectedCell);
+            TheEditorView().RememberSelectedCell();
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.EnableTransferButtons(false);
@@ -248,7 +245,7 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     NewProgram(t.doc);
     if (modelChecked) {
         t.doc.ModelIndex = deviceModel;
-        Call(Hooks().ApplyModelToSelector);
+        Hooks().ApplyModelToSelector();
     }
 
     // The program and the settings block are both read before the document
@@ -259,29 +256,29 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (!ReadDeviceProgram(t.link, record) || !ReadDeviceSettingsBlock(t.link, block)) {
         ForgetSettingsPassword(block);
         FailureExit(t, 4307, touched);
-        Call(t.services.SelectFirstContactCell);
+        t.services.SelectFirstContactCell();
         return false;
     }
     const bool swap = t.link.Settings().BigEndian;
     DeviceRecordToProgram(record, t.doc, swap);
-    Call(t.services.RefillSelectorRows);
+    t.services.RefillSelectorRows();
 
     SwapSettingsPassword(block, swap);
     t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
     t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
     t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
-    Call(t.services.SetSelectorModuleBase);
+    t.services.SetSelectorModuleBase();
     ForgetSettingsPassword(block);
     // The checks always run on what was read, so the compile gate never judges
     // the uploaded program by the empty program's error list.
-    Call(t.services.RefreshLadderViewWithChecks);
-    Call(t.services.RefillSelectorRows);
+    TheEditorView().RefreshLadderViewWithChecks();
+    t.services.RefillSelectorRows();
 
     t.view.SetStatusText(ResText(4306));
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);
     ShowMessage(kReadDoneText, MsgButtons::OK, MsgIcon::Information, kAppTitle);
-    Call(t.services.SelectFirstContactCell);
+    t.services.SelectFirstContactCell();
     t.view.ShowBar(false);
     t.view.EnableTransferButtons(true);
     t.doc.ProgramModified = true;

@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -41,10 +42,6 @@ ProgramFileDialogs* gFileDialogs = &gNoFileDialogs;
 NoMail gNoMail;
 MailService* gMail = &gNoMail;
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -70,13 +67,13 @@ bool PathTaken(const std::string& path) {
 
 // The steps New and Open share once the document is in place.
 void SelectFirstCellAndForgetHistory() {
-    Call(Hooks().DiselectNumberBar);
-    Call(FileHooks().SelectFirstContactCell);
-    Call(Hooks().ClearUndoHistory);
+    Hooks().DiselectNumberBar();
+    FileHooks().SelectFirstContactCell();
+    Hooks().ClearUndoHistory();
 }
 
 void EnableGrid(bool enabled) {
-    if (FileHooks().SetGridEnabled) FileHooks().SetGridEnabled(enabled);
+    FileHooks().SetGridEnabled(enabled);
 }
 
 // The program's folder cannot be written (text id 4343 on Open, 4344 on Save),
@@ -148,7 +145,7 @@ bool AskToSaveChanges(ProgramModel& doc) {
 
 void mnuFileNew_Click(ProgramModel& doc) {
     if (!AskToSaveChanges(doc)) return;
-    Call(FileHooks().ResetToolboxToInputs);
+    FileHooks().ResetToolboxToInputs();
 
     auto& files = FileCommands();
     if (!doc.ProgramPath.empty()) ReleaseProgramFile(doc.ProgramPath);
@@ -156,14 +153,14 @@ void mnuFileNew_Click(ProgramModel& doc) {
 
     ClearToUntitled(doc);
     doc.ProgramPath.clear();
-    Call(Hooks().SetTitleBar);
+    Hooks().SetTitleBar();
 
-    Call(FileHooks().ShowProgramErrors);
-    Call(Hooks().DiselectNumberBar);
-    Call(FileHooks().ShowFunctionSelector);
-    Call(FileHooks().SelectFirstContactCell);
-    Call(Hooks().ClearUndoHistory);
-    Call(FileHooks().ResetDstSettings);
+    FileHooks().ShowProgramErrors();
+    Hooks().DiselectNumberBar();
+    FileHooks().ShowFunctionSelector();
+    FileHooks().SelectFirstContactCell();
+    Hooks().ClearUndoHistory();
+    FileHooks().ResetDstSettings();
 }
 
 void OpenProgram(ProgramModel& doc) {
@@ -185,7 +182,7 @@ void OpenProgram(ProgramModel& doc) {
     } else {
         auto chosen = FileDialogs().ShowOpenDialog(DialogStartName(doc));
         if (!chosen || chosen->empty()) {
-            Call(FileHooks().StartBlinkTimer);
+            FileHooks().StartBlinkTimer();
             return;
         }
         file = *chosen;
@@ -217,17 +214,17 @@ void OpenProgram(ProgramModel& doc) {
         ShowMessage(kAlreadyOpened);
     }
 
-    Call(Hooks().SetTitleBar);
-    Call(Hooks().SetSelectorModuleBase);
+    Hooks().SetTitleBar();
+    Hooks().SetSelectorModuleBase();
     ConvertOldElementNumbers(doc);
-    Call(Hooks().RefreshLadderViewWithChecks);
-    Call(FileHooks().ActivateToolbox);
+    TheEditorView().RefreshLadderViewWithChecks();
+    FileHooks().ActivateToolbox();
     // The toolbox's rows show the comments of the program just read.
-    Call(Hooks().RefillSelectorRows);
+    Hooks().RefillSelectorRows();
     SelectFirstCellAndForgetHistory();
-    Call(Hooks().ScrollEditorToTop);
-    Call(FileHooks().StartBlinkTimer);
-    Call(FileHooks().ResetDstSettings);
+    TheEditorView().ScrollToTop();
+    FileHooks().StartBlinkTimer();
+    FileHooks().ResetDstSettings();
 }
 
 void OpenDroppedFile(const std::string& path, ProgramModel& doc) {
@@ -288,7 +285,7 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
     doc.ProgramPath = targetPath;
     doc.ProgramTitle = targetTitle;
     RememberProgramFolder(doc);
-    Call(Hooks().SetTitleBar);
+    Hooks().SetTitleBar();
     doc.ProgramModified = false;
     return kSaveDone;
 }

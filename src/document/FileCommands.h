@@ -92,10 +92,10 @@ MailService& Mail();
 void SetMailService(MailService* service);  // nullptr restores the default
 
 // ---- Effects on windows --------------------------------------------------------------
-// Besides these, the commands use the document hooks of ProgramModel.h:
-// SetSelectorModuleBase, RefreshLadderViewWithChecks, ScrollEditorToTop,
-// RunProgramChecks, SetTitleBar (which shows TitleBarText()), ClearUndoHistory
-// and DiselectNumberBar.
+// Besides these, the commands use the editor's view (EditorView.h) and the
+// document hooks of ProgramModel.h: SetSelectorModuleBase, RunProgramChecks,
+// SetTitleBar (which shows TitleBarText()), ClearUndoHistory and
+// DiselectNumberBar.
 struct FileCommandHooks {
     // New: press the toolbox's Inputs button, give its four module pictures a
     // white background and select the base unit's picture.

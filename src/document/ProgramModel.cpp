@@ -1,6 +1,7 @@
 #include "document/ProgramModel.h"
 
 #include "base/CodePage.h"
+#include "document/EditorView.h"
 
 namespace taleron {
 
@@ -34,10 +35,6 @@ void ClearComments(ElementComments& c) {
     for (const auto& f : kFamilies) {
         for (auto& s : c.Of(f.family)) s.clear();
     }
-}
-
-void CallHook(const std::function<void()>& hook) {
-    if (hook) hook();
 }
 
 // The empty grid and the new-program block bytes; analog byte 4 is reset only
@@ -162,7 +159,7 @@ void ResetProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    CallHook(Hooks().ApplyModelToSelector);
+    Hooks().ApplyModelToSelector();
 }
 
 void ClearProgram(ProgramModel& doc) {
@@ -175,17 +172,17 @@ void ClearProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    CallHook(Hooks().ClearSelectorCommentBoxes);
-    CallHook(Hooks().ScrollEditorToTop);
+    Hooks().ClearSelectorCommentBoxes();
+    TheEditorView().ScrollToTop();
 }
 
 void ClearToUntitled(ProgramModel& doc) {
     doc.ProgramModified = false;
     doc.ExtModulePresent = {0, 0, 0};
-    CallHook(Hooks().SetSelectorModuleBase);
+    Hooks().SetSelectorModuleBase();
     ClearProgram(doc);
-    CallHook(Hooks().RefreshLadderViewWithChecks);
-    CallHook(Hooks().RunProgramChecks);
+    TheEditorView().RefreshLadderViewWithChecks();
+    Hooks().RunProgramChecks();
     doc.ProgramTitle = kUntitledTitle;
 }
 
@@ -199,9 +196,9 @@ void NewProgram(ProgramModel& doc) {
     }
     if (files.CommandLineFile == doc.ProgramPath) files.CommandLineFile.clear();
     doc.ProgramPath.clear();
-    CallHook(Hooks().SetTitleBar);
-    CallHook(Hooks().ClearUndoHistory);
-    CallHook(Hooks().DiselectNumberBar);
+    Hooks().SetTitleBar();
+    Hooks().ClearUndoHistory();
+    Hooks().DiselectNumberBar();
 }
 
 std::string CommentBoxText(std::string_view text) {

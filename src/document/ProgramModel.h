@@ -192,21 +192,18 @@ ProgramModel& Program();
 // ---- Effects of the resets on windows ----------------------------------------
 // The resets touch the toolbox, the editor, the title bar and the undo history.
 // Those windows register here at start-up; a hook that is not set does nothing
-// (so the resets also run without windows).
+// (so the resets also run without windows). The editor's grid is reached
+// through its EditorView (document/EditorView.h).
 struct DocumentHooks {
     Hook<void()> ApplyModelToSelector{"Document.ApplyModelToSelector"};  // fit the toolbox to the model
     Hook<void()> SetSelectorModuleBase{"Document.SetSelectorModuleBase"};  // toolbox module page = base unit
     Hook<void()> ClearSelectorCommentBoxes{"Document.ClearSelectorCommentBoxes"};  // empty the 16 toolbox row comments
-    Hook<void()> ScrollEditorToTop{"Document.ScrollEditorToTop"};  // vertical scroll bar to 0
-    Hook<void()> RefreshLadderViewWithChecks{"Document.RefreshLadderViewWithChecks"};  // repaint and run the checks
     Hook<void()> RunProgramChecks{"Document.RunProgramChecks"};
     Hook<void(const std::string&)> ReleaseProgramFile{"Document.ReleaseProgramFile"};
     Hook<void()> SetTitleBar{"Document.SetTitleBar"};
     Hook<void()> ClearUndoHistory{"Document.ClearUndoHistory"};
     Hook<void()> DiselectNumberBar{"Document.DiselectNumberBar"};
     // Used by the model dialog and the file commands.
-    Hook<void()> RememberSelectedCell{"Document.RememberSelectedCell"};
-    Hook<void()> RestoreSelectedCell{"Document.RestoreSelectedCell"};
     Hook<void()> RefillSelectorRows{"Document.RefillSelectorRows"};  // SetSelectorCategory(current)
     Hook<void()> OpenToolBar{"Document.OpenToolBar"};  // toolbox: press the Inputs category
     Hook<void()> ShowBaseModule{"Document.ShowBaseModule"};  // module buttons white, show the base unit

@@ -33,11 +33,6 @@ const char* const* FindFamilyTexts() {
     return texts;
 }
 
-int FindFamilyMaximum(const std::string& family) {
-    const FindFamily* f = FamilyOfText(family);
-    return f ? f->maximum : 0;
-}
-
 int16_t FindElementCell(const ProgramModel& doc, const std::string& family, int numberCode, bool forward,
                         int start) {
     const FindFamily* f = FamilyOfText(family);
@@ -56,8 +51,6 @@ int16_t FindElementCell(const ProgramModel& doc, const std::string& family, int 
     }
     return -1;
 }
-
-int DigitKeyOnly(int keyCode) { return (keyCode >= '0' && keyCode <= '9') || keyCode == 8 ? keyCode : 0; }
 
 int16_t LastUsedLine(const ProgramModel& doc) {
     for (int line = kLadderLines - 1; line >= 0; --line) {

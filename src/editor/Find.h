@@ -1,5 +1,5 @@
 // Finding an element in the ladder grid, the Find dialog's series of Find and
-// Find Next clicks, the digit filter of numeric boxes and the last used line.
+// Find Next clicks and the last used line.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,9 @@ namespace taleron {
 int16_t FindElementCell(const ProgramModel& doc, const std::string& family, int numberCode, bool forward,
                         int start);
 
-// The highest element number of a family text, or 0 for an unknown text.
-int FindFamilyMaximum(const std::string& family);
-
 // The sixteen family texts in the order of the dialog's list.
 const char* const* FindFamilyTexts();
 inline constexpr int kFindFamilyCount = 16;
-
-// The key itself for the digits and Backspace, 0 (dropped) for every other key.
-int DigitKeyOnly(int keyCode);
 
 // The 1-based number of the last line that holds anything; 0 for an empty program.
 int16_t LastUsedLine(const ProgramModel& doc);

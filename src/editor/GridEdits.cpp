@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "editor/EditorState.h"
 #include "editor/ElementData.h"
 #include "editor/UndoRedo.h"
@@ -10,10 +11,6 @@ namespace taleron {
 namespace {
 
 bool ValidPos(int pos) { return pos >= 0 && pos + 1 < kLadderCellCount; }
-
-void RepaintWithChecks() {
-    if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
-}
 
 // A link cell passed by the wiring walk: the right half-line always, the left
 // one unless the cell carries an up link. Returns true when it had the up link.
@@ -187,14 +184,14 @@ void DeleteSelectedElement() {
     const auto& ed = Editor();
     RecordUndoStep();
     DeleteElementCells(Program(), ed.SelectedCellPos, ed.CoilSelected != 0);
-    RepaintWithChecks();
+    TheEditorView().RefreshLadderViewWithChecks();
 }
 
 void DeleteSelectedLine() {
     if (SimulationRunning()) return;
     RecordUndoStep();
     DeleteLineCells(Program(), Editor().SelectedLineStart);
-    RepaintWithChecks();
+    TheEditorView().RefreshLadderViewWithChecks();
 }
 
 void InsertLineAtSelection() {
@@ -204,12 +201,12 @@ void InsertLineAtSelection() {
         return;
     RecordUndoStep();
     InsertLineCells(Program(), Editor().SelectedLineStart);
-    RepaintWithChecks();
+    TheEditorView().RefreshLadderViewWithChecks();
 }
 
 void PlaceConnection() {
     PlaceConnectionCells(Program(), Editor().SelectedCellPos);
-    RepaintWithChecks();
+    TheEditorView().RefreshLadderViewWithChecks();
 }
 
 }  // namespace taleron

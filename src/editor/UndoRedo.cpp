@@ -13,6 +13,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Messages.h"
+#include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
 namespace taleron {
@@ -105,10 +106,6 @@ void RemoveEndedHistories(const std::string& own) {
         }
         ::close(fd);
     }
-}
-
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
 }
 
 }  // namespace
@@ -259,7 +256,7 @@ void RefreshUndoRedoCommands(bool enable) {
         undo = UndoManager().CanUndoMore();
         redo = UndoManager().CanRedoMore();
     }
-    if (hooks.SetUndoRedoEnabled) hooks.SetUndoRedoEnabled(undo, redo);
+    hooks.SetUndoRedoEnabled(undo, redo);
 }
 
 void ClearUndoHistory() {
@@ -269,7 +266,7 @@ void ClearUndoHistory() {
 
 void RecordUndoStep() {
     auto& hooks = UndoHooks();
-    int16_t pos = hooks.SelectedCellPos ? hooks.SelectedCellPos() : 0;
+    int16_t pos = hooks.SelectedCellPos();
     UndoManager().AddUndoAction(pos, false);
     RefreshUndoRedoCommands(true);
     Program().ProgramModified = true;
@@ -279,19 +276,20 @@ namespace {
 
 void UndoOrRedo(bool redo) {
     auto& hooks = UndoHooks();
-    Call(hooks.RememberSelectedCell);
-    int button = hooks.GetSelectedFunctionButton ? hooks.GetSelectedFunctionButton() : 0;
+    EditorView& view = TheEditorView();
+    view.RememberSelectedCell();
+    int button = hooks.GetSelectedFunctionButton();
     RefreshUndoRedoCommands(false);
-    Call(hooks.DeselectPresentCell);
+    hooks.DeselectPresentCell();
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
-    Call(hooks.RefreshLadderViewWithChecks);
-    if (done && hooks.GoToCell) hooks.GoToCell(pos);
+    view.RefreshLadderViewWithChecks();
+    if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);
-    if (hooks.PressFunctionButton) hooks.PressFunctionButton(button);
-    Call(hooks.DiselectNumberBar);
-    Call(hooks.RestoreSelectedCell);
+    hooks.PressFunctionButton(button);
+    hooks.DiselectNumberBar();
+    view.RestoreSelectedCell();
 }
 
 }  // namespace

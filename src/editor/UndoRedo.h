@@ -67,18 +67,15 @@ private:
     std::array<Step, 26> redoSteps_{};
 };
 
-// What the undo procedures need of the windows. Hooks not set do nothing.
+// What the undo procedures need of the windows besides the editor's view
+// (EditorView.h). Hooks not set do nothing.
 struct UndoRedoHooks {
     Hook<int16_t()> SelectedCellPos{"Undo.SelectedCellPos"};  // the selected slot's cell
     Hook<void(bool undo, bool redo)> SetUndoRedoEnabled{"Undo.SetUndoRedoEnabled"};  // menu items and buttons
-    Hook<void()> RememberSelectedCell{"Undo.RememberSelectedCell"};
     Hook<int()> GetSelectedFunctionButton{"Undo.GetSelectedFunctionButton"};  // pressed toolbox category
     Hook<void()> DeselectPresentCell{"Undo.DeselectPresentCell"};
-    Hook<void()> RefreshLadderViewWithChecks{"Undo.RefreshLadderViewWithChecks"};
-    Hook<void(int16_t)> GoToCell{"Undo.GoToCell"};
     Hook<void(int)> PressFunctionButton{"Undo.PressFunctionButton"};  // toolbox category shown again
     Hook<void()> DiselectNumberBar{"Undo.DiselectNumberBar"};
-    Hook<void()> RestoreSelectedCell{"Undo.RestoreSelectedCell"};
 };
 UndoRedoHooks& UndoHooks();
 

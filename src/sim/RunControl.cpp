@@ -6,15 +6,9 @@
 #include "base/StringTable.h"
 #include "blocks/BlockDialogRules.h"
 #include "comm/ModbusLink.h"
+#include "document/EditorView.h"
 
 namespace taleron {
-namespace {
-
-void Call(const std::function<void()>& f) {
-    if (f) f();
-}
-
-}  // namespace
 
 void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, SimulationState& sim) {
     net.ResetOutputMaps();
@@ -59,14 +53,14 @@ void LoadCounterPresets(const ProgramModel& doc, SimulationState& sim) {
 
 void EndSimulation(SimulationState& sim, const SimulationServices& s) {
     try {
-        if (sim.PlcSimMode) Call(s.Device.EndLink);
+        if (sim.PlcSimMode) s.Device.EndLink();
         sim.RunMode = false;
         sim.PlcSimMode = false;
-        Call(s.UnloadRunWindows);
-        Call(s.ShowSideWindows);
+        s.UnloadRunWindows();
+        s.ShowSideWindows();
     } catch (const std::exception& e) {
         // Whatever step failed, the port does not stay open behind the run.
-        Call(s.Device.ClosePort);
+        s.Device.ClosePort();
         sim.RunMode = false;
         sim.PlcSimMode = false;
         ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
@@ -77,28 +71,28 @@ namespace {
 
 // The common preparation; false when the run must not start.
 bool PrepareSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
-    Call(s.SelectRungNone);
-    if (s.CompileAndVerify && s.CompileAndVerify()) return false;
-    Call(s.HideSideWindows);
-    Call(s.ShowIoPanel);
+    s.SelectRungNone();
+    if (s.CompileAndVerify()) return false;
+    s.HideSideWindows();
+    s.ShowIoPanel();
     ResetSimulationState(doc, net, sim);
     ShowOutputLamps(sim, s.Io);
     sim.TimerElapsed.fill(0);
     sim.TimerUnitChanged.fill(false);
     sim.TimerPresetChanged.fill(false);
     sim.TimerEdgeLatch.fill(false);
-    if (s.PrepareDeviceScreen) s.PrepareDeviceScreen(doc.ModelIndex == 0 || doc.ModelIndex == 1);
-    Call(s.RedrawSelection);
-    Call(s.MarkUsedBlocks);
+    s.PrepareDeviceScreen(doc.ModelIndex == 0 || doc.ModelIndex == 1);
+    s.RedrawSelection();
+    s.MarkUsedBlocks();
     LoadTimerPresets(doc, sim);
     LoadCounterPresets(doc, sim);
-    return s.CompileProgram ? s.CompileProgram() : true;
+    return s.CompileProgram();
 }
 
 }  // namespace
 
 void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
-    Call(s.RememberSelectedCell);
+    TheEditorView().RememberSelectedCell();
     sim.RunMode = true;
     try {
         if (!PrepareSimulation(doc, net, sim, s)) {
@@ -106,20 +100,20 @@ void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& s
             return;
         }
         sim.PlcSimMode = false;
-        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(s.ShowDeviceScreenWithKeys);
-        Call(s.ShowElementMenu);
-        Call(s.FocusEditor);
+        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) s.ShowDeviceScreenWithKeys();
+        s.ShowElementMenu();
+        s.FocusEditor();
         for (;;) {
             if (!sim.RunMode) {
-                Call(s.ShowElementMenu);
+                s.ShowElementMenu();
                 EndSimulation(sim, s);
-                Call(s.RestoreSelectedCell);
+                TheEditorView().RestoreSelectedCell();
                 return;
             }
-            Call(s.ProcessEvents);
+            s.ProcessEvents();
             if (RunScanCycle(0, doc, net, sim, s.Io) != kScanGoesOn) break;
-            if (s.RefreshLadderStates && !s.RefreshLadderStates()) break;
-            if (s.RefreshOpenBlockDialogs && !s.RefreshOpenBlockDialogs()) break;
+            if (!s.RefreshLadderStates()) break;
+            if (!s.RefreshOpenBlockDialogs()) break;
         }
         EndSimulation(sim, s);
     } catch (const std::exception& e) {
@@ -128,26 +122,20 @@ void RunPcSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& s
     }
 }
 
-namespace {
-
-bool Ask(const std::function<bool()>& f) { return f && f(); }
-
-}  // namespace
-
 void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationState& sim, const SimulationServices& s) {
     const auto& device = s.Device;
     sim.RunMode = true;
     Link().AbortFlag = false;
     try {
-        if (!Ask(device.CheckExtensionModules) || !PrepareSimulation(doc, net, sim, s) || !Ask(device.CheckLink)) {
+        if (!device.CheckExtensionModules() || !PrepareSimulation(doc, net, sim, s) || !device.CheckLink()) {
             EndSimulation(sim, s);
             return;
         }
         // A device with an error status is asked for it before the run and
         // after every pass.
-        const bool errorStatus = Ask(device.VersionAbove2);
+        const bool errorStatus = device.VersionAbove2();
         auto deviceFailed = [&] {
-            if (!errorStatus || !Ask(device.ReadErrorStatus)) return false;
+            if (!errorStatus || !device.ReadErrorStatus()) return false;
             ShowMessage(ResText(327), MsgButtons::OK, MsgIcon::Exclamation, "Taleron");
             return true;
         };
@@ -158,26 +146,26 @@ void RunDeviceSimulation(ProgramModel& doc, CompiledNetwork& net, SimulationStat
         // From here on the panel shows what the device reports: its rows take
         // no clicks, which the next device read would undo anyway.
         sim.PlcSimMode = true;
-        Call(s.EnableInputPanels);
-        if (!Ask(device.OpenPort)) {
+        s.EnableInputPanels();
+        if (!device.OpenPort()) {
             sim.PlcSimMode = false;
             EndSimulation(sim, s);
             return;
         }
-        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) Call(device.ShowDeviceScreenWithoutKeys);
-        Call(s.FocusEditor);
+        if (doc.ModelIndex == 0 || doc.ModelIndex == 1) device.ShowDeviceScreenWithoutKeys();
+        s.FocusEditor();
         // A Stop taken in the message processing ends the run at the top of
         // the next pass: the pass in progress still reads, scans and writes.
         while (sim.RunMode) {
-            Call(s.ProcessEvents);
+            s.ProcessEvents();
             if (deviceFailed()) break;
-            if (Ask(device.TakeInvalidReply)) break;
-            if (!Ask(device.ReadInputs)) break;
-            if (!Ask(device.ReadAnalogInputs)) break;
+            if (device.TakeInvalidReply()) break;
+            if (!device.ReadInputs()) break;
+            if (!device.ReadAnalogInputs()) break;
             if (RunScanCycle(1, doc, net, sim, s.Io) == kScanEndsRun) break;
-            if (!Ask(device.WriteOutputs)) break;
-            if (s.RefreshLadderStates && !s.RefreshLadderStates()) break;
-            if (s.RefreshOpenBlockDialogs && !s.RefreshOpenBlockDialogs()) break;
+            if (!device.WriteOutputs()) break;
+            if (!s.RefreshLadderStates()) break;
+            if (!s.RefreshOpenBlockDialogs()) break;
         }
         EndSimulation(sim, s);
     } catch (const std::exception& e) {

@@ -20,45 +20,51 @@ void ResetSimulationState(const ProgramModel& doc, CompiledNetwork& net, Simulat
 void LoadTimerPresets(const ProgramModel& doc, SimulationState& sim);
 void LoadCounterPresets(const ProgramModel& doc, SimulationState& sim);
 
-// What a run needs of the windows and the rest of the program.
+// What a run needs of the windows and the rest of the program. Each member
+// is set to what a run without windows does: a step does nothing, a check
+// lets the run go on, a device request fails.
 struct SimulationServices {
-    std::function<void()> SelectRungNone;          // clear the editor's line highlight
-    std::function<bool()> CompileAndVerify;        // true when the program has errors
-    std::function<void()> HideSideWindows;         // error list and toolbox go
-    std::function<void()> ShowIoPanel;             // placed and shown, rows enabled
-    std::function<void()> EnableInputPanels;       // the panel's rows follow PlcSimMode
-    std::function<void(bool)> PrepareDeviceScreen; // display models: loaded, its menu item shown
-    std::function<void()> ShowDeviceScreenWithKeys;
-    std::function<void()> RedrawSelection;
-    std::function<void()> MarkUsedBlocks;
-    std::function<bool()> CompileProgram;          // true when it compiled
-    std::function<void()> RememberSelectedCell;
-    std::function<void()> RestoreSelectedCell;
-    std::function<void()> ShowElementMenu;
-    std::function<void()> FocusEditor;
-    std::function<void()> ProcessEvents;           // one processing of the pending messages
-    std::function<bool()> RefreshLadderStates;     // false ends the run
-    std::function<bool()> RefreshOpenBlockDialogs; // false ends the run
-    std::function<void()> UnloadRunWindows;        // I/O panel, Device Screen, block dialogs, Parameters
-    std::function<void()> ShowSideWindows;         // error list and toolbox shown, menu items checked
-    ScanIo Io;                                     // what the scan reads and shows
+    using Step = std::function<void()>;
+    using Check = std::function<bool()>;
+    static constexpr auto kNothing = [] {};
+    static constexpr auto kYes = [] { return true; };
+    static constexpr auto kNo = [] { return false; };
+
+    Step SelectRungNone = kNothing;                 // clear the editor's line highlight
+    Check CompileAndVerify = kNo;                   // true when the program has errors
+    Step HideSideWindows = kNothing;                // error list and toolbox go
+    Step ShowIoPanel = kNothing;                    // placed and shown, rows enabled
+    Step EnableInputPanels = kNothing;              // the panel's rows follow PlcSimMode
+    std::function<void(bool)> PrepareDeviceScreen = [](bool) {};  // display models: loaded, its menu item shown
+    Step ShowDeviceScreenWithKeys = kNothing;
+    Step RedrawSelection = kNothing;
+    Step MarkUsedBlocks = kNothing;
+    Check CompileProgram = kYes;                    // true when it compiled
+    Step ShowElementMenu = kNothing;
+    Step FocusEditor = kNothing;
+    Step ProcessEvents = kNothing;                  // one processing of the pending messages
+    Check RefreshLadderStates = kYes;               // false ends the run
+    Check RefreshOpenBlockDialogs = kYes;           // false ends the run
+    Step UnloadRunWindows = kNothing;               // I/O panel, Device Screen, block dialogs, Parameters
+    Step ShowSideWindows = kNothing;                // error list and toolbox shown, menu items checked
+    ScanIo Io;                                      // what the scan reads and shows
 
     // The simulation with the device: the device requests of a pass and the
     // checks before the first one. Each opens and closes the port itself
     // unless it says otherwise; false ends the run (it has shown its message).
     struct DeviceRequests {
-        std::function<bool()> CheckExtensionModules;  // the program's modules are in the device
-        std::function<bool()> CheckLink;
-        std::function<bool()> VersionAbove2;          // the device offers an error status
-        std::function<bool()> ReadErrorStatus;        // true when the device reports an error
-        std::function<bool()> OpenPort;               // keeps the port open for the run
-        std::function<bool()> TakeInvalidReply;       // true (and cleared) after an invalid reply
-        std::function<bool()> ReadInputs;
-        std::function<bool()> ReadAnalogInputs;
-        std::function<bool()> WriteOutputs;
-        std::function<void()> EndLink;                // closes the port; sends Stop unless the reply was invalid
-        std::function<void()> ClosePort;              // closes the port (also after a failed end)
-        std::function<void()> ShowDeviceScreenWithoutKeys;
+        Check CheckExtensionModules = kNo;  // the program's modules are in the device
+        Check CheckLink = kNo;
+        Check VersionAbove2 = kNo;          // the device offers an error status
+        Check ReadErrorStatus = kNo;        // true when the device reports an error
+        Check OpenPort = kNo;               // keeps the port open for the run
+        Check TakeInvalidReply = kNo;       // true (and cleared) after an invalid reply
+        Check ReadInputs = kNo;
+        Check ReadAnalogInputs = kNo;
+        Check WriteOutputs = kNo;
+        Step EndLink = kNothing;            // closes the port; sends Stop unless the reply was invalid
+        Step ClosePort = kNothing;          // closes the port (also after a failed end)
+        Step ShowDeviceScreenWithoutKeys = kNothing;
     } Device;
 };
 

@@ -1,7 +1,5 @@
 #include "softtext/DeviceScreen.h"
 
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "base/CheckedIndex.h"
@@ -19,12 +17,6 @@ namespace {
 template <typename T>
 T At(std::span<const T> values, int index) {
     return CheckedAt(values, index, "scan value out of range");
-}
-
-std::string Format(const char* fmt, long long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
 }
 
 // The character of a stored byte in the code page the messages are written in.
@@ -76,7 +68,7 @@ Drawn DrawField(const ProgramModel& doc, const SoftTextScanInputs& in, const Scr
         if (f.number < 1 || f.number > kCounterBlocks) return Drawn::Marker;
         if (!IsBlockUsed(blocks, BlockKind::Counter, f.number - 1)) return Drawn::LineKept;
         const double value = f.option == 0 ? CounterSetPoint(blocks, f.number - 1) : At(in.CounterValue, f.number - 1);
-        text = Format("%05lld", std::llround(value)).substr(0, 5);
+        text = CounterValueText(value);
         break;
     }
     case kFieldTimer: {
@@ -109,15 +101,15 @@ Drawn DrawField(const ProgramModel& doc, const SoftTextScanInputs& in, const Scr
             const int module = (f.number - 3) / 2;
             if (doc.ExtModulePresent[static_cast<std::size_t>(module)] == 0) throw MissingModule{4249 + module};
         }
-        text = Format("%04lld", At(in.AnalogInputValue, f.number - 1)).substr(0, 4);
+        text = ZeroPadded(At(in.AnalogInputValue, f.number - 1), 4).substr(0, 4);
         break;
     }
     case kFieldDateTime: {
         const LocalTime now = clock.Now();
         if (f.option == kDateField)
-            text = Format("%02lld", now.day) + "/" + Format("%02lld", now.month) + "/" + Format("%02lld", now.year % 100);
+            text = ZeroPadded(now.day, 2) + "/" + ZeroPadded(now.month, 2) + "/" + ZeroPadded(now.year % 100, 2);
         else if (f.option == kTimeField)
-            text = Format("%02lld", now.hour) + ":" + Format("%02lld", now.minute);
+            text = ZeroPadded(now.hour, 2) + ":" + ZeroPadded(now.minute, 2);
         else
             return Drawn::Marker;
         break;
@@ -145,7 +137,7 @@ void DrawLine(const ProgramModel& doc, const SoftTextScanInputs& in, const Scree
         const Drawn drawn = field ? DrawField(doc, in, clock, *field, bytes, line, k, screen) : Drawn::Marker;
         if (drawn == Drawn::LineKept) return;
         if (drawn == Drawn::Field) {
-            k += FieldWidth(field->kind, field->option);
+            k = NextItemColumn(text, message, line, k);
             continue;
         }
         Put(screen, line, k, CharOf(bytes[static_cast<std::size_t>(cell)]));
@@ -217,7 +209,7 @@ void ShowDefaultDeviceScreen(const SoftTextScanInputs& in, const ScreenClock& cl
     }
     Put(screen, 2, 5, " ");
     Put(screen, 2, 6, " ");
-    const std::string hh = Format("%02lld", now.hour), mm = Format("%02lld", now.minute);
+    const std::string hh = ZeroPadded(now.hour, 2), mm = ZeroPadded(now.minute, 2);
     Put(screen, 2, 7, hh.substr(0, 1));
     Put(screen, 2, 8, hh.substr(1, 1));
     Put(screen, 2, 9, ":");

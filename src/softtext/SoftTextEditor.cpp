@@ -101,7 +101,7 @@ bool SoftTextEditor::LoadSoftTextMessage(SoftTextMessages& text, int message, co
         FieldOverlay& overlay = overlays[static_cast<std::size_t>(ov)];
         overlay = FieldOverlay{true, c % kSoftTextColumns, 1, " ", false};
         if (const std::optional<EmbeddedField> f = ReadField(text, message, c)) {
-            overlay.width = FieldWidth(f->kind, f->option);
+            overlay.width = NextItemColumn(text, message, c / kSoftTextColumns, c % kSoftTextColumns) - overlay.column;
             overlay.text = DecodedOverlayText(*f, blocks);
             for (int k = 0; k < overlay.width; ++k) back[static_cast<std::size_t>(c + k)] = kReservedColour;
             c += overlay.width - 1;

@@ -89,12 +89,9 @@ bool WriteField(SoftTextMessages& text, int message, int cell, const EmbeddedFie
 }
 
 int NextItemColumn(const SoftTextMessages& text, int message, int line, int col) {
-    const int cell = line * kSoftTextColumns + col;
-    if (!InRange(message, cell) || col < 0 || col >= kSoftTextColumns) return col + 1;
-    const auto& bytes = text[static_cast<std::size_t>(message)];
-    if (bytes[static_cast<std::size_t>(cell)] != kFieldMarker) return col + 1;
-    const int width = WidthAt(bytes, cell);
-    return width == 0 ? col + 1 : col + width;
+    if (col < 0 || col >= kSoftTextColumns) return col + 1;
+    const std::optional<EmbeddedField> field = ReadField(text, message, line * kSoftTextColumns + col);
+    return col + (field ? FieldWidth(field->kind, field->option) : 1);
 }
 
 void RemoveEmbeddedData(SoftTextMessages& text, int kind, int number) {

@@ -70,9 +70,10 @@ std::optional<EmbeddedField> ReadField(const SoftTextMessages& text, int message
 // or would cross the end of its line.
 bool WriteField(SoftTextMessages& text, int message, int cell, const EmbeddedField& field);
 
-// Walking a line: the column after the item starting at column col of line
-// (a plain character: col + 1; a field: col + its width, by the width rule of
-// byte 1, whatever the line's end).
+// Walking a line, as the Device Screen and the soft text editor do: the
+// column after the item starting at column col of line. A field that lies
+// whole in the line (ReadField) is one item; any other cell, a marker that
+// starts no field included, is an item of its own.
 int NextItemColumn(const SoftTextMessages& text, int message, int line, int col);
 
 // Blanks the four coded bytes of every field of a kind and number (counted

@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
@@ -27,6 +26,7 @@
 #include "editor/UndoRedo.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 

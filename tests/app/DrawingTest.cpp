@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "editor/EditorState.h"
 #include "editor/Selector.h"
@@ -26,6 +25,7 @@
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
@@ -52,7 +52,7 @@ struct DrawingFixture : ::testing::Test {
         main->SetEditorWindow(editor);
         ConnectEditorMouse(*editor);
         toolbox = new Form2(main->Frame());
-        ConnectToolbox(*main, *editor, *toolbox);
+        ConnectToolbox(*main, *toolbox);
         main->show();
         editor->Form_Load();
         toolbox->show();

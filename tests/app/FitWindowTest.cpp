@@ -15,8 +15,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 
-#include "app/Twips.h"
 #include "base/ScreenFit.h"
+#include "frame/Twips.h"
 #include "support/TextsFit.h"
 
 namespace taleron {

@@ -20,11 +20,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/LanguageUi.h"
-#include "app/frmSelectLanguage.h"
 #include "base/FileIo.h"
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
+#include "frame/frmSelectLanguage.h"
+#include "frame/LanguageUi.h"
 #include "support/FakeMessages.h"
 
 namespace taleron {

@@ -17,15 +17,15 @@
 #include <array>
 #include <fstream>
 
-#include "app/MainWindow.h"
-#include "app/ModelDialog.h"
-#include "app/WindowPlacement.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "base/UserSettings.h"
 #include "base/ScreenFit.h"
 #include "document/ProgramFile.h"
 #include "document/Shell.h"
+#include "frame/MainWindow.h"
+#include "frame/ModelDialog.h"
+#include "frame/WindowPlacement.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
 #include "support/FakeServices.h"

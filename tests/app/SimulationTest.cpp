@@ -18,8 +18,6 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/Language.h"
 #include "comm/CommSettings.h"
 #include "comm/ConnectionProbe.h"
@@ -35,6 +33,8 @@
 #include "editor/ui/EditorWiring.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "peers/PtyDevice.h"
 #include "peers/PtyPair.h"
 #include "platform/QtSerialPort.h"

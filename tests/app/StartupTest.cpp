@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/ModelDialog.h"
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/EditCommands.h"
+#include "frame/ModelDialog.h"
 
 #include <QTimer>
 #include <csignal>
@@ -442,8 +442,38 @@ TEST_F(ApplicationTest, DocumentResetsReachTheEditorUntilItCloses) {
     EXPECT_FALSE(Grid().Command2(1)->isChecked());
     EXPECT_FALSE(Grid().Pict_contact(0)->labelVisible());  // repainted from the empty grid
     app.reset();
-    NewProgram(Program());  // the windows are gone: their hooks went with them
-    EXPECT_FALSE(Hooks().ScrollEditorToTop);
+    NewProgram(Program());  // the windows are gone: their hooks and the editor's view went with them
+    const auto unset = UnsetHooks();
+    EXPECT_NE(std::find(unset.begin(), unset.end(), "EditorView"), unset.end());
+}
+
+// The main window and the toolbox reach the editor's grid: View > symbol
+// style repaints the cells in the chosen symbols, and the toolbox's Cancel
+// Selection disarms its row and gives the editor its selection back without
+// placing the element there.
+TEST_F(ApplicationTest, TheViewMenuAndTheToolboxReachTheEditorsGrid) {
+    Start();
+    Program().Cell(0, 0) = 'I';
+    Program().Cell(0, 1) = 210;
+    Grid().RefreshLadderView(0);
+    const QImage device = Grid().Pict_contact(0)->image();
+    Main().Item("mnuViewEditModeMode1")->trigger();
+    EXPECT_EQ(Editor().ViewMode, SymbolStyle::Plc);
+    EXPECT_NE(Grid().Pict_contact(0)->image(), device);
+    Main().Item("mnuViewEditModeMode0")->trigger();
+    EXPECT_EQ(Grid().Pict_contact(0)->image(), device);
+
+    Click(Grid().Pict_contact(4));  // contact 2 of line 2, empty
+    ASSERT_EQ(Editor().SelectedCellPos, 12 + 3);
+    const auto before = Program().Ladder.LadderCells;
+    Click(Toolbox().lblElement[2]);  // I3 armed
+    const auto rowColour = [this](int row) { return Toolbox().Picture2[row]->palette().color(QPalette::Window); };
+    ASSERT_NE(rowColour(2), QColor(Qt::white));
+    Click(Toolbox().Command1);
+    EXPECT_EQ(rowColour(2), QColor(Qt::white));
+    EXPECT_EQ(Grid().Pict_contact(4)->backColor(), kSelectionColor);
+    EXPECT_EQ(QApplication::focusWidget(), Grid().Pict_contact(4));
+    EXPECT_EQ(Program().Ladder.LadderCells, before);
 }
 
 TEST(Hooks, UnsetAndTwiceRegisteredHooksAreNamed) {
@@ -457,6 +487,9 @@ TEST(Hooks, UnsetAndTwiceRegisteredHooksAreNamed) {
     };
     EXPECT_TRUE(contains(UnsetHooks(), "Table.First"));
     EXPECT_FALSE(contains(UnsetHooks(), "Table.Spare"));
+    // Called while unset, a hook does nothing and answers a value-initialised result.
+    table.First();
+    EXPECT_EQ(table.Second(1), 0);
     table.First = [] {};
     table.Second = [](int v) { return v + 1; };
     EXPECT_FALSE(contains(UnsetHooks(), "Table.First"));
@@ -466,6 +499,32 @@ TEST(Hooks, UnsetAndTwiceRegisteredHooksAreNamed) {
     table = Table{};  // a fresh table counts from 0 again
     EXPECT_FALSE(contains(HooksRegisteredTwice(), "Table.First"));
     EXPECT_TRUE(contains(UnsetHooks(), "Table.Second"));
+
+    // An interface set as one object: named while unset or set twice, and
+    // until it is set the interface's own do-nothing operations answer.
+    struct View {
+        virtual ~View() = default;
+        virtual int Lines() { return 0; }
+    };
+    struct TenLines : View {
+        int Lines() override { return 10; }
+    } ten;
+    {
+        InterfaceHook<View> view{"Table.View"};
+        EXPECT_TRUE(contains(UnsetHooks(), "Table.View"));
+        EXPECT_EQ(view.Get().Lines(), 0);
+        view.Set(&ten);
+        EXPECT_FALSE(contains(UnsetHooks(), "Table.View"));
+        EXPECT_EQ(view.Get().Lines(), 10);
+        view.Set(nullptr);  // the object went away: unset, but no second registration
+        EXPECT_EQ(view.Get().Lines(), 0);
+        EXPECT_FALSE(contains(HooksRegisteredTwice(), "Table.View"));
+        view.Set(&ten);
+        EXPECT_TRUE(contains(HooksRegisteredTwice(), "Table.View"));
+        ClearAllHooks();
+        EXPECT_TRUE(contains(UnsetHooks(), "Table.View"));
+        EXPECT_FALSE(contains(HooksRegisteredTwice(), "Table.View"));
+    }
 
     // The main window's commands: one for each item, set once.
     frmMain main;

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindow.h"
-#include "app/ModelDialog.h"
-#include "app/SplashWindows.h"
-#include "app/frmSelectLanguage.h"
+#include "frame/MainWindow.h"
+#include "frame/ModelDialog.h"
+#include "frame/SplashWindows.h"
+#include "frame/frmSelectLanguage.h"
 #include "base/Language.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"

@@ -167,6 +167,16 @@ TEST(BlockDialogShared, DigitBoxesTakeDigitsOnly) {
     for (const char* refused : {"123456", "-5", "1.5", "1e3", " 7"}) EXPECT_FALSE(IsDigitText(refused, 5)) << refused;
 }
 
+// The one text of a counter's count, which every window and the Device
+// Screen show: a whole count in five digits, never more or fewer.
+TEST(CounterRules, CountsShowInFiveDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "00000"}, {42.4, "00042"}, {42.5, "00043"}, {99999, "99999"}, {99999.6, "99999"},
+        {123456, "99999"}, {-3, "00000"}, {std::nan(""), "00000"},
+    };
+    for (auto [value, text] : cases) EXPECT_EQ(CounterValueText(value), text) << value;
+}
+
 TEST(CounterRules, SetPointAndRetentive) {
     EXPECT_EQ(CounterSetPointText("120"), "00120");
     EXPECT_EQ(CounterSetPointText(""), "00000");

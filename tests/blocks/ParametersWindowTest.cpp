@@ -24,7 +24,7 @@
 
 #include "editor/ui/EditCommands.h"
 #include "app/ListWindows.h"
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/ParametersProgram.h"
 #include "blocks/ui/run_parameters.h"

@@ -14,10 +14,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/MainWindow.h"
 #include "compiler/LadderBuilder.h"
 #include "compiler/ui/ErrorForm.h"
 #include "document/Shell.h"
+#include "frame/MainWindow.h"
 
 namespace taleron {
 namespace {

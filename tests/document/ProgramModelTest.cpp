@@ -7,6 +7,7 @@
 
 #include "document/ProgramModel.h"
 #include "sim/SimulationState.h"
+#include "support/RecordingEditorView.h"
 
 namespace taleron {
 namespace {
@@ -37,13 +38,12 @@ ProgramModel Filled() {
 
 struct HookLog {
     std::vector<std::string> calls;
+    testing::RecordingEditorView view{&calls};
     HookLog() {
         auto log = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
         Hooks().ApplyModelToSelector = log("ApplyModelToSelector");
         Hooks().SetSelectorModuleBase = log("SetSelectorModuleBase");
         Hooks().ClearSelectorCommentBoxes = log("ClearSelectorCommentBoxes");
-        Hooks().ScrollEditorToTop = log("ScrollEditorToTop");
-        Hooks().RefreshLadderViewWithChecks = log("RefreshLadderViewWithChecks");
         Hooks().RunProgramChecks = log("RunProgramChecks");
         Hooks().SetTitleBar = log("SetTitleBar");
         Hooks().ClearUndoHistory = log("ClearUndoHistory");
@@ -134,7 +134,7 @@ TEST(ProgramModelTest, ClearProgramKeepsModelTitlePathAndModifiedMark) {
     EXPECT_EQ(Simulation().CounterValue[15], 0.0f);
     EXPECT_EQ(Simulation().CounterPresetValue[0], 0.0f);
     EXPECT_EQ(doc.Comments.TextComments[0], "");
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"ClearSelectorCommentBoxes", "ScrollEditorToTop"}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"ClearSelectorCommentBoxes", "ScrollToTop"}));
 }
 
 TEST(ProgramModelTest, NewProgramMakesAnUntitledModelOneDocument) {
@@ -151,7 +151,7 @@ TEST(ProgramModelTest, NewProgramMakesAnUntitledModelOneDocument) {
     for (const auto& m : doc.Ladder.SoftText)
         for (auto ch : m) ASSERT_EQ(ch, 0);
     EXPECT_EQ(log.calls, (std::vector<std::string>{
-                             "SetSelectorModuleBase", "ClearSelectorCommentBoxes", "ScrollEditorToTop",
+                             "SetSelectorModuleBase", "ClearSelectorCommentBoxes", "ScrollToTop",
                              "RefreshLadderViewWithChecks", "RunProgramChecks",
                              "Release /x/a.q53", "SetTitleBar", "ClearUndoHistory", "DiselectNumberBar"}));
 

@@ -53,5 +53,24 @@ TEST(FindDialogTest, FindsAndTurnsIntoFindNext) {
     doc = ProgramModel();
 }
 
+// The number box takes digits, two at most, whether typed or pasted; every
+// other character is refused, and Backspace takes a digit back.
+TEST(FindDialogTest, TheNumberBoxTakesDigitsOnly) {
+    frmFind dialog(nullptr, {[] { return int16_t{0}; }, [](int16_t) { return false; }}, [] {});
+    dialog.show();
+    QLineEdit* box = dialog.txtFindVal;
+    QTest::keyClicks(box, "a-5 /x");
+    EXPECT_EQ(box->text(), "5");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    QTest::keyClicks(box, "093");
+    EXPECT_EQ(box->text(), "09");
+    box->clear();
+    box->insert("4a");  // a paste with a letter in it
+    EXPECT_EQ(box->text(), "");
+    box->insert("16");
+    EXPECT_EQ(box->text(), "16");
+}
+
 }  // namespace
 }  // namespace taleron

@@ -31,15 +31,13 @@ TEST(FindTest, FindElementCellMatchesBothPolaritiesAndCoils) {
     EXPECT_EQ(FindElementCell(doc, "Q", 210, false, -3), -1);
 }
 
-TEST(FindTest, LastUsedLineAndDigitFilter) {
+TEST(FindTest, LastUsedLine) {
     ProgramModel doc;
     EXPECT_EQ(LastUsedLine(doc), 0);
     doc.Cell(6, 5) = 128 + kLinkDown;
     EXPECT_EQ(LastUsedLine(doc), 7);
     doc.Cell(249, 11) = 210;
     EXPECT_EQ(LastUsedLine(doc), 250);
-    for (int key : {int('0'), int('5'), int('9'), 8}) EXPECT_EQ(DigitKeyOnly(key), key);
-    for (int key : {int('a'), int('-'), int(' '), 13, int('/')}) EXPECT_EQ(DigitKeyOnly(key), 0);
 }
 
 TEST(FindTest, SeriesWrapsAndReportsItsMessages) {

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/MainWindow.h"
 #include "comm/ui/SerialSettingsDialog.h"
+#include "frame/MainWindow.h"
 #include "maintenance/ui/ClockSettingsDialog.h"
 #include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/UtilitiesDialog.h"

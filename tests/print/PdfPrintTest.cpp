@@ -25,7 +25,7 @@
 #include <map>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
 #include "compiler/ProgramChecks.h"

@@ -45,6 +45,15 @@ TEST(SoftTextStore, FieldsAreStoredAsTheirBytes) {
     EXPECT_FALSE(WriteField(t, 16, 0, EmbeddedField::Time()));
     EXPECT_EQ(t, SoftTextMessages{});
     EXPECT_THROW(SoftTextCell(t, 0, 36), SoftTextIndexError);
+
+    // A line walks as the Device Screen and the editor draw it: a plain
+    // character and a marker that starts no field take one cell, and so does
+    // the marker of a field that would cross the line's end (damaged data).
+    t[0][0] = 'A';
+    t[0][3] = kFieldMarker;  // byte 1 names no kind
+    t[0][10] = kFieldMarker;
+    t[0][11] = kFieldCounter;  // six cells from column 10
+    for (int col : {0, 3, 10}) EXPECT_EQ(NextItemColumn(t, 0, 0, col), col + 1) << col;
 }
 
 TEST(SoftTextStore, RemoveEmbeddedDataTakesEveryFieldOfOneBlock) {

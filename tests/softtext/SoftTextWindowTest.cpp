@@ -18,7 +18,7 @@
 #include <map>
 
 #include "editor/ui/EditCommands.h"
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/BlockParams.h"
 #include "comm/ModbusLink.h"

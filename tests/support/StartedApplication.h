@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/Hook.h"
 #include "base/Language.h"
 #include "comm/CommSettings.h"
@@ -19,6 +18,7 @@
 #include "editor/UndoRedo.h"
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 
 namespace taleron::testing {

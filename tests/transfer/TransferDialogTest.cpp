@@ -21,10 +21,10 @@
 #include "base/Language.h"
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
-#include "app/MainWindow.h"
 #include "comm/ui/TransferDialog.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "frame/MainWindow.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
 

@@ -16,6 +16,7 @@
 #include "document/ProgramLock.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
+#include "support/RecordingEditorView.h"
 
 namespace taleron {
 
@@ -69,7 +70,6 @@ protected:
         gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
         hooks.CompileAndVerify = [this] { return programHasErrors; };
         hooks.SelectFirstContactCell = [this] { ++firstContactSelected; };
-        hooks.RefreshLadderViewWithChecks = [this] { ++checksRun; };
     }
 
     TransferContext Context() { return TransferContext{link, doc, identity, view, hooks, gates}; }
@@ -106,7 +106,7 @@ protected:
     int16_t typedPassword = -1;
     int passwordAsked = 0;
     int firstContactSelected = 0;
-    int checksRun = 0;
+    testing::RecordingEditorView editorView;
     std::vector<bool> locks;
 };
 

@@ -178,6 +178,7 @@ TEST_F(TransferTest, UploadReplacesTheDocument) {
     doc.ProgramModified = true;
 
     messages.answers = {kYes, kNo, MsgResult::OK};  // leave run mode, don't save
+    editorView.calls.clear();
     ASSERT_TRUE(Upload());
     EXPECT_EQ(doc.Ladder.LadderCells, source.Ladder.LadderCells);
     EXPECT_EQ(doc.ModelIndex, 3);
@@ -188,7 +189,9 @@ TEST_F(TransferTest, UploadReplacesTheDocument) {
     EXPECT_EQ(identity.AdoptDeviceModel, 0);
     EXPECT_EQ(device.runMode, kModeStop);
     EXPECT_EQ(firstContactSelected, 1);
-    EXPECT_GE(checksRun, 1);
+    // The selection was kept before, and the grid repainted and checked after the read.
+    EXPECT_EQ(editorView.calls.front(), "RememberSelectedCell");
+    EXPECT_EQ(editorView.calls.back(), "RefreshLadderViewWithChecks");
     EXPECT_EQ(messages.Texts().back(), "The program has been read successfully.");
     EXPECT_EQ(view.status, ResText(4306));
     EXPECT_FALSE(view.barVisible);

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "app/WindowPlacement.h"
 #include "document/Shell.h"
+#include "frame/WindowPlacement.h"
 #include "platform/QtUserSettings.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <exception>
 
 #include "editor/ui/EditCommands.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"

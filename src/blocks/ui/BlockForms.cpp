@@ -11,15 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <cmath>
 
-#include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
+#include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -158,7 +157,7 @@ void counter_form::OkClick() {
 void counter_form::UpdateFieldsInRunTime() {
     const int n = Block();
     const auto i = static_cast<std::size_t>(n);
-    Label3->setText(QString::asprintf("%05ld", std::lround(Simulation().CounterValue.at(i))));
+    Label3->setText(Q(CounterValueText(Simulation().CounterValue.at(i))));
     const CompiledNetwork& net = Network();
     SetTextIfChanged(Label2[3], Text(OutputStatusTextId(LiveOperandState(104 + n))));
     SetTextIfChanged(Label2[0], Text(InputStatusTextId(4170, net.CC[i], CoilRungState(net.CC[i]))));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 
 class QEvent;
 class QFont;

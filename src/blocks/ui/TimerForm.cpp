@@ -15,7 +15,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "app/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "blocks/BlockSimulationLink.h"
@@ -24,6 +23,7 @@
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "frame/Twips.h"
 #include "softtext/SoftTextStore.h"
 
 namespace taleron {

@@ -15,13 +15,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/DialogControls.h"
 #include "document/ProgramModel.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

@@ -15,11 +15,11 @@
 #include <exception>
 #include <vector>
 
-#include "app/DrawnIcons.h"
+#include "frame/DrawnIcons.h"
 #include "editor/ui/EditCommands.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"

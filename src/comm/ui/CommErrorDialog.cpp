@@ -10,8 +10,8 @@
 #include <QStyle>
 
 #include "platform/BusyPointer.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "comm/ConfigIni.h"
 
 namespace taleron {

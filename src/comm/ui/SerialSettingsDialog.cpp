@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "platform/BusyPointer.h"
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "comm/CommSettings.h"

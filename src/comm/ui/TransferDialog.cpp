@@ -14,10 +14,10 @@
 #include <algorithm>
 
 #include "platform/BusyPointer.h"
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"
@@ -275,12 +275,8 @@ void ConnectTransfer(frmMain& main) {
     auto& hooks = TransferHooks();
     hooks.CompileAndVerify = [] { return CompileAndVerify(); };
     hooks.CheckCommPort = [] { return CheckCommPort(); };
-    hooks.RememberSelectedCell = [] { if (Hooks().RememberSelectedCell) Hooks().RememberSelectedCell(); };
     hooks.RefillSelectorRows = [] { if (Hooks().RefillSelectorRows) Hooks().RefillSelectorRows(); };
     hooks.SetSelectorModuleBase = [] { if (Hooks().SetSelectorModuleBase) Hooks().SetSelectorModuleBase(); };
-    hooks.RefreshLadderViewWithChecks = [] {
-        if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
-    };
     hooks.SelectFirstContactCell = [] {
         if (FileHooks().SelectFirstContactCell) FileHooks().SelectFirstContactCell();
     };

@@ -11,11 +11,11 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/MainWindow.h"
 #include "base/StringTable.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ProgramErrors.h"
 #include "document/Shell.h"
+#include "frame/MainWindow.h"
 
 namespace taleron {
 namespace {

@@ -5,13 +5,13 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "app/MainWindow.h"
 #include "base/Messages.h"
 #include "editor/ClipboardText.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
 #include "editor/ui/EditCommands.h"
 #include "editor/ui/Form1.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {

@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QToolButton>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "blocks/BlockParams.h"
 #include "document/ProgramModel.h"
@@ -20,6 +18,8 @@
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {

@@ -16,6 +16,7 @@
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/Form1.h"
+#include "editor/ui/Toolbox.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -28,10 +29,6 @@ bool RunMode() { return Simulation().RunMode; }
 
 int ContactCodeCell(int index) { return (Editor().FirstVisibleLine + index / 3) * 12 + (index % 3) * 3; }
 int CoilCodeCell(int index) { return (Editor().FirstVisibleLine + index) * 12 + 10; }
-
-void Call(const std::function<void()>& f) {
-    if (f) f();
-}
 
 // The cell selected so far in its normal colour.
 void RepaintPreviousInNormalColour(Form1& editor) {
@@ -154,7 +151,7 @@ void PlaceSelectedElement(Form1& editor) {
         }
     }
     editor.RefreshLadderView(-1);
-    if (MouseLinks().ReleaseToolboxRow) MouseLinks().ReleaseToolboxRow(s.SelectorRow);
+    if (Form2* toolbox = Toolbox()) toolbox->ReleaseRow(s.SelectorRow);
     s.SelectorRow = kNoSelectorRow;
 }
 
@@ -167,7 +164,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
     };
     setPositions();
     ed.CoilSelected = 0;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
     const float s = SymbolScale(ed);
     if (button == 1) {
         if (RunMode()) {
@@ -197,7 +194,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
         }
         setPositions();
         if (index % 3 == 0 && MouseLinks().EnableJoiningLinkItem) MouseLinks().EnableJoiningLinkItem(false);
-        if (Form1Links().PopupEditMenu) Form1Links().PopupEditMenu(globalPos);
+        Form1Links().PopupEditMenu(globalPos);
     }
 }
 
@@ -206,7 +203,7 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
     auto& ed = Editor();
     ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
     ed.CoilSelected = 1;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
     auto setPositions = [&] {
         ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
         ed.SelectedLineStart = static_cast<int16_t>((ed.FirstVisibleLine + index) * 12);
@@ -238,11 +235,11 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
             editor.SelectCell(kKindCoil, index);
             setPositions();
         }
-        Call(MouseLinks().ShowElementMenu);
+        MouseLinks().ShowElementMenu();
     } else if (button == 2) {
         selectOrMark();
         setPositions();
-        if (Form1Links().PopupEditMenu) Form1Links().PopupEditMenu(globalPos);
+        Form1Links().PopupEditMenu(globalPos);
     }
 }
 
@@ -253,12 +250,12 @@ void ConnectionMouseUp(Form1& editor, int index, float x, float y) {
     if (editor.ConsumeGuardedClick()) {
         if (!RunMode()) {
             editor.show_new_connect_selection(index);
-            Call(Form1Links().DisableClipboardCommands);
+            Form1Links().DisableClipboardCommands();
         }
         return;
     }
     if (RunMode()) return;
-    Call(Form1Links().DisableClipboardCommands);
+    Form1Links().DisableClipboardCommands();
     editor.show_new_connect_selection(index);
     const int p = ContactCodeCell(index) + 2;
     ed.SelectedCellPos = static_cast<int16_t>(p);
@@ -301,13 +298,13 @@ void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QP
 void Pict_contact_Click(Form1& editor, int index) {
     if (RunMode()) return ContactClick(editor, index, 1);
     Editor().CoilSelected = 0;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
 }
 
 void Pict_coil_Click(Form1& editor, int index) {
     if (RunMode()) return CoilClick(editor, index, 1);
     Editor().CoilSelected = 1;
-    Call(MouseLinks().ShowElementMenu);
+    MouseLinks().ShowElementMenu();
 }
 
 void DropProgramFile(const QString& path) { OpenDroppedFile(QFile::encodeName(path).toStdString()); }

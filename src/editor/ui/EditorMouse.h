@@ -32,9 +32,8 @@ void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QP
 // A program file dropped on the editor.
 void DropProgramFile(const QString& path);
 
-// What the mouse handlers need of the toolbox and the element menu.
+// What the mouse handlers need of the element menu.
 struct EditorMouseLinks {
-    Hook<void(int row)> ReleaseToolboxRow{"EditorMouse.ReleaseToolboxRow"};  // the armed row is painted white
     Hook<void()> ShowElementMenu{"EditorMouse.ShowElementMenu"};
     Hook<void(bool)> EnableJoiningLinkItem{"EditorMouse.EnableJoiningLinkItem"};  // element menu item 4
 };

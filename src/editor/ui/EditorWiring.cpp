@@ -7,9 +7,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
@@ -24,10 +21,14 @@
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 
 void ConnectEditor(frmMain& main, Form1& editor) {
+    SetEditorView(&editor);
     frmMain* w = &main;
     auto& links = Form1Links();
     links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
@@ -51,10 +52,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     links.InsertLineAtSelection = [] { InsertLineAtSelection(); };
     links.RecordUndoStep = [] { RecordUndoStep(); };
 
-    main.RefreshLadderViewNoChecks = [w, &editor] {
-        Editor().ViewMode = static_cast<SymbolStyle>(w->SymbolStyle());
-        editor.RefreshLadderView(0);
-    };
     main.FitEditorToClientArea = [&editor](QSize client) { editor.FitToClientArea(client); };
     main.EnableLineButtons = [&editor](bool on) {
         for (int i = 0; i < 10; ++i) editor.Command2(i)->setEnabled(on);
@@ -62,17 +59,9 @@ void ConnectEditor(frmMain& main, Form1& editor) {
 
     auto& undo = UndoHooks();
     undo.SelectedCellPos = [] { return Editor().SelectedCellPos; };
-    undo.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
-    undo.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
     undo.DeselectPresentCell = [&editor] { editor.DeselectPresentCell(); };
-    undo.RefreshLadderViewWithChecks = [&editor] { editor.RefreshLadderView(-1); };
-    undo.GoToCell = [&editor](int16_t pos) { editor.GoToCell(pos); };
     undo.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
     auto& hooks = Hooks();
-    hooks.RememberSelectedCell = [&editor] { editor.RememberSelectedCell(); };
-    hooks.RestoreSelectedCell = [&editor] { editor.RestoreSelectedCell(); };
-    hooks.ScrollEditorToTop = [&editor] { editor.VScroll1()->setValue(0); };
-    hooks.RefreshLadderViewWithChecks = [&editor] { editor.RefreshLadderView(-1); };
     hooks.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
     auto& files = FileHooks();
     files.SelectFirstContactCell = [&editor] { editor.SelectFirstContactCell(); };
@@ -80,23 +69,14 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
-void ConnectToolbox(frmMain& main, Form1& editor, Form2& toolbox) {
+void ConnectToolbox(frmMain& main, Form2& toolbox) {
     frmMain* w = &main;
     Form2* t = &toolbox;
-    Form1* e = &editor;
     main.SetToolboxWindow(t);
     main.RedockToolbox = [t] {
         if (t->isVisible()) t->ShowDetails(t->ToggleKey() == "Hide");
     };
-    Form1Links().Toolbox = [t]() -> QWidget* { return t; };
-    toolbox.EditorFrame = [e]() -> QWidget* { return e; };
-    toolbox.EditorActivate = [e] { e->Form_Activate(); };
-    toolbox.RememberSelectedCell = [e] { e->RememberSelectedCell(); };
-    toolbox.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
-    toolbox.ClearEditorSelection = [] { Editor().SelectedCellKind = kKindNone; };
-    toolbox.ShowElementComments = [e] { e->ShowElementComments(); };
     toolbox.SetModelCaption = [w](const QString& text) { w->SetStatusText(text); };
-    MouseLinks().ReleaseToolboxRow = [t](int row) { t->ReleaseRow(row); };
     MouseLinks().EnableJoiningLinkItem = [w](bool on) { w->Item("mnuEditProperties4")->setEnabled(on); };
 
     auto& hooks = Hooks();

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "editor/EditorState.h"
 #include "editor/ui/Form1.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {

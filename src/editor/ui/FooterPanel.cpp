@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <array>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/ProgramTextValidator.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {
@@ -204,7 +204,7 @@ void EnterFooterMode() {
     editor.Picture4()->setEnabled(false);
     main.Item("mnuEditPrintFooter")->setEnabled(true);
     auto& links = Form1Links();
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* toolbox = Toolbox();
     QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
     gFooterMode.ToolboxWasVisible = toolbox && toolbox->isVisible();
     gFooterMode.ErrorListWasVisible = errors && errors->isVisible();
@@ -239,7 +239,7 @@ void LeaveFooterMode() {
     main.Item("mnuViewParameters")->setEnabled(true);
     gFooter->ShowControls(true);
     auto& links = Form1Links();
-    if (QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
+    if (QWidget* toolbox = Toolbox()) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
     if (QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr) errors->setVisible(gFooterMode.ErrorListWasVisible);
     main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
     main.ArrangeMainWindows();

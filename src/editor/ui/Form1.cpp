@@ -15,7 +15,6 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Twips.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -26,6 +25,8 @@
 #include "editor/GridEdits.h"
 #include "editor/ui/CoilPictures.h"
 #include "editor/ui/LadderSymbols.h"
+#include "editor/ui/Toolbox.h"
+#include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -47,8 +48,6 @@ constexpr double kContactLabelW = 468 / 15.0, kContactLabelH = 372 / 15.0;
 constexpr double kCoilLabelW = 408 / 15.0, kCoilLabelH = 348 / 15.0;
 constexpr double kPictureW = 165 / 15.0, kPictureH = 255 / 15.0;
 constexpr double kCaptionTop = 480 / 15.0, kCaptionH = 255 / 15.0, kCaptionW = 1455 / 15.0;
-
-template <class F> void Call(const F& f) { if (f) f(); }
 
 QFont LabelFont(bool small) {
     QFont f("Times New Roman");
@@ -130,6 +129,7 @@ Form1::~Form1() {
     // Unload: the comment boxes get their context menu back.
     for (auto* box : comments_) box->setContextMenuPolicy(Qt::DefaultContextMenu);
     if (g_editor == this) g_editor = nullptr;
+    if (IsEditorView(this)) SetEditorView(nullptr);
 }
 
 void Form1::BuildElements() {
@@ -320,15 +320,15 @@ void Form1::Form_Load() {
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const int screenHeight = scr && scr->geometry().height() > 0 ? scr->geometry().height() : 768;
     const int screenWidth = scr ? scr->geometry().width() : 1024;
-    if (links.MeasureScreen) links.MeasureScreen(this);
-    if (links.FitControlsToScreen) links.FitControlsToScreen(this);
+    links.MeasureScreen(this);
+    links.FitControlsToScreen(this);
     const double growth = EditorGrowth(screenWidth, screenHeight);
     if (growth > 1 && links.GrowControls) links.GrowControls(this, growth);
     ed.CellScale = screenHeight <= 768 ? screenHeight / 768.0 : growth;
-    if (links.MeasureDpi) links.MeasureDpi(this);
-    if (links.FitControlsToDpi) links.FitControlsToDpi(this);
+    links.MeasureDpi(this);
+    links.FitControlsToDpi(this);
     ShowHeaderTexts();
-    if (links.ApplyLanguage) links.ApplyLanguage(this);
+    links.ApplyLanguage(this);
 
     ignoreNextCellClick_ = false;
     firstActivation_ = true;
@@ -336,7 +336,7 @@ void Form1::Form_Load() {
     ShowFontsForScale();
 
     move(0, 0);
-    Call(links.HideElementMenuItems);
+    links.HideElementMenuItems();
     highlightedRow_ = -1;
     gridHost_->move(0, 0);
     vscroll_->resize(vscroll_->width(), gridHost_->height());
@@ -348,11 +348,11 @@ void Form1::Form_Load() {
     vscroll_->setValue(0);
     ed.SelectedCellKind = kKindNone;
     RefreshLadderView(-1);
-    Call(links.ApplyCommSettings);
+    links.ApplyCommSettings();
 
     gridHost_->show();
     loaded_ = true;
-    if (links.Toolbox) if (QWidget* t = links.Toolbox()) t->show();
+    if (Form2* t = Toolbox()) t->show();
     if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
 }
 
@@ -420,8 +420,8 @@ void Form1::Form_Resize() {
         resize(clampedPxW, clampedPxH);
         return;
     }
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
-    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
+    QWidget* toolbox = Toolbox();
+    QWidget* errors = links.ErrorList();
     const bool errorsVisible = errors && errors->isVisible();
     if (toolbox && toolbox->isVisible() && width() > toolbox->x()) {
         resize(toolbox->x(), height());
@@ -444,7 +444,7 @@ void Form1::Form_Resize() {
         resizeBusy_ = true;
         const bool docked = links.DockedLayout && links.DockedLayout();
         if (docked && errorsVisible) {
-            const int mainH = links.MainWindowHeight ? links.MainWindowHeight() : 0;
+            const int mainH = links.MainWindowHeight();
             const int top = height();
             errors->setGeometry(errors->x(), top, width(), std::max(0, mainH - top - TwipsToPixels(1300)));
         }
@@ -562,7 +562,7 @@ void Form1::FinishTakingFocusBack() {
     if (SelectedRungButton()) Command2_GotFocus(highlightedRow_);
     else if (ed.SelectedCellKind == kKindContact && links.ContactClick) links.ContactClick(ed.SelectedCellIndex);
     else if (ed.SelectedCellKind == kKindCoil && links.CoilClick) links.CoilClick(ed.SelectedCellIndex);
-    else if (ed.SelectedCellKind == kKindConnection) Call(links.DisableClipboardCommands);
+    else if (ed.SelectedCellKind == kKindConnection) links.DisableClipboardCommands();
 }
 
 RungButton* Form1::SelectedRungButton() const {
@@ -574,7 +574,7 @@ RungButton* Form1::SelectedRungButton() const {
 void Form1::Form_Activate() {
     auto& links = Form1Links();
     auto& ed = Editor();
-    QWidget* toolbox = links.Toolbox ? links.Toolbox() : nullptr;
+    QWidget* toolbox = Toolbox();
     if (toolbox && vscroll_->x() > toolbox->x()) {
         vscroll_->move(toolbox->x(), vscroll_->y());
         resize(vscroll_->x(), height());
@@ -582,7 +582,7 @@ void Form1::Form_Activate() {
     }
     if (links.SetMainCaption)
         links.SetMainCaption(QString::fromStdString(TitleBarText()));
-    if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(true);
+    links.RefreshUndoRedoCommands(true);
     if (firstActivation_) {
         firstActivation_ = false;
         ignoreNextCellClick_ = false;
@@ -594,8 +594,8 @@ void Form1::Form_Activate() {
 void Form1::Form_Deactivate() {
     focusComingBack_ = false;
     auto& links = Form1Links();
-    if (links.EnableClipboardCommands) links.EnableClipboardCommands(false);
-    if (links.RefreshUndoRedoCommands) links.RefreshUndoRedoCommands(false);
+    links.EnableClipboardCommands(false);
+    links.RefreshUndoRedoCommands(false);
     ignoreNextCellClick_ = false;
 }
 
@@ -646,7 +646,7 @@ void Form1::RefreshOnce(int runChecks) {
     guarded([this, s] { PaintAllConnections(s); });
     guarded([this, s] { PaintAllCoils(s); });
     guarded([this] { ShowElementComments(); });
-    if (runChecks == -1) guarded([] { Call(Hooks().RunProgramChecks); });
+    if (runChecks == -1) guarded([] { Hooks().RunProgramChecks(); });
 }
 
 void Form1::PaintAllContacts(float s) {
@@ -874,6 +874,8 @@ bool Form1::GoToCell(int pos) {
     return true;
 }
 
+void Form1::ScrollToTop() { vscroll_->setValue(0); }
+
 void Form1::RememberSelectedCell() {
     auto& ed = Editor();
     for (int c = 0; c < kVisibleContacts; ++c)
@@ -905,19 +907,19 @@ void Form1::RestoreSelectedCell() {
         if (!SurfaceOf(kKindContact, i)) return;
         show_new_contact_selection(i);
         contacts_[static_cast<std::size_t>(i)]->setFocus();
-        if (links.ContactClick) links.ContactClick(i);
+        links.ContactClick(i);
         break;
     case 2:
         if (!SurfaceOf(kKindConnection, i)) return;
         show_new_connect_selection(i);
         connects_[static_cast<std::size_t>(i)]->setFocus();
-        Call(links.DisableClipboardCommands);
+        links.DisableClipboardCommands();
         break;
     case 3:
         if (!SurfaceOf(kKindCoil, i)) return;
         show_new_coil_selection(i);
         coils_[static_cast<std::size_t>(i)]->setFocus();
-        if (links.CoilClick) links.CoilClick(i);
+        links.CoilClick(i);
         break;
     default: break;
     }
@@ -950,10 +952,10 @@ void Form1::Form_KeyDown(int key, int shift) {
 void Form1::Pict_contact_KeyDown(int /*index*/, int key, int shift) {
     auto& links = Form1Links();
     switch (ContactOrCoilKeyAction(key, shift)) {
-    case SurfaceKeyAction::DeleteLine: Call(links.DeleteSelectedLine); break;
-    case SurfaceKeyAction::DeleteElement: Call(links.DeleteSelectedElement); break;
-    case SurfaceKeyAction::InsertLine: Call(links.InsertLineAtSelection); break;
-    case SurfaceKeyAction::Properties: Call(links.ShowElementProperties); break;
+    case SurfaceKeyAction::DeleteLine: links.DeleteSelectedLine(); break;
+    case SurfaceKeyAction::DeleteElement: links.DeleteSelectedElement(); break;
+    case SurfaceKeyAction::InsertLine: links.InsertLineAtSelection(); break;
+    case SurfaceKeyAction::Properties: links.ShowElementProperties(); break;
     default: break;
     }
 }
@@ -967,7 +969,7 @@ void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
     // while a contact or coil is selected), and a vertical link goes with both
     // of its halves.
     if (Editor().SelectedCellKind != kKindConnection) return;
-    Call(Form1Links().RecordUndoStep);
+    Form1Links().RecordUndoStep();
     Program().ProgramModified = true;
     const int pos = CellAt(Editor().SelectedCellPos);
     if (pos >= 0) DeleteConnectionCell(Program(), pos);
@@ -977,13 +979,13 @@ void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
 void Form1::Pict_contact_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 0;
-    Call(Form1Links().ShowElementMenu);
+    Form1Links().ShowElementMenu();
 }
 
 void Form1::Pict_coil_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 1;
-    Call(Form1Links().ShowElementMenu);
+    Form1Links().ShowElementMenu();
 }
 
 void Form1::keyPressEvent(QKeyEvent* e) {
@@ -1092,15 +1094,15 @@ void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, Q
     if (Simulation().RunMode) return;
     auto& links = Form1Links();
     if (button != Qt::RightButton && Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
-    Call(links.HideElementMenuItems);
-    if (links.ShowLineMenuItems) links.ShowLineMenuItems(LineMenuCaptionsFor(Language().LanguageOffset));
-    if (links.EnableClipboardCommands) links.EnableClipboardCommands(true);
+    links.HideElementMenuItems();
+    links.ShowLineMenuItems(LineMenuCaptionsFor(Language().LanguageOffset));
+    links.EnableClipboardCommands(true);
     const bool down = rungButtons_[static_cast<std::size_t>(index)]->isChecked();
     if (down) show_new_contact_selection(3 * index);
     if (button == Qt::RightButton) {
         if (down) {
             SelectRung(index);
-            if (links.PopupEditMenu) links.PopupEditMenu(globalPos);
+            links.PopupEditMenu(globalPos);
         }
     } else {
         SelectRung(index);

@@ -20,6 +20,7 @@
 
 #include "base/Hook.h"
 
+#include "document/EditorView.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
 #include "editor/ui/CellSurface.h"
@@ -54,8 +55,7 @@ struct EditorLinks {
     Hook<bool()> DockedLayout{"Form1.DockedLayout"};
     Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
 
-    // The toolbox and the error list windows (siblings of the editor).
-    Hook<QWidget*()> Toolbox{"Form1.Toolbox"};
+    // The error list window (the toolbox beside the editor is called directly).
     Hook<QWidget*()> ErrorList{"Form1.ErrorList"};
 
     // Editing operations the keys and the restored selection start.
@@ -86,7 +86,8 @@ private:
     int index_;
 };
 
-class Form1 : public QWidget {
+// The logic below the window reaches it as the EditorView.
+class Form1 : public QWidget, public EditorView {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -125,9 +126,12 @@ public:
     void PaintRungRow(int row, int mode);
     void Diselect_NumberBar();
     void SetElementHelpContext();
-    bool GoToCell(int pos);
-    void RememberSelectedCell();
-    void RestoreSelectedCell();
+    bool GoToCell(int pos) override;
+    void RememberSelectedCell() override;
+    void RestoreSelectedCell() override;
+    void RefreshLadderViewNoChecks() override { RefreshLadderView(0); }
+    void RefreshLadderViewWithChecks() override { RefreshLadderView(-1); }
+    void ScrollToTop() override;
     // Contact 1 of line 1 remembered as the selection and restored: selected,
     // focused and clicked (after New, Open and an upload).
     void SelectFirstContactCell();

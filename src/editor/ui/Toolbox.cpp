@@ -13,17 +13,19 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/ElementData.h"
 #include "editor/Selector.h"
+#include "editor/ui/Form1.h"
 #include "editor/ui/ProgramTextValidator.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {
@@ -220,7 +222,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
             if (std::string* comment = SelectorRowComment(Program(), s.SelectorCategory, s.SelectorModule,
                                                           Page(), k))
                 *comment = text.toStdString();
-            if (ShowElementComments) ShowElementComments();
+            if (Form1* editor = TheEditor()) editor->ShowElementComments();
         });
     }
 
@@ -302,7 +304,7 @@ void Form2::toolBarIOFunction_ButtonClick(const QString& key) {
         ShowDetails(true);
         toggleButton->setObjectName("Hide");
         toggleButton->setIcon(CategoryIcon("\u00AB", QColor(0x50, 0x50, 0x50)));
-        if (EditorActivate) EditorActivate();
+        if (Form1* editor = TheEditor()) editor->Form_Activate();
         return;
     }
     if (key == "Hide") {
@@ -355,7 +357,7 @@ void Form2::ShowDetails(bool bDetail) {
     const double clientW = client ? client->width() * kTwipsPerPixel : 12000;
     const double mainH = window() != this ? window()->frameGeometry().height() * kTwipsPerPixel : 9000;
     if (bDetail) {
-        QWidget* editor = EditorFrame ? EditorFrame() : nullptr;
+        QWidget* editor = TheEditor();
         double w = std::round(clientW - (editor ? editor->width() * kTwipsPerPixel : 0));
         if (w < 3120) w = 3120;
         setGeometry(Px(clientW - w), 0, Px(w), Px(mainH - 1300));
@@ -382,7 +384,7 @@ void Form2::Form_Resize() {
     }
     if (resizing) return;
     resizing = true;
-    QWidget* editor = EditorFrame ? EditorFrame() : nullptr;
+    QWidget* editor = TheEditor();
     if (Shell().DockedLayout && editor && editor->isVisible() && editor->width() * kTwipsPerPixel < 15250)
         editor->setGeometry(0, 0, x(), editor->height());
     resizing = false;
@@ -393,7 +395,7 @@ void Form2::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (frmMain* main = MainForm()) main->Item("mnuViewFuncSelector")->setChecked(false);
-    QWidget* editor = EditorFrame ? EditorFrame() : nullptr;
+    QWidget* editor = TheEditor();
     if (Shell().DockedLayout && editor) editor->resize(editor->width() + width() - Px(120), editor->height());
 }
 
@@ -426,7 +428,7 @@ void Form2::ReleaseRow(int row) { SetRowColour(row, false); }
 void Form2::p3_common(int k) {
     if (k < 0 || k > 15 || lblElement[k]->isHidden()) return;
     auto& s = Selector();
-    if (ClearEditorSelection) ClearEditorSelection();
+    Editor().SelectedCellKind = kKindNone;
     if (s.SelectorRow != kNoSelectorRow) SetRowColour(s.SelectorRow, false);
     s.Page = static_cast<int16_t>(Page());
     ChooseSelectorRow(s, k, true);
@@ -434,13 +436,13 @@ void Form2::p3_common(int k) {
 }
 
 void Form2::Command1_Click() {
-    if (RememberSelectedCell) RememberSelectedCell();
+    TheEditorView().RememberSelectedCell();
     auto& s = Selector();
     if (s.SelectorRow != kNoSelectorRow) {
         SetRowColour(s.SelectorRow, false);
         s.SelectorRow = kNoSelectorRow;
     }
-    if (RestoreSelectedCell) RestoreSelectedCell();
+    TheEditorView().RestoreSelectedCell();
 }
 
 void Form2::p5_common(int index) {

@@ -77,13 +77,8 @@ public:
     QLabel* lblNote = nullptr;
     QScrollBar* VScroll1 = nullptr;
 
-    // Connections to the rest of the program (set by the main window).
-    Hook<QWidget*()> EditorFrame{"Form2.EditorFrame"};  // the editor's frame window
-    Hook<void()> EditorActivate{"Form2.EditorActivate"};  // the editor's Form_Activate
-    Hook<void()> RememberSelectedCell{"Form2.RememberSelectedCell"};
-    Hook<void()> RestoreSelectedCell{"Form2.RestoreSelectedCell"};
-    Hook<void()> ClearEditorSelection{"Form2.ClearEditorSelection"};  // SelectedCellKind := none
-    Hook<void()> ShowElementComments{"Form2.ShowElementComments"};  // refresh the grid's comment captions
+    // The main window's status bar (set at start-up). The editor window,
+    // beside the toolbox, is called directly (TheEditor()).
     Hook<void(const QString&)> SetModelCaption{"Form2.SetModelCaption"};
 
 protected:

@@ -12,9 +12,9 @@
 #include <QScreen>
 #include <QTimeEdit>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
 #include "base/StringTable.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

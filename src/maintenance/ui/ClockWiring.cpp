@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "platform/BusyPointer.h"
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/Help.h"
 #include "base/Messages.h"
 #include "comm/ClockRegisters.h"

@@ -10,8 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

@@ -18,10 +18,10 @@
 #include <tuple>
 
 #include "platform/BusyPointer.h"
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "comm/CommSettings.h"

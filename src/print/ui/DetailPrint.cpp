@@ -14,9 +14,6 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "blocks/ui/DialogControls.h"
@@ -26,6 +23,9 @@
 #include "editor/ui/FooterPanel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 #include "print/ReportEngine.h"
 #include "print/ui/QtPrintSurface.h"
 
@@ -36,11 +36,6 @@ namespace {
 QColor ColorOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 FooterPanel* Footer(Form1& editor) { return editor.findChild<FooterPanel*>("Picture1"); }
-
-QWidget* ToolboxWindow() {
-    auto& links = Form1Links();
-    return links.Toolbox ? links.Toolbox() : nullptr;
-}
 
 QWidget* ErrorWindow() {
     auto& links = Form1Links();
@@ -252,7 +247,7 @@ bool SetPrintLayout(int mode) {
             ed.LadderLineColor = kPrintLineColor;
             ed.ConnectionBackColor = 0xFFFFFF;
             editor->RefreshLadderView(0);
-            QWidget* toolbox = ToolboxWindow();
+            QWidget* toolbox = Toolbox();
             QWidget* errors = ErrorWindow();
             save[0] = toolbox && toolbox->isVisible() ? -1 : 0;
             save[1] = errors && errors->isVisible() ? -1 : 0;
@@ -284,7 +279,7 @@ bool SetPrintLayout(int mode) {
             ed.LadderLineColor = kScreenLineColor;
             ed.ConnectionBackColor = kScreenConnectionBack;
             if (QLabel* label = lblPLCModel()) label->hide();
-            if (QWidget* toolbox = ToolboxWindow()) toolbox->setVisible(save[0] != 0);
+            if (QWidget* toolbox = Toolbox()) toolbox->setVisible(save[0] != 0);
             if (QWidget* errors = ErrorWindow()) errors->setVisible(save[1] != 0);
             if (main) main->Toolbar()->setVisible(save[2] != 0);
             editor->Picture4()->move(Pixels(save[4]), Pixels(save[3]));
@@ -409,7 +404,7 @@ void PrintProgramDetail(PrinterProvider& printers) {
     }
     try {
         frmMain* main = MainForm();
-        if (QWidget* toolbox = ToolboxWindow()) toolbox->hide();
+        if (QWidget* toolbox = Toolbox()) toolbox->hide();
         if (QWidget* errors = ErrorWindow()) errors->hide();
         QLabel* label = lblPLCModel();
         auto* status = main ? main->findChild<QLabel*>("Status") : nullptr;

@@ -1,7 +1,7 @@
 #include "print/ui/PrintCommands.h"
 
-#include "app/MainWindow.h"
 #include "document/ProgramModel.h"
+#include "frame/MainWindow.h"
 #include "print/Reports.h"
 #include "print/ShortPrint.h"
 #include "print/ui/DetailPrint.h"

@@ -9,11 +9,11 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "app/LanguageUi.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
+#include "frame/LanguageUi.h"
 
 namespace taleron {
 

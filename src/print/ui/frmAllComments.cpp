@@ -12,15 +12,15 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "app/DrawnIcons.h"
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
 #include "base/StringTable.h"
 #include "blocks/ui/DialogControls.h"
 #include "editor/Selector.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/DrawnIcons.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 

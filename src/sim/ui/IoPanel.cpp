@@ -9,12 +9,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/ui/Form1.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
 #include "sim/LiveDisplay.h"
 #include "sim/SimulationState.h"
 

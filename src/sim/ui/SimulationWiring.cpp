@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <chrono>
 
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "base/Messages.h"
 #include "blocks/BlockSimulationLink.h"
 #include "blocks/ui/run_parameters.h"
@@ -258,8 +258,6 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
         s.RedrawSelection = [] { RedrawSelection(); };
         s.MarkUsedBlocks = [] { MarkUsedBlocks(); };
         s.CompileProgram = [] { return CompileProgram(); };
-        s.RememberSelectedCell = [e] { e->RememberSelectedCell(); };
-        s.RestoreSelectedCell = [e] { e->RestoreSelectedCell(); };
         s.ShowElementMenu = [] { ShowElementMenu(); };
         s.FocusEditor = [e] { e->setFocus(); };
         s.ProcessEvents = [] { ProcessRunEvents(); };

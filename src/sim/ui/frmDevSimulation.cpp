@@ -20,17 +20,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/LanguageUi.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramLock.h"
 #include "document/ProgramModel.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -977,7 +978,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
         }
         TakeDeviceImage(image, written_, doc);
         if (Hooks().UpdateModuleButtons) Hooks().UpdateModuleButtons();
-        if (Hooks().RefreshLadderViewWithChecks) Hooks().RefreshLadderViewWithChecks();
+        TheEditorView().RefreshLadderViewWithChecks();
     }
     if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
 }

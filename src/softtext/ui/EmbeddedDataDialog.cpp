@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "app/WindowFrames.h"
 #include "blocks/ui/DialogControls.h"
 #include "compiler/ElementNumbering.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 

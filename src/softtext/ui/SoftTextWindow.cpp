@@ -14,11 +14,11 @@
 #include <QToolButton>
 
 #include "editor/ui/EditCommands.h"
-#include "app/LanguageUi.h"
+#include "frame/LanguageUi.h"
 #include "blocks/ui/DialogControls.h"
-#include "app/MainWindow.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/CodePage.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"

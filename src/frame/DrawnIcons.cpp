@@ -1,4 +1,4 @@
-#include "app/DrawnIcons.h"
+#include "frame/DrawnIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "app/ModelDialog.h"
+#include "frame/ModelDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -7,21 +7,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/MainWindow.h"
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/ProgramModel.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {
 
 QString Text(int id) { return QString::fromStdString(ResText(id)); }
-
-void CallHook(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 }  // namespace
 
@@ -166,7 +163,8 @@ void config_form::keyPressEvent(QKeyEvent* event) {
 void config_form::Command1_Click() {
     auto& doc = Program();
     auto& hooks = Hooks();
-    CallHook(hooks.RememberSelectedCell);
+    EditorView& view = TheEditorView();
+    view.RememberSelectedCell();
     const int row = gd1->currentRow();
     if (row < 1 || row > 4) {
         // No model chosen (a program of an unknown model): nothing to apply.
@@ -178,14 +176,14 @@ void config_form::Command1_Click() {
     if (changed) doc.ProgramModified = true;
     doc.ModelIndex = static_cast<int16_t>(row - 1);
     for (int i = 0; i < 3; ++i) doc.ExtModulePresent[i] = Check1[i]->isChecked() ? 1 : 0;
-    CallHook(hooks.UpdateModuleButtons);
-    CallHook(hooks.RunProgramChecks);
-    CallHook(hooks.RefillSelectorRows);
-    CallHook(hooks.OpenToolBar);
-    CallHook(hooks.ShowBaseModule);
-    CallHook(hooks.ApplyModelToSelector);
-    CallHook(hooks.DiselectNumberBar);
-    CallHook(hooks.RestoreSelectedCell);
+    hooks.UpdateModuleButtons();
+    hooks.RunProgramChecks();
+    hooks.RefillSelectorRows();
+    hooks.OpenToolBar();
+    hooks.ShowBaseModule();
+    hooks.ApplyModelToSelector();
+    hooks.DiselectNumberBar();
+    view.RestoreSelectedCell();
     if (frmMain* main = MainForm()) main->ShowDeviceScreenItem(doc.ModelIndex == 0 || doc.ModelIndex == 1);
     accept();
 }

@@ -1,10 +1,10 @@
-#include "app/WindowPlacement.h"
+#include "frame/WindowPlacement.h"
 
 #include <QString>
 #include <cmath>
 
-#include "app/Twips.h"
 #include "base/UserSettings.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 

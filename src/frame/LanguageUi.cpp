@@ -1,4 +1,4 @@
-#include "app/LanguageUi.h"
+#include "frame/LanguageUi.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -23,11 +23,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/Twips.h"
-#include "app/frmSelectLanguage.h"
 #include "base/Language.h"
 #include "base/StringTable.h"
 #include "comm/ConfigIni.h"
+#include "frame/frmSelectLanguage.h"
+#include "frame/Twips.h"
 
 namespace taleron {
 namespace {

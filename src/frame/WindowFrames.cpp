@@ -1,4 +1,4 @@
-#include "app/WindowFrames.h"
+#include "frame/WindowFrames.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 
 namespace taleron {
 namespace {

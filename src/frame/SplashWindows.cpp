@@ -1,4 +1,4 @@
-#include "app/SplashWindows.h"
+#include "frame/SplashWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/LanguageUi.h"
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
 #include "base/StringTable.h"
 #include "document/ProgramFile.h"
+#include "frame/LanguageUi.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,18 +20,20 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/DrawnIcons.h"
-#include "app/ModelDialog.h"
-#include "app/SplashWindows.h"
-#include "app/WindowPlacement.h"
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
+#include "editor/EditorState.h"
 #include "editor/Find.h"
 #include "editor/GridView.h"
+#include "frame/DrawnIcons.h"
+#include "frame/ModelDialog.h"
+#include "frame/SplashWindows.h"
+#include "frame/WindowPlacement.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
@@ -556,7 +558,8 @@ void frmMain::mnuViewParameters_Click() {
 
 void frmMain::mnuViewEditModeMode_Click(int index) {
     for (int i = 0; i < 3; ++i) items.value("mnuViewEditModeMode" + QString::number(i))->setChecked(i == index);
-    if (RefreshLadderViewNoChecks) RefreshLadderViewNoChecks();
+    Editor().ViewMode = static_cast<taleron::SymbolStyle>(SymbolStyle());
+    TheEditorView().RefreshLadderViewNoChecks();
     SaveViewMode();
 }
 

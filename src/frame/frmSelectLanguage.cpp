@@ -1,4 +1,4 @@
-#include "app/frmSelectLanguage.h"
+#include "frame/frmSelectLanguage.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/Twips.h"
-#include "app/WindowFrames.h"
 #include "base/Language.h"
 #include "comm/ConfigIni.h"
+#include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 namespace {

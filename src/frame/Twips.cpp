@@ -1,4 +1,4 @@
-#include "app/Twips.h"
+#include "frame/Twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

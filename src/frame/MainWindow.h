@@ -68,9 +68,8 @@ public:
     // Restores the window position of the per-user settings.
     void RestoreGeometrySettings();
 
-    // Hooks of the editor: repaint without checks, the line-number buttons'
-    // enabling and the print-footer check.
-    Hook<void()> RefreshLadderViewNoChecks{"frmMain.RefreshLadderViewNoChecks"};
+    // Hooks of the editor: the line-number buttons' enabling, the clipboard
+    // and undo commands, the Find dialog.
     Hook<void(bool)> EnableLineButtons{"frmMain.EnableLineButtons"};
     Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
     Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};

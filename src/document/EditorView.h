@@ -1,0 +1,38 @@
+// The ladder editor's view of the program document as the logic below the
+// editor's window reaches it: the resets, the file commands, undo and redo,
+// the grid edits, the transfer, the simulation and the model dialog keep and
+// restore the selection, repaint the grid and scroll it through this one
+// interface. The editor window implements it and start-up sets it once.
+#pragma once
+
+namespace taleron {
+
+class EditorView {
+public:
+    virtual ~EditorView() = default;
+
+    // The selected cell remembered, and later selected, focused and clicked
+    // again (after an operation that moved the selection or repainted the grid).
+    virtual void RememberSelectedCell() {}
+    virtual void RestoreSelectedCell() {}
+    // The visible lines painted again from the document; with the checks, the
+    // program checks run after the paint.
+    virtual void RefreshLadderViewNoChecks() {}
+    virtual void RefreshLadderViewWithChecks() {}
+    // Scrolls grid position pos into view and selects it; false when pos lies
+    // outside the grid.
+    virtual bool GoToCell(int /*pos*/) { return false; }
+    // Line 1 at the top of the view.
+    virtual void ScrollToTop() {}
+};
+
+// The editor's view of the running program. Until start-up sets it, and after
+// the editor window is gone, a view that does nothing.
+EditorView& TheEditorView();
+// Start-up sets the editor window once (it is checked with the hooks, as
+// "EditorView"); nullptr unsets it.
+void SetEditorView(EditorView* view);
+// Whether view is the one set.
+bool IsEditorView(const EditorView* view);
+
+}  // namespace taleron

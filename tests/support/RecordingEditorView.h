@@ -1,0 +1,41 @@
+// The editor's view for tests without the editor window: every call is
+// written to a log, and the view is the program's while the object lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/EditorView.h"
+#include "document/ProgramModel.h"
+
+namespace taleron::testing {
+
+class RecordingEditorView : public EditorView {
+public:
+    // The calls go to log, or to calls when none is given.
+    explicit RecordingEditorView(std::vector<std::string>* log = nullptr) : log_(log ? log : &calls) {
+        SetEditorView(this);
+    }
+    ~RecordingEditorView() override {
+        if (IsEditorView(this)) SetEditorView(nullptr);
+    }
+    RecordingEditorView(const RecordingEditorView&) = delete;
+    RecordingEditorView& operator=(const RecordingEditorView&) = delete;
+
+    void RememberSelectedCell() override { log_->push_back("RememberSelectedCell"); }
+    void RestoreSelectedCell() override { log_->push_back("RestoreSelectedCell"); }
+    void RefreshLadderViewNoChecks() override { log_->push_back("RefreshLadderViewNoChecks"); }
+    void RefreshLadderViewWithChecks() override { log_->push_back("RefreshLadderViewWithChecks"); }
+    bool GoToCell(int pos) override {
+        log_->push_back("GoToCell " + std::to_string(pos));
+        return pos >= 0 && pos < kLadderCellCount;
+    }
+    void ScrollToTop() override { log_->push_back("ScrollToTop"); }
+
+    std::vector<std::string> calls;
+
+private:
+    std::vector<std::string>* log_;
+};
+
+}  // namespace taleron::testing
