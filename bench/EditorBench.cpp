@@ -20,8 +20,10 @@ QApplication& App() {
     static char name[] = "taleron_bench";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a function-static application would be torn down at
+    // exit after Qt's own globals are gone, and crash the run's last step.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Every line in use: three labelled contacts with links and a coil with a comment.

@@ -58,7 +58,8 @@ BENCHMARK(BM_ProgramFileWriteToDevice)->Unit(benchmark::kMicrosecond);
 void NeedApplication() {
     static int argc = 1;
     static char* argv[] = {const_cast<char*>("taleron_bench"), nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
+    // Kept to the end of the process, as the editor's application object is.
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
 class QuietView : public TransferView {
