@@ -38,6 +38,9 @@ const char kLineProperty[] = "twipLine";
 const char kLineThickness[] = "twipLinePixels";
 const char kPictureProperty[] = "pictureBox";
 
+// The room a push button leaves between its caption and its frame on each side.
+constexpr int kButtonTextAirPixels = 2;
+
 int Px(double twips, double factor = 1) { return static_cast<int>(std::lround(twips * factor / kTwipsPerPixel)); }
 
 // The pixels a line of the given thickness covers, at a zoom factor.
@@ -128,7 +131,11 @@ TextRoom RoomOfButton(QAbstractButton* b) {
         opt.text = push->text();
         if (push->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
         const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, push);
-        return {text.width() + icon + push->width() - contents.width(), text.height() + push->height() - contents.height()};
+        // The caption keeps a little air from the frame on each side (the
+        // button's size hint holds a minimum width as well, which would keep
+        // short captions wider than they need).
+        return {text.width() + icon + 2 * kButtonTextAirPixels + push->width() - contents.width(),
+                text.height() + push->height() - contents.height()};
     }
     auto* tool = qobject_cast<QToolButton*>(b);
     if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()) return {};

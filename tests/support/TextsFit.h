@@ -82,7 +82,10 @@ inline void CheckButton(QAbstractButton* b, QWidget* window, std::vector<std::st
         if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()) return;
         if (tool->toolButtonStyle() != Qt::ToolButtonTextBesideIcon) iconWidth = 0;
     }
-    const int width = std::min(contents.width(), shown.width() - (b->width() - contents.width()));
+    // A push button's caption does not touch its frame: two pixels of air on
+    // each side.
+    const int air = qobject_cast<QPushButton*>(b) ? 4 : 0;
+    const int width = std::min(contents.width(), shown.width() - (b->width() - contents.width())) - air;
     const int height = std::min(contents.height(), shown.height() - (b->height() - contents.height()));
     if (width < textSize.width() + iconWidth) cut.push_back(Described(b, "button", text, width, textSize.width() + iconWidth));
     if (height < textSize.height()) cut.push_back(Described(b, "button height", text, height, textSize.height()));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "editor/ui/EditCommands.h"
 #include "frame/LanguageUi.h"
@@ -308,6 +309,18 @@ void run_text_form::LoadEditMode() {
     frameCommandButtons->show();
     frameKeys->hide();
     HideKeyWndButton->hide();
+    // The frame holds the embedded-data buttons as wide as their captions
+    // with its margins; the window, its lines and its buttons below follow.
+    const double buttons = std::max(Command4->width(), Command5->width()) * kTwipsPerPixel;
+    const double lack = std::max(0.0, 60 + buttons + 60 - 2385);
+    if (lack > 0) {
+        PlaceTwips(this, 0, 0, 6345 + lack, 2985);
+        PlaceTwips(frameCommandButtons, 3900, 0, 2385 + lack, 1215);
+        PlaceTwipLine(Line3, 0, 1860, 6345 + lack, 1860, 2);
+        PlaceTwipLine(Line4, 0, 1875, 6345 + lack, 1875, 2);
+        PlaceTwips(Command3, 3600 + lack, 2100, 1215, 375);
+        PlaceTwips(Command2, 4980 + lack, 2100, 1215, 375);
+    }
 }
 
 void run_text_form::LoadRunMode() {
