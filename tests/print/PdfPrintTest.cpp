@@ -591,6 +591,31 @@ TEST_F(DetailFixture, TheCaptionKeepsTheProgramsNameWhole) {
     }
 }
 
+// A print after one whose caption took several lines: the footer and the
+// printed picture are as they are for that program's path alone.
+TEST_F(DetailFixture, APrintAfterALongCaptionIsAsItsOwnPathMakesIt) {
+    const std::string shortPath = "/home/tecnico/programas/bomba.q53";
+    const std::string longPath = "/home/tecnico/" + std::string(150, 'b') + ".q53";
+    auto printed = [&](const std::string& path, const char* name) {
+        Program().ProgramPath = path;
+        const QString pdf = PdfPath(name);
+        PrintDetail(pdf, [](print_pages_form& form) {
+            form.Command4->click();
+            form.Check1[0]->click();
+            form.Command3->click();
+        });
+        const QString prefix = PdfPath((std::string(name) + "-picture").c_str());
+        RunTool("pdfimages", {"-png", "-f", "1", "-l", "1", pdf, prefix});
+        Keep(prefix + "-000.png");
+        return QImage(prefix + "-000.png").size();
+    };
+    const QSize alone = printed(shortPath, "detail-short.pdf");
+    ASSERT_FALSE(alone.isEmpty());
+    const QSize tall = printed(longPath, "detail-long.pdf");
+    EXPECT_GT(tall.height(), alone.height());  // the caption's further lines
+    EXPECT_EQ(printed(shortPath, "detail-short-again.pdf"), alone);
+}
+
 // Return in the page picker presses its OK button, wherever the focus is in it.
 TEST_F(DetailFixture, ReturnInThePickerPrints) {
     const QString pdf = PdfPath("detail-return.pdf");

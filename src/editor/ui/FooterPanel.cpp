@@ -118,6 +118,8 @@ void FooterPanel::ShowControls(bool bShow) {
     }
     editor_.VScroll1()->setVisible(bShow);
     if (!bShow) MakeRoomForLabels();
+    // The caption's further lines belong to the print that showed them.
+    if (bShow && captionLineHeight_ > 0) Label1->resize(Label1->width(), captionLineHeight_);
     setVisible(!bShow);
     Command4->setVisible(!bShow);
     if (!bShow) {

@@ -23,7 +23,7 @@ public:
     explicit FooterPanel(Form1& editor);
 
     // false: shows the panel with the texts of FooterInfo; true: stores the
-    // texts back and hides the panel.
+    // texts back and hides the panel, its caption back to one line.
     void ShowControls(bool bShow);
     // The caption under the boxes in the print layout: the title and the
     // program's path. The folder part of a long path is shortened in its
