@@ -301,13 +301,13 @@ QSize WindowRoom(QWidget* near) {
     return screen->availableGeometry().size() - QSize(kFrameWidthPixels, kTitleBarPixels);
 }
 
+double TextTwips(QWidget* control) { return RoomOf(control).width * kTwipsPerPixel; }
+
 void WidenToText(QWidget* control) {
     const TwipRect r = RectOf(control);
-    const double need = RoomOf(control).width * kTwipsPerPixel;
+    const double need = TextTwips(control);
     if (need > r.width) PlaceTwips(control, r.left, r.top, need, r.height);
 }
-
-double TextTwips(QWidget* control) { return RoomOf(control).width * kTwipsPerPixel; }
 
 void PlaceTwips(QWidget* widget, double left, double top, double width, double height) {
     ShowRect(widget, {left, top, width, height}, qobject_cast<QComboBox*>(widget) != nullptr);

@@ -20,6 +20,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -117,7 +118,7 @@ run_parameters* ParametersWindow() { return gWindow.data(); }
 run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     setObjectName("run_parameters");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     setModal(false);
     SetTextId(this, 4144);
 

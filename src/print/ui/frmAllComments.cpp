@@ -21,6 +21,7 @@
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 
 namespace taleron {
 
@@ -37,7 +38,7 @@ AllCommentsLinks ProgramCommentLinks() {
 
 frmAllComments::frmAllComments(QWidget* owner, AllCommentsLinks l) : QDialog(owner), links(std::move(l)) {
     setObjectName("frmAllComments");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogFrame(this);
     SetTextId(this, 4040);
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
