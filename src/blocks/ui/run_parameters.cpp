@@ -103,10 +103,8 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double w
 
 // The width in design twips the five tab captions of a language need.
 double TabStripTwips(const QTabBar* tabs, int languageOffset) {
-    QTabBar probe;
+    WrappingTabBar probe(nullptr);  // the strip's own kind of tabs, in one row
     probe.setFont(tabs->font());
-    probe.setExpanding(false);
-    probe.setDrawBase(false);
     for (int id : kTabCaptionIds) probe.addTab(Q(ResTextIn(id, languageOffset)));
     return probe.sizeHint().width() * kTwipsPerPixel;
 }
