@@ -161,11 +161,16 @@ ClockSetting ClockSettingOf(const BlockParams& p, int clock) {
     return {f(1), f(2), f(3), f(4), f(5), f(6)};
 }
 
+namespace {
+// The largest value of time switch field 1..6: the weekdays 7 (Sunday), the
+// hours 23, the minutes 59.
+int ClockFieldMaximum(int field) { return field <= 2 ? 7 : field % 2 ? 23 : 59; }
+}  // namespace
+
 void SetClockSetting(BlockParams& p, int clock, const ClockSetting& s) {
-    if (s.fromDay > 7 || s.toDay > 7 || s.onHour > 23 || s.offHour > 23 || s.onMinute > 59 ||
-        s.offMinute > 59)
-        throw BlockIndexError("time switch setting out of range");
     const uint8_t values[6] = {s.fromDay, s.toDay, s.onHour, s.onMinute, s.offHour, s.offMinute};
+    for (int k = 0; k < 6; ++k)
+        if (values[k] > ClockFieldMaximum(k + 1)) throw BlockIndexError("time switch setting out of range");
     for (int k = 0; k < 6; ++k) BlockField(p, BlockKind::Clock, clock, k + 1) = values[k];
 }
 
@@ -266,10 +271,7 @@ bool BlockFieldInRange(const BlockParams& p, BlockKind kind, int block, int fiel
     case BlockKind::Counter:
         return field == 0 || v <= 9;
     case BlockKind::Clock:
-        if (field == 1 || field == 2) return v <= 7;
-        if (field == 3 || field == 5) return v <= 23;
-        if (field == 4 || field == 6) return v <= 59;
-        return true;
+        return field == 0 || v <= ClockFieldMaximum(field);
     case BlockKind::Analog:
         if (field == 1) return v <= kMaxAnalogCount / 256;
         if (field == 3) return (v & 1) == 0 && (v >> 4) <= kAnalogReferenceOperand;

@@ -24,17 +24,6 @@ bool IsContactCode(int code) {
     return family && *family != Family::SoftText;
 }
 
-// A coil kind the coil column holds (empty included).
-bool IsCoilKindCell(int kind) {
-    switch (kind) {
-    case kEmptyCell: case kCoilNormal: case kCoilPulse: case kCoilSet: case kCoilReset:
-    case kCoilTrigger: case kCoilCount: case kCoilDirection:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The number that goes with a code: 128 with an empty slot, 133 with a plain
 // wire, an element of the family (current numbering) with a family's code.
 // The older numbering is converted when a file is opened; a number below 210
@@ -61,7 +50,7 @@ void CheckDamagedData(const ProgramModel& doc, ProgramErrorList& list) {
         }
         // The coil: a kind, and an element that takes a coil of that kind.
         const int kind = r.CoilKind(l), code = r.CoilCode(l);
-        const bool kindKnown = IsCoilKindCell(kind);
+        const bool kindKnown = IsCoilKindCode(kind);
         const bool codeKnown = code == kEmptyCell || FamilyOfCode(code).has_value();
         if (!kindKnown) r.Damaged(rules::kDamagedCoilKindText, l, kLocationCoil);
         if (!codeKnown) r.Damaged(rules::kDamagedElementCodeText, l, kLocationCoil);

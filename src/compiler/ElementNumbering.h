@@ -29,6 +29,13 @@ inline bool IsOperandIndex(int devId) { return devId >= 0 && devId < kOperandCou
 // than the one the compiler reads.
 inline bool IsLinkCode(int value) { return value >= kEmptyCell && value <= kEmptyCell + 15; }
 
+// A coil kind cell holds 128 (no coil) or one of the coil kinds the element
+// menus place; any other value is damaged data.
+inline bool IsCoilKindCode(int value) {
+    return value == kEmptyCell || value == kCoilNormal || value == kCoilPulse || value == kCoilSet ||
+           value == kCoilReset || value == kCoilTrigger || value == kCoilCount || value == kCoilDirection;
+}
+
 // 0-based element index of an element number: number - 210, or number - 49 for
 // numbers of 209 and below (the older numbering, whose first element is 49).
 inline int ElementIndexOfNumber(int number) { return number >= 210 ? number - 210 : number - 49; }

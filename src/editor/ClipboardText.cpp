@@ -49,11 +49,6 @@ std::optional<int16_t> LeadingNumber(const std::string& text) {
     return static_cast<int16_t>(v);
 }
 
-bool IsCoilKind(int v) {
-    return v == kEmptyCell || v == kCoilNormal || v == kCoilPulse || v == kCoilSet || v == kCoilReset ||
-           v == kCoilTrigger || v == kCoilCount || v == kCoilDirection;
-}
-
 bool IsCoilCode(int v) {
     return v == kEmptyCell || v == 'C' || v == 'M' || v == 'Q' || v == 'U' || v == 'V' || v == 'W' ||
            v == 'T' || v == 'X';
@@ -84,7 +79,7 @@ bool CellValid(const LadderGrid& cells, int c) {
     case 2:
     case 5:
     case 8: return IsLinkCode(v);
-    case 9: return IsCoilKind(v);
+    case 9: return IsCoilKindCode(v);
     default: return IsCoilCode(v);
     }
 }

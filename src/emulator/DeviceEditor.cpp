@@ -150,11 +150,9 @@ void OpenBlockScreenOfContact(Device& d) {
     // The screen starts afresh, as every screen entry of the menus does: a
     // failed start leaves the input/output screen's set-up flags and its
     // return to the run-time menu behind, and with them the block screen
-    // would skip its set-up and keep the other screen's fields.
-    r.ScreenFlags = 0;
-    r.ReturnNode = kNoNode;
-    r.ScreenNo = kind;
-    r.CurrentNode = ScreenNode;
+    // would skip its set-up and keep the other screen's fields. ESC goes
+    // back to the editor.
+    OpenEntryScreen(d, kind, kNoNode);
 }
 
 void RemoveElement(Device& d) {

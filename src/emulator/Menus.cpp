@@ -161,14 +161,6 @@ uint8_t PasswordScreen(const Device& d, uint8_t screen) {
     return d.ram.Header[kHeaderPasswordState] == 2 ? 10 : 11;
 }
 
-void OpenEntryScreen(Device& d, uint8_t screen, uint8_t returnNode) {
-    DeviceRam& r = d.ram;
-    r.ScreenNo = PasswordScreen(d, screen);
-    r.ReturnNode = returnNode;
-    r.CurrentNode = ScreenNode;
-    r.ScreenFlags = 0;
-}
-
 void LedKeyEvent(Device& d) {
     DeviceRam& r = d.ram;
     uint8_t event = r.KeyCode;
@@ -193,6 +185,14 @@ void LedKeyEvent(Device& d) {
 }
 
 } // namespace
+
+void OpenEntryScreen(Device& d, uint8_t screen, uint8_t returnNode) {
+    DeviceRam& r = d.ram;
+    r.ScreenNo = PasswordScreen(d, screen);
+    r.ReturnNode = returnNode;
+    r.CurrentNode = ScreenNode;
+    r.ScreenFlags = 0;
+}
 
 void LeaveZKeyScreen(Device& d) {
     DeviceRam& r = d.ram;

@@ -36,6 +36,10 @@ void MenuBack(Device& d);
 // input/output screen.
 void LeaveZKeyScreen(Device& d);
 void OperationFailed(Device& d);
+// Opens a value screen afresh: its set-up runs on the next step. Screen 10
+// stands for the password screen of the header's state. returnNode: where
+// leaving the screen goes back to (kNoNode: the screen node's own parent).
+void OpenEntryScreen(Device& d, uint8_t screen, uint8_t returnNode);
 // Registers with the scan's run transitions what they need of the menus: the
 // password target and the input/output screen set-up. The power-up calls it.
 void ConnectRunHooks();

@@ -395,7 +395,7 @@ TEST_F(DamagedProgramTest, NoValueTheEditorOrADialogWritesIsDamaged) {
                     SetTimerMode(p, 0, mode);
                     SetTimerUnits(p, 0, TimeUnit(u1), TimeUnit(u2), TimerModeHasTwoPresets(mode));
                     SetTimerPreset(p, 0, 1, u1 == 0 ? PresetDigits{{9, 9, 9, 9}} : PresetDigits{{9, 9, 5, 9}});
-                    SetTimerPreset(p, 0, 2, u2 == 0 ? PresetDigits{{0, 0, 0, 1}} : PresetDigits{{0, 0, 0, 1}});
+                    SetTimerPreset(p, 0, 2, u2 == 0 ? PresetDigits{{9, 9, 9, 9}} : PresetDigits{{9, 9, 5, 9}});
                 });
     for (int32_t value : {0, 1, 99999})
         blocks("counter", [&](BlockParams& p) { SetCounterSetPoint(p, 0, value); });

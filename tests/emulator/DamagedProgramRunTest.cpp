@@ -11,7 +11,6 @@
 // (a thousand by default).
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -23,6 +22,7 @@
 
 #include "Device.h"
 #include "ElementTable.h"
+#include "PublicDevice.h"
 #include "simvane.h"
 
 #include "blocks/BlockParams.h"
@@ -366,71 +366,6 @@ std::vector<ScanResult> RunOnPc(ProgramModel& doc, const std::vector<ScanInputs>
     return results;
 }
 
-// The device: the firmware library on the image file of the program, started
-// with its run key, one step a scan.
-class DeviceRun {
-public:
-    std::vector<ScanResult> Run(const ProgramModel& doc, const std::vector<ScanInputs>& inputs) {
-        std::remove(retain_.c_str());
-        std::string error;
-        EXPECT_TRUE(taleron::WriteDeviceImageFile(image_, doc, error)) << error;
-        SimvaneSetTimeSources(&Tick, &Local, this);
-        InitialiseDLL(image_.c_str(), static_cast<uint16_t>(doc.ModelIndex));
-        StartDLLTimer();
-        // The clock is read once a second: let it be read before the run.
-        for (int i = 0; i < 25; ++i) Step();
-        ResetNewKeyCode(9);  // the start key, released after a short press: run
-        // The firmware turns a relay at the start of the scan after its rung
-        // (the PC at the end of the rung's own scan): the relays of a scan are
-        // read after the next one, as that scan's contacts see them.
-        std::vector<ScanResult> results;
-        for (std::size_t k = 0; k <= inputs.size(); ++k) {
-            const ScanInputs& in = inputs[std::min(k, inputs.size() - 1)];
-            UpdateVoltage_Base(in.analog[0], in.analog[1]);
-            UpdateVoltage_ExtA(in.analog[2], in.analog[3]);
-            UpdateVoltage_ExtB(in.analog[4], in.analog[5]);
-            UpdateVoltage_ExtC(in.analog[6], in.analog[7]);
-            UpdateInputs_Base(in.bits[0]);
-            UpdateInputs_ExtA(in.bits[1]);
-            UpdateInputs_ExtB(in.bits[2]);
-            UpdateInputs_ExtC(in.bits[3]);
-            Step();
-            if (k > 0) results.back().relays = Relays();
-            if (k == inputs.size()) break;
-            ScanResult r;
-            r.outputs = {UpdateOutputs_Base(), UpdateOutputs_ExtA(), UpdateOutputs_ExtB(), UpdateOutputs_ExtC()};
-            results.push_back(r);
-        }
-        EndDLLTimer();
-        SimvaneSetTimeSources(nullptr, nullptr, nullptr);
-        return results;
-    }
-
-private:
-    void Step() {
-        ms_ += 50;
-        SimvaneTimerTick();
-        RunInfiniteLoopFunction(nullptr);
-    }
-    // The interface shows the outputs only; the relays are read from the
-    // firmware's element table (bit 7 of a state byte: on).
-    static uint64_t Relays() {
-        simvane::Device& d = simvane::TheDevice();
-        const int base = simvane::FamilyBase(d, simvane::FamilyM);
-        uint64_t relays = 0;
-        for (int i = 0; i < 64; ++i)
-            if (simvane::StateByte(d, base + i) & 0x80) relays |= uint64_t(1) << i;
-        return relays;
-    }
-    static uint32_t Tick(void* self) { return static_cast<DeviceRun*>(self)->ms_; }
-    static void Local(void*, SimvaneDateTime* out) { *out = {2025, 3, 5, 10, 30, 0, 3}; }
-
-    QTemporaryDir dir_;
-    std::string image_ = dir_.filePath("prog.LAD").toStdString();
-    std::string retain_ = dir_.filePath("RET.LAD").toStdString();
-    uint32_t ms_ = 1000;
-};
-
 std::string Describe(const ScanResult& r);
 
 // The first of the first `scans` scans whose results differ, described;
@@ -482,19 +417,70 @@ std::string Listing(const ProgramModel& doc) {
     return o.str();
 }
 
-class DamagedProgramRun : public ::testing::Test {
+class DamagedProgramRun : public simvane::publictest::PublicDevice {
 protected:
     void SetUp() override {
         taleron::CheckHooks() = taleron::ProgramCheckHooks();
         taleron::CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { taleron::MarkUsedBlocks(d.Ladder); };
+        clock.now = {2025, 3, 5, 10, 30, 0, 3};  // the PC side's clock
     }
-    void TearDown() override { taleron::CheckHooks() = taleron::ProgramCheckHooks(); }
+    void TearDown() override {
+        PublicDevice::TearDown();
+        taleron::CheckHooks() = taleron::ProgramCheckHooks();
+    }
+
+    // The device: the firmware library on the image file written from the
+    // program's device record, started with its run key, one step a scan.
+    std::vector<ScanResult> RunOnDevice(const ProgramModel& doc, const std::vector<ScanInputs>& inputs) {
+        std::remove(retain.c_str());
+        std::string error;
+        EXPECT_TRUE(taleron::WriteDeviceImageFile(image, doc, error)) << error;
+        SimvaneSetTimeSources(&Clock::Tick, &Clock::Local, &clock);
+        InitialiseDLL(image.c_str(), static_cast<uint16_t>(doc.ModelIndex));
+        StartDLLTimer();
+        // The clock is read once a second: let it be read before the run.
+        Step(25);
+        ResetNewKeyCode(9);  // the start key, released after a short press: run
+        // The firmware turns a relay at the start of the scan after its rung
+        // (the PC at the end of the rung's own scan): the relays of a scan are
+        // read after the next one, as that scan's contacts see them.
+        std::vector<ScanResult> results;
+        for (std::size_t k = 0; k <= inputs.size(); ++k) {
+            const ScanInputs& in = inputs[std::min(k, inputs.size() - 1)];
+            UpdateVoltage_Base(in.analog[0], in.analog[1]);
+            UpdateVoltage_ExtA(in.analog[2], in.analog[3]);
+            UpdateVoltage_ExtB(in.analog[4], in.analog[5]);
+            UpdateVoltage_ExtC(in.analog[6], in.analog[7]);
+            UpdateInputs_Base(in.bits[0]);
+            UpdateInputs_ExtA(in.bits[1]);
+            UpdateInputs_ExtB(in.bits[2]);
+            UpdateInputs_ExtC(in.bits[3]);
+            Step();
+            if (k > 0) results.back().relays = Relays();
+            if (k == inputs.size()) break;
+            ScanResult r;
+            r.outputs = {UpdateOutputs_Base(), UpdateOutputs_ExtA(), UpdateOutputs_ExtB(), UpdateOutputs_ExtC()};
+            results.push_back(r);
+        }
+        EndDLLTimer();
+        return results;
+    }
+
+    // The interface shows the outputs only; the relays are read from the
+    // firmware's element table (bit 7 of a state byte: on).
+    static uint64_t Relays() {
+        simvane::Device& d = simvane::TheDevice();
+        const int base = simvane::FamilyBase(d, simvane::FamilyM);
+        uint64_t relays = 0;
+        for (int i = 0; i < 64; ++i)
+            if (simvane::StateByte(d, base + i) & 0x80) relays |= uint64_t(1) << i;
+        return relays;
+    }
 };
 
 TEST_F(DamagedProgramRun, EveryProgramThatPassesTheGateRunsTheSameOnThePcAndOnTheDevice) {
     const char* count = std::getenv("TALERON_DAMAGED_PROGRAMS");
     const int programs = count ? std::atoi(count) : 1000;
-    DeviceRun device;
     int passing = 0, startingDifferently = 0, cutShort = 0, differing = 0;
     for (int p = 0; p < programs; ++p) {
         ProgramMaker maker(1000u + static_cast<unsigned>(p));
@@ -508,7 +494,7 @@ TEST_F(DamagedProgramRun, EveryProgramThatPassesTheGateRunsTheSameOnThePcAndOnTh
             const auto pc = RunOnPc(doc, inputs, blocked, comparable);
             ASSERT_FALSE(blocked) << "program " << p << " as made" << Listing(doc);
             ASSERT_FALSE(StartsDifferently(doc)) << "program " << p << " as made" << Listing(doc);
-            ASSERT_EQ(FirstDifference(pc, device.Run(doc, inputs), comparable), "")
+            ASSERT_EQ(FirstDifference(pc, RunOnDevice(doc, inputs), comparable), "")
                 << "program " << p << " as made" << Listing(doc);
         }
         const Damaged damaged = Damage(original, maker);
@@ -523,7 +509,7 @@ TEST_F(DamagedProgramRun, EveryProgramThatPassesTheGateRunsTheSameOnThePcAndOnTh
             continue;
         }
         if (comparable < kScans) ++cutShort;
-        const std::string difference = FirstDifference(pc, device.Run(doc, inputs), comparable);
+        const std::string difference = FirstDifference(pc, RunOnDevice(doc, inputs), comparable);
         if (difference.empty()) continue;
         ++differing;
         ADD_FAILURE() << "program " << p << " (" << damaged.what << ") " << difference << Listing(doc);
