@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <string_view>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,12 +39,19 @@ bool TooLarge(const struct stat& st, std::size_t maxSize) {
 
 // The temporary file of a write of "name" is "." + name + kTemporaryMark and
 // six characters that make it unique: hidden, beside its file, and known as
-// this program's own by its name.
-constexpr const char* kTemporaryMark = ".taleron-";
+// this program's own by its name. The name is cut where the whole would be
+// longer than a file name may be (two files whose long names begin alike
+// then share the leftovers' clean-up; a running write keeps its own).
+constexpr std::string_view kTemporaryMark = ".taleron-";
 constexpr std::size_t kUniqueChars = 6;
 
+std::string TemporaryPrefix(const std::string& name) {
+    constexpr std::size_t kNameRoom = NAME_MAX - 1 - kTemporaryMark.size() - kUniqueChars;
+    return "." + name.substr(0, kNameRoom) + std::string(kTemporaryMark);
+}
+
 bool IsTemporaryOf(const std::string& entry, const std::string& name) {
-    const std::string prefix = "." + name + kTemporaryMark;
+    const std::string prefix = TemporaryPrefix(name);
     if (entry.size() != prefix.size() + kUniqueChars || entry.compare(0, prefix.size(), prefix) != 0) return false;
     for (std::size_t i = prefix.size(); i < entry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
@@ -56,7 +64,7 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
 // it; then another one is made.
 int CreateTemporary(const std::string& folder, const std::string& name, std::string& temporary) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        temporary = Inside(folder) + "." + name + kTemporaryMark + "XXXXXX";
+        temporary = Inside(folder) + TemporaryPrefix(name) + "XXXXXX";
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // (Where the file system has no flock, no clean-up can take it either.)

@@ -44,7 +44,8 @@ inline constexpr int16_t kSaveWriteFailed = 75;    // the file could not be writ
 
 // The Open and Save dialogs of program files. fileName is what the dialog
 // starts with: a path in a folder (the file name may be empty), or a bare
-// name, possibly empty, shown in the user's documents folder. The result is
+// name, possibly empty, shown in the user's documents folder (so is a path
+// whose folder is gone). The result is
 // the chosen path, or nothing when the user cancelled.
 class ProgramFileDialogs {
 public:

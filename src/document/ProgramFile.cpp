@@ -505,8 +505,6 @@ ProgramFileCheck CheckProgramFile(const std::string& path) {
     return line.size() >= 3 && line[2] == '1' ? ProgramFileCheck::Readable : ProgramFileCheck::Newer;
 }
 
-bool IsFileVersionCompatible(const std::string& path) { return CheckProgramFile(path) == ProgramFileCheck::Readable; }
-
 void ConvertOldElementNumbers(ProgramModel& doc) {
     for (auto& cell : doc.Ladder.LadderCells) {
         if (cell >= 49 && cell <= 64) cell = static_cast<int16_t>(cell + 161);

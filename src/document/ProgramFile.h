@@ -65,10 +65,6 @@ enum class ProgramFileCheck {
 };
 ProgramFileCheck CheckProgramFile(const std::string& path);
 
-// False when the file's first line names a version this program cannot read,
-// or when the file cannot be read at all.
-bool IsFileVersionCompatible(const std::string& path);
-
 // "Unable to open file." followed by the path (error icon, application title).
 void ShowUnableToOpenFile(const std::string& path);
 

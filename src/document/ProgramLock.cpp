@@ -58,11 +58,14 @@ int LockProgramItself(const std::string& resolved) {
     return fd;
 }
 
+// The lock file of a resolved program path.
+std::string LockFileOf(const std::string& resolved) { return resolved + ".temp"; }
+
 // Deletes the lock file while still holding it, then closes it, so nobody can
 // take the lock of a file that is about to disappear.
 void Unlock(ProgramFileLock& lock) {
     if (lock.LockFd >= 0) {
-        ::unlink(lock.LockFile.c_str());
+        ::unlink(LockFileOf(lock.Resolved).c_str());
         ::close(lock.LockFd);
     }
     if (lock.FileFd >= 0) ::close(lock.FileFd);
@@ -78,12 +81,12 @@ bool OpenAndLock(const std::string& programPath, ProgramFileLock& lock) {
     lock = ProgramFileLock{};
     lock.Path = programPath;
     lock.Resolved = ResolvedPath(programPath);
-    lock.LockFile = LockFilePath(programPath);
+    const std::string lockFile = LockFileOf(lock.Resolved);
     ProgramLocks().RefusedForWriteAccess = false;
     for (int attempt = 0; attempt < 5 && lock.LockFd < 0; ++attempt) {
-        int fd = ::open(lock.LockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) {
-            ProgramLocks().RefusedForWriteAccess = FolderNotWritable(errno, lock.LockFile);
+            ProgramLocks().RefusedForWriteAccess = FolderNotWritable(errno, lockFile);
             return false;
         }
         struct stat held {};
@@ -92,7 +95,7 @@ bool OpenAndLock(const std::string& programPath, ProgramFileLock& lock) {
             return false;
         }
         struct stat named {};
-        if (::lstat(lock.LockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        if (::lstat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
             lock.LockFd = fd;
         else
@@ -114,7 +117,7 @@ ProgramLockState& ProgramLocks() {
     return state;
 }
 
-std::string LockFilePath(const std::string& programPath) { return ResolvedPath(programPath) + ".temp"; }
+std::string LockFilePath(const std::string& programPath) { return LockFileOf(ResolvedPath(programPath)); }
 
 std::string GetLadFilePath(const std::string& programPath) {
     // A program opened read-only has its device image in the data folder; so

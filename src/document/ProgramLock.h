@@ -24,13 +24,12 @@ struct ProgramFileLock {
     int LockFd = -1;        // the lock file, held open with an exclusive flock; -1 none
     int FileFd = -1;        // the program file itself, flocked as well; -1 when it had no file
     std::string Path;       // the program path the lock was taken for
-    std::string Resolved;   // that path resolved (ResolvedPath)
-    std::string LockFile;   // the lock file taken
+    std::string Resolved;   // that path resolved (ResolvedPath); the lock file is beside it
 };
 
-// The lock this process holds for its program (LockFileNo), and the one just
-// taken by TryLockProgramFile that the caller adopts once the old one is
-// released (PendingLockFileNo).
+// The lock this process holds for its program (Held), and the one just taken
+// by TryLockProgramFile that the caller adopts once the old one is released
+// (Pending).
 struct ProgramLockState {
     ProgramFileLock Held;
     ProgramFileLock Pending;
@@ -52,14 +51,14 @@ std::string GetLadFilePath(const std::string& programPath);
 // The ".ret" side file, named like the device image file.
 std::string RetFilePath(const std::string& programPath);
 
-// Takes the lock of P into PendingLockFileNo (a lock still pending is dropped
+// Takes the lock of P into Pending (a lock still pending is dropped
 // first). False, with nothing left open, when P is empty, the lock file cannot
 // be created or another process holds it. This process holding P already
 // counts as held by another: a second open of the current program is refused.
 // RefusedForWriteAccess tells whether a refusal came from the folder.
 bool TryLockProgramFile(const std::string& programPath);
 
-// Takes the lock of P straight into LockFileNo (start-up). Nothing happens for
+// Takes the lock of P straight into Held (start-up). Nothing happens for
 // an empty P. False when the lock cannot be taken.
 bool LockProgramFile(const std::string& programPath);
 

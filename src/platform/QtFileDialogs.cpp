@@ -15,14 +15,15 @@ QString DocumentsFolder() {
 }
 
 // Shows a prepared dialog starting with fileName (in its folder, or in the
-// documents folder when it names none); the chosen path as the file system
+// documents folder when it names none or its folder is gone); the chosen path as the file system
 // spells it, or nothing when the user cancelled. The dialog never starts
 // where Qt's own memory of the last folder would put it.
 std::optional<std::string> Run(QFileDialog& dialog, const std::string& fileName) {
     dialog.setDefaultSuffix(QStringLiteral("q53"));
     const QString start = QFile::decodeName(fileName.c_str());
     const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-    dialog.setDirectory(slash < 0 ? DocumentsFolder() : start.left(slash + 1));
+    const QString folder = slash < 0 ? QString() : start.left(slash + 1);
+    dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : DocumentsFolder());
     const QString name = start.mid(slash + 1);
     if (!name.isEmpty()) dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

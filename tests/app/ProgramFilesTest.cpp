@@ -269,6 +269,9 @@ TEST_F(ProgramFilesTest, TheFileDialogsStartInTheFolderOfTheLastProgram) {
     EXPECT_EQ(startFolder(Qt::Key_O), programs) << "Open, a program dropped";
     Key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(startFolder(Qt::Key_S), programs) << "Save of a new program after it";
+    // The last program's folder is gone (a medium taken away, say).
+    std::filesystem::remove_all(programs);
+    EXPECT_EQ(startFolder(Qt::Key_O), documents) << "Open, the last program's folder gone";
     SetFileDialogs(&dialogs);
     setenv("HOME", savedHome.c_str(), 1);
 }

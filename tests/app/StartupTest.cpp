@@ -14,15 +14,16 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "base/FileIo.h"
 #include "base/Hook.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/EditCommands.h"
 #include "frame/ModelDialog.h"
+#include "support/ChildProcess.h"
 
 #include <QTimer>
-#include <csignal>
 
 namespace taleron {
 namespace {
@@ -47,14 +48,31 @@ TEST_F(ApplicationTest, StartUpWithAFileThatCannotBeReadGoesOnUntitled) {
     EXPECT_EQ(Program().ProgramPath, "");
 }
 
-// Under a file-size limit (ulimit -f) a write that would pass it fails with
-// "File too large" and is told; the signal that would end the program is
-// ignored from start-up on.
+// Under a file-size limit (ulimit -f) smaller than the program, Ctrl+S in the
+// started application fails with "File too large" and tells it; the program
+// goes on, still modified, and its file stays as it was. (In a child process,
+// where the limit is set.)
 TEST_F(ApplicationTest, StartUpKeepsAFileSizeLimitFromEndingTheProgram) {
-    Start();
-    struct sigaction now {};
-    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
-    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    const std::string path = JoinPath(DataFolder(), "limited.q53");
+    ASSERT_TRUE(SaveProgramFile(ProgramModel{}, path));
+    std::string before, after, error;
+    ASSERT_TRUE(ReadWholeFile(path, before, error)) << error;
+    Start(path);
+    Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+    Click(Grid().Pict_contact(1));  // a wire: the program is modified
+    ASSERT_TRUE(Program().ProgramModified);
+    messages.shown.clear();
+    const auto result = testing::RunInChild([&] {
+        testing::LimitFileSizeTo(4096);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        std::string told = Program().ProgramModified ? "modified" : "saved";
+        for (const std::string& text : messages.Texts()) told += ": " + text;
+        return told;
+    });
+    ASSERT_TRUE(result) << "the save ended the program";
+    EXPECT_EQ(*result, "modified: Cannot write " + path + ": File too large");
+    ASSERT_TRUE(ReadWholeFile(path, after, error)) << error;
+    EXPECT_EQ(after, before);
 }
 
 // The selection and the keyboard focus rest on contact 1 of line 1.

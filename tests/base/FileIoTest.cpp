@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -239,6 +240,25 @@ TEST(FileIo, ASaveRemovesTheTemporaryFilesThatInterruptedSavesOfItsFileLeft) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(folder), expected);
     EXPECT_EQ(Read(path), "second");
+}
+
+// Any name the file system takes can be saved, however long: the temporary
+// file's longer name must not stop the save. Its leftovers are cleaned up
+// as those of a short name are.
+TEST(FileIo, AFileOfTheLongestNameIsSavedAndItsLeftoversRemoved) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    for (const std::size_t length : {std::size_t{239}, std::size_t{247}, std::size_t{NAME_MAX}}) {
+        const std::string path = folder + "/" + std::string(length - 4, 'p') + ".q53";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, "first", error)) << length << ": " << error;
+        WriterStoppedInItsFlush(path).Kill();
+        ASSERT_EQ(EntriesIn(folder), 2u) << length << ": the killed save left no temporary file";
+        ASSERT_TRUE(WriteFileAtomically(path, "second", error)) << length << ": " << error;
+        EXPECT_EQ(Read(path), "second");
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{path.substr(folder.size() + 1)}) << length;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(FileIo, ASaveLeavesTheTemporaryFileOfASaveStillRunning) {

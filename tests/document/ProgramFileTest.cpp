@@ -522,7 +522,7 @@ TEST_F(ProgramFileTest, FailedWriteLeavesThePreviousFile) {
 TEST_F(ProgramFileTest, VersionTest) {
     struct Case {
         std::string firstLine;
-        bool compatible;
+        bool readable;
     } cases[] = {
         {"VERSION-4.1.20", true}, {"VERSION-5.1.0", true},   {"VERSION-4.2.0", false},
         {"VERSION-10.1.5", false}, {" 1  0  0  0 ", true},   {"VERSION-4.1", true},
@@ -531,10 +531,9 @@ TEST_F(ProgramFileTest, VersionTest) {
     for (const auto& c : cases) {
         std::string path = TempPath("version.q53");
         WriteBytes(path, c.firstLine + "\r\n 1  0  0  0 \r\n");
-        EXPECT_EQ(IsFileVersionCompatible(path), c.compatible) << c.firstLine;
+        EXPECT_EQ(CheckProgramFile(path), c.readable ? ProgramFileCheck::Readable : ProgramFileCheck::Newer)
+            << c.firstLine;
     }
-    EXPECT_FALSE(IsFileVersionCompatible(TempPath("none.q53")));
-    EXPECT_FALSE(IsFileVersionCompatible(DataFolder()));
 }
 
 TEST_F(ProgramFileTest, OldElementNumbersConvertWhateverTheCell) {

@@ -465,30 +465,6 @@ bool IsQuestionOrMenu(const QWidget* window) {
 
 }  // namespace
 
-// Tells when a window it watches is closed: hidden or destroyed.
-class ClosingWatch : public QObject {
-public:
-    ClosingWatch(QObject* parent, std::function<void()> closed) : QObject(parent), closed_(std::move(closed)) {}
-    void Watch(QWidget* window) {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, &ClosingWatch::Closed, Qt::UniqueConnection);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
-            watched->removeEventFilter(this);
-            disconnect(watched, &QObject::destroyed, this, &ClosingWatch::Closed);
-            Closed();
-        }
-        return false;
-    }
-
-private:
-    void Closed() { closed_(); }
-    std::function<void()> closed_;
-};
-
 // The editor is active while the main window is the active window and no
 // other window of the program holds the keyboard: neither the toolbox or the
 // error list beside the editor nor a window of its own (a dialog, the Find
@@ -501,8 +477,9 @@ void Form1::FollowActivation() {
     QWidget* active = QApplication::activeWindow();
     QWidget* main = window();
     if (active && active != lastActiveWindow_ && active != main && !IsQuestionOrMenu(active)) {
-        if (!closingWatch_) closingWatch_ = new ClosingWatch(this, [this] { AnotherWindowClosed(); });
-        closingWatch_->Watch(active);
+        // Its window tells when it is hidden, and when it goes with its widget.
+        if (QWindow* handle = active->windowHandle())
+            connect(handle, &QWindow::visibleChanged, this, &Form1::WatchedWindowShown, Qt::UniqueConnection);
         // (It may have been closed before its activation came through.)
         if (!active->isVisible()) AnotherWindowClosed();
     }
@@ -521,6 +498,12 @@ void Form1::FollowActivation() {
     }
     Form_Activate();
     if (focusComingBack_) FinishTakingFocusBack();
+}
+
+void Form1::WatchedWindowShown(bool shown) {
+    if (shown) return;
+    disconnect(sender(), nullptr, this, nullptr);
+    AnotherWindowClosed();
 }
 
 void Form1::AnotherWindowClosed() {

@@ -29,8 +29,6 @@ class QButtonGroup;
 
 namespace taleron {
 
-class ClosingWatch;
-
 // What the editor window needs of its neighbours. A link that is not set does
 // nothing (a query that is not set answers false / 0 / nullptr).
 struct EditorLinks {
@@ -200,6 +198,9 @@ private:
     // After another window of the program closed: the keyboard back on the
     // editor's selection, with its Edit menu.
     void AnotherWindowClosed();
+    // The visibility of another window of the program, watched from its
+    // activation until it is hidden.
+    void WatchedWindowShown(bool shown);
     void TakeFocusBack();
     void FinishTakingFocusBack();
     // The line-number button of the selected line, if a line is selected.
@@ -232,7 +233,6 @@ private:
     bool firstActivation_ = true;
     bool active_ = false;  // the editor is the active part of the main window
     QPointer<QWidget> lastActiveWindow_;  // the window active last
-    ClosingWatch* closingWatch_ = nullptr;  // tells when another window of the program closes
     bool focusComingBack_ = false;  // TakeFocusBack waits for the activation
     int highlightedRow_ = -1;
     bool resizeBusy_ = false;
