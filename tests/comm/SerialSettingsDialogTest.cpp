@@ -145,7 +145,12 @@ TEST_F(SerialSettingsDialogTest, WrittenParametersHoldWhenConfigIniCannotBeWritt
     EXPECT_EQ(messages.shown.size(), 2u);  // the write failure
     EXPECT_EQ(registers.regs[1000], 7);
     EXPECT_EQ(Comm().ModbusId, 7);
-    EXPECT_EQ(Comm().Applied.SettingsText, "2400,O,8,2");
+    // The next device operation opens the port at the device's new settings.
+    ASSERT_TRUE(OpenCommPort());
+    CloseCommPort();
+    EXPECT_EQ(line.lastLine.BaudRate, 2400);
+    EXPECT_EQ(line.lastLine.Parity, 'o');
+    EXPECT_EQ(line.lastLine.StopBits, 2);
 }
 
 TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
