@@ -72,35 +72,32 @@ int DeviceStateText(DeviceTouched touched) {
     return kNothingChangedText;
 }
 
-// Firmware results 1 and 2: the message with what became of the device, the
-// port closed, the bar hidden.
-bool FirmwareRefused(TransferContext& t, uint8_t result, DeviceTouched touched) {
-    t.view.SetStatusText("");
-    const bool unsupported = result == kFirmwareUnsupported;
-    Critical(WithDeviceState(unsupported ? FirmwareNotSupportedText() : TransferCommFailureText(), t.link.State(),
-                             DeviceStateText(touched)),
-             unsupported ? kFirmwareSupportHelpContext : 0);
-    t.link.CloseCommPort();
-    t.view.SetBusyPointer(false);
-    t.view.ShowBar(false);
-    t.view.EnableTransferButtons(true);
-    return false;
-}
-
 // Every failed end of a sequence once it has reached the device: the port
-// closed, the dialog usable again, textId in the status line and as a
+// closed, the dialog usable again, status in the status line and text as a
 // critical message with what the device answered wrongly (when it did) and
 // what became of the device. False, the sequence's result.
-bool FailureExit(TransferContext& t, int textId, DeviceTouched touched) {
+bool EndFailed(TransferContext& t, const std::string& status, const std::string& text, DeviceTouched touched,
+               int helpContext = 0) {
     t.view.ShowBar(false);
     t.link.CloseCommPort();
     t.link.StopReplyTimer();
     t.view.SetBusyPointer(false);
     t.view.EnableTransferButtons(true);
-    const std::string text = ResText(textId);
-    t.view.SetStatusText(text);
-    Critical(WithDeviceState(text, t.link.State(), DeviceStateText(touched)));
+    t.view.SetStatusText(status);
+    Critical(WithDeviceState(text, t.link.State(), DeviceStateText(touched)), helpContext);
     return false;
+}
+
+// The failure textId, in the status line and the message.
+bool FailureExit(TransferContext& t, int textId, DeviceTouched touched) {
+    return EndFailed(t, ResText(textId), ResText(textId), touched);
+}
+
+// Firmware results 1 and 2: their own message, the status line empty.
+bool FirmwareRefused(TransferContext& t, uint8_t result, DeviceTouched touched) {
+    if (result == kFirmwareUnsupported)
+        return EndFailed(t, "", FirmwareNotSupportedText(), touched, kFirmwareSupportHelpContext);
+    return EndFailed(t, "", TransferCommFailureText(), touched);
 }
 
 // The gates before the device is touched, started again whenever the

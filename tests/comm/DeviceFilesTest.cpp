@@ -225,6 +225,46 @@ TEST_F(DeviceFilesTest, ReadStartsOverWhenThePositionIsLost) {
     EXPECT_LT(line.written.size(), 20u);
 }
 
+// Answers to a repeated next-block request that show a lost position but
+// carry no block the read can use (a block past the announced count, an
+// empty block): the pass ends there and the next one fetches what is
+// missing, so the file comes whole and exact.
+TEST_F(DeviceFilesTest, ReadTakesNoBlockItCannotUse) {
+    struct Case {
+        const char* name;
+        Frame answer;  // to the first request for block 6
+    } cases[] = {
+        {"block 18 of 17", [] {
+             Frame f{1, 100, 1, 2, 18, 240};
+             f.resize(6 + 240, 0x5A);
+             return WithCrc(f);
+         }()},
+        {"block 7 empty", WithCrc({1, 100, 1, 2, 7, 0})},
+    };
+    device.files[kFileProgram] = Pattern(4066);
+    bar.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar.value = 0;
+        int nextBlockRequests = 0;
+        line.Device = [&](const Frame& req) {
+            if (req[2] == kReadNextBlock && ++nextBlockRequests == 5) return std::vector<Chunk>{{5, c.answer}};
+            return DeviceReply(device, req);
+        };
+        line.written.clear();
+        Frame data;
+        ASSERT_EQ(ReadDeviceFile(link, kFileProgram, data), 4066);
+        data.resize(4066);
+        EXPECT_EQ(data, device.files[kFileProgram]);
+        // The information request, blocks 1 to 5 and the request for 6, then
+        // a second pass over all 17.
+        EXPECT_EQ(line.written.size(), 1u + 6u + 17u);
+        EXPECT_EQ(bar.value, 4066);  // the blocks of the file, each once
+        EXPECT_EQ(state.Fault, ReplyFault::None);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 // A write is taken as done only on an acknowledgement that echoes the block
 // sent: another block's, a stale one, or one of another flag is a failed attempt.
 TEST_F(DeviceFilesTest, WriteTakesOnlyTheEchoOfItsBlock) {

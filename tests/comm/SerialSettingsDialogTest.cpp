@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "base/StringTable.h"
 #include "comm/ClockRegisters.h"
+#include "comm/ConfigIni.h"
+#include "comm/ConnectionProbe.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "document/ProgramModel.h"
-#include "comm/ConnectionProbe.h"
 #include "peers/SimulatedRegisters.h"
 #include "support/FakeMessages.h"
 #include "support/FakeSerialLine.h"
@@ -123,6 +125,32 @@ TEST_F(SerialSettingsDialogTest, FactoryIdReadFromTheDeviceIsWrittenBack) {
     EXPECT_EQ(registers.regs[1001], 3);
     EXPECT_EQ(Comm().ModbusId, 254);
     EXPECT_EQ(Comm().BaudIndex, 3);
+}
+
+// OK after Write Parameters when Config.ini cannot be written (a full or
+// read-only data folder): the user is told, and the serial line still agrees
+// with what the device now holds.
+TEST_F(SerialSettingsDialogTest, WrittenParametersHoldWhenConfigIniCannotBeWritten) {
+    const std::string path = ConfigIniPath();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(std::filesystem::create_directory(path));  // a folder where the file should be
+    ser_setting_form dialog(nullptr, line);
+    dialog.show();
+    dialog.txtModbusID->setText("7");
+    dialog.CmbBaud->setCurrentIndex(2);
+    dialog.btnWritePara->click();
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{ResText(4298)});
+    dialog.Command1->click();
+    std::filesystem::remove(path);
+    EXPECT_EQ(messages.shown.size(), 2u);  // the write failure
+    EXPECT_EQ(registers.regs[1000], 7);
+    EXPECT_EQ(Comm().ModbusId, 7);
+    // The next device operation opens the port at the device's new settings.
+    ASSERT_TRUE(OpenCommPort());
+    CloseCommPort();
+    EXPECT_EQ(line.lastLine.BaudRate, 2400);
+    EXPECT_EQ(line.lastLine.Parity, 'o');
+    EXPECT_EQ(line.lastLine.StopBits, 2);
 }
 
 TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {

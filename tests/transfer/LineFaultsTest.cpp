@@ -82,7 +82,7 @@ protected:
     }
     // The last message tells what became of the device.
     bool LastMessageTellsDeviceState() const {
-        for (int id : {kNothingChangedText, kStoppedUnchangedText, kStoppedIncompleteText})
+        for (int id : {kNothingChangedText, kMayBeRunningText, kStoppedUnchangedText, kStoppedIncompleteText})
             if (LastMessageSays({ResText(id)})) return true;
         return false;
     }

@@ -128,6 +128,60 @@ TEST_F(TransferTest, DownloadStopsOnModelAndFirmware) {
     EXPECT_EQ(view.buttons.back(), true);
 }
 
+// The failed ends that no line fault reaches: the last message names the
+// failure and what became of the device, and the device is left as it says.
+TEST_F(TransferTest, EveryFailedEndTellsWhatBecameOfTheDevice) {
+    const testing::RequestMatch stop = [](const Frame& r) {
+        return r.size() == 9 && r[1] == kFnWriteFile && r[3] == kFileRunMode;
+    };
+    struct Case {
+        const char* name;
+        bool upload;
+        std::function<void()> fault;
+        std::string text;
+        int state;
+        uint8_t runMode;
+    } cases[] = {
+        {"download: another model", false, [this] { device.model = '3'; }, ResText(4299), kStoppedUnchangedText,
+         kModeStop},
+        {"download: the port does not open again after the stop", false,
+         [this] { gates.LockMainCommands = [this](bool lock) { line.failOpen = !lock; }; }, ResText(4299),
+         kStoppedUnchangedText, kModeStop},
+        {"upload: the stop command lost", true,
+         [this, stop] { for (int i = 0; i < 3; ++i) faults.Plan(stop, testing::LineFault::LostRequest); }, ResText(4307),
+         kMayBeRunningText, kModeRun},
+        {"upload: firmware not supported", true, [this] { device.supportsFirmware = false; },
+         FirmwareNotSupportedText(), kStoppedUnchangedText, kModeStop},
+        {"upload: the port does not open again after the stop", true,
+         [this] { gates.LockMainCommands = [this](bool lock) { line.failOpen = !lock; }; }, ResText(4307),
+         kStoppedUnchangedText, kModeStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device = testing::SimulatedDevice{};
+        device.files[kFileSettings] = kSettings;
+        device.files[kFileProgram] = Frame(4066, 0);
+        device.runMode = kModeRun;
+        device.model = '1';
+        gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
+        line.failOpen = false;
+        c.fault();
+        doc.ProgramModified = false;
+        messages.shown.clear();
+        messages.answers = {kYes};
+        EXPECT_FALSE(c.upload ? Upload() : Download());
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().text, c.text + "\r\n\r\n" + ResText(c.state));
+        EXPECT_EQ(messages.shown.back().icon, MsgIcon::Critical);
+        EXPECT_EQ(device.runMode, c.runMode);
+        EXPECT_EQ(WritesOf(kFileProgram), 0);
+        EXPECT_EQ(device.files[kFileProgram], Frame(4066, 0));
+        EXPECT_FALSE(line.IsOpen());
+        EXPECT_FALSE(view.barVisible);
+        EXPECT_EQ(view.buttons.back(), true);
+    }
+}
+
 TEST_F(TransferTest, StopDuringTheWriteEndsWithTheWriteFailure) {
     line.OnWait = [this] {
         if (WritesOf(kFileProgram) == 5) StopTransfer(link);

@@ -248,11 +248,12 @@ void ser_setting_form::ShowLinkValues() {
 }
 
 // Read or Write Parameters succeeded: the settings now agree with the
-// device's, so Cancel keeps them, with the serial line set to match (the
-// exchange itself ran at 9600,n,8,1).
+// device's, so the serial line is set to match them (the exchange itself ran
+// at 9600,n,8,1) and Cancel keeps them; so does OK when Config.ini cannot be
+// written.
 void ser_setting_form::KeepExchangedSettings() {
+    ApplyCommSettings(Comm());
     saved_ = Comm();
-    ApplyCommSettings(saved_);
 }
 
 void ser_setting_form::btnReadPara_Click() {
