@@ -153,6 +153,56 @@ TEST_F(SerialSettingsDialogTest, WrittenParametersHoldWhenConfigIniCannotBeWritt
     EXPECT_EQ(line.lastLine.StopBits, 2);
 }
 
+// The device keeps what Read or Write Parameters left whatever button closes
+// the dialog, so Config.ini does too: the next start of the program finds the
+// device at its settings. Without an exchange Cancel leaves the file alone.
+TEST_F(SerialSettingsDialogTest, ExchangedSettingsAreInConfigIniAfterCancel) {
+    const std::string path = ConfigIniPath();
+    struct Case {
+        const char* name;
+        int exchange;  // 0 none, 1 Read Parameters, 2 Write Parameters (ID 7, 2400)
+        bool escape;   // Escape closes the dialog; else Cancel
+        int fileId;    // the Modbus ID the file then holds; 0: no file
+        int fileBaud;
+    } cases[] = {
+        {"Write Parameters, then Cancel", 2, false, 7, 2},
+        {"Read Parameters, then Escape", 1, true, 9, 3},
+        {"no exchange, then Cancel", 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        Comm() = before;
+        DeviceHolds(9, 3, 0, 0);
+        {
+            ser_setting_form dialog(nullptr, line);
+            dialog.show();
+            if (c.exchange == 2) {
+                dialog.txtModbusID->setText("7");
+                dialog.CmbBaud->setCurrentIndex(2);
+                dialog.btnWritePara->click();
+            } else if (c.exchange == 1) {
+                dialog.btnReadPara->click();
+            }
+            dialog.txtModbusID->setText("33");  // typed after the exchange, never confirmed
+            if (c.escape) QTest::keyClick(&dialog, Qt::Key_Escape);
+            else dialog.CancelButton->click();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        if (c.fileId == 0) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        CommSettings read;
+        LanguageSettings lang;
+        ReadConfigIni(read, lang, path);
+        EXPECT_EQ(read.ModbusId, c.fileId);
+        EXPECT_EQ(read.BaudIndex, c.fileBaud);
+        EXPECT_EQ(read.CommPortNo, 3);
+    }
+    std::filesystem::remove(path);
+}
+
 TEST_F(SerialSettingsDialogTest, OutOfRangeValuesFromTheDeviceAreRefused) {
     struct Case {
         uint16_t id, parity, stop;

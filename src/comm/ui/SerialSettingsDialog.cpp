@@ -249,11 +249,12 @@ void ser_setting_form::ShowLinkValues() {
 
 // Read or Write Parameters succeeded: the settings now agree with the
 // device's, so the serial line is set to match them (the exchange itself ran
-// at 9600,n,8,1) and Cancel keeps them; so does OK when Config.ini cannot be
-// written.
+// at 9600,n,8,1) and Cancel keeps them, Config.ini included; so does OK when
+// Config.ini cannot be written.
 void ser_setting_form::KeepExchangedSettings() {
     ApplyCommSettings(Comm());
     saved_ = Comm();
+    exchanged_ = true;
 }
 
 void ser_setting_form::btnReadPara_Click() {
@@ -315,6 +316,9 @@ void ser_setting_form::closeEvent(QCloseEvent* event) {
 void ser_setting_form::reject() {
     if (exchanging_) return;
     Comm() = saved_;
+    // The device keeps what was exchanged whichever button closes the dialog;
+    // the next start of the program must find it there.
+    if (exchanged_) WriteConfigIni();
     QDialog::reject();
 }
 

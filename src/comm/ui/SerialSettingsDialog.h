@@ -73,6 +73,7 @@ private:
 
     SerialPort& port_;
     bool exchanging_ = false;
+    bool exchanged_ = false;  // a Read or Write Parameters succeeded
     // What Cancel puts back: the settings as the dialog found them, or as
     // the last Read or Write Parameters that succeeded left them.
     CommSettings saved_;
