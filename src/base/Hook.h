@@ -85,7 +85,6 @@ public:
         if (!fn_) return R();
         return fn_(std::forward<Args>(args)...);
     }
-    operator const Function&() const { return fn_; }
 
     bool IsSet() const override { return static_cast<bool>(fn_); }
     void Clear() override {

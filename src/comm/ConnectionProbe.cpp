@@ -18,7 +18,7 @@ ProbeWatcher* gWatcher = nullptr;  // the newest watcher
 void ShowWarning(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
 void Save(const ProbeServices& s) {
-    if (s.SaveSettings) s.SaveSettings();
+    s.SaveSettings();
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ bool CheckDeviceConnection(ModbusLink& link, const ProbeServices& services) {
     st.ProbeMode = false;
     st.ProbeAttempt = 0;
     link.CloseCommPort();
-    if (services.SetBusyPointer) services.SetBusyPointer(false);
+    services.SetBusyPointer(false);
     return result;
 }
 
@@ -146,7 +146,7 @@ CommErrorDialogLogic::CommErrorDialogLogic(ModbusLink& link, CommErrorView& view
     : link_(link), view_(view), services_(services) {}
 
 void CommErrorDialogLogic::Busy(bool on) {
-    if (services_.SetBusyPointer) services_.SetBusyPointer(on);
+    services_.SetBusyPointer(on);
 }
 
 void CommErrorDialogLogic::Load() {

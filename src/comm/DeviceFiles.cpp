@@ -291,7 +291,7 @@ std::string FormatDeviceDate(uint8_t day, uint8_t month, uint8_t year) {
                                               "MM.dd.yyyy", "MM-dd-yy",   "MM/dd/yy",   "MM.dd.yy"};
     static const char* const kYearFirst[] = {"yy-MM-dd",   "yy/MM/dd",   "yy.MM.dd",
                                              "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"};
-    const std::string pattern = DateFormats().ShortDatePattern ? DateFormats().ShortDatePattern() : std::string();
+    const std::string pattern = DateFormats().ShortDatePattern();
     auto in = [&](const auto& list) {
         return std::any_of(std::begin(list), std::end(list), [&](const char* f) { return pattern == f; });
     };

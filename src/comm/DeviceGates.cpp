@@ -49,7 +49,7 @@ bool VerifyDevicePassword(ModbusLink& link, const GateServices& s) {
     bool result = true;
     if (block.Flags & kPasswordOnFlag) {
         int16_t entered = -1;
-        const bool accepted = s.AskPassword && s.AskPassword(entered);
+        const bool accepted = s.AskPassword(entered);
         if (!accepted) {
             result = false;
         } else if (entered != block.Password) {

@@ -341,7 +341,7 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
     // A Stop outside the probe ends the transaction at once, wherever the
     // link was waiting, and closes the comm error dialog.
     auto stopped = [this] {
-        if (CloseCommErrorDialog) CloseCommErrorDialog();
+        CloseCommErrorDialog();
         return false;
     };
 

@@ -24,7 +24,7 @@ void Critical(const std::string& text, int helpContext = 0) {
     ShowMessage(text, MsgButtons::OK, MsgIcon::Critical, kAppTitle, helpContext);
 }
 
-bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify && t.services.CompileAndVerify(); }
+bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify(); }
 
 bool PortUsable(const TransferContext& t) {
     if (t.services.CheckCommPort) return t.services.CheckCommPort();

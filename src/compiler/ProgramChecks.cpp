@@ -27,7 +27,7 @@ void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list) {
     list.Clear();
     bool completed = false;
     try {
-        if (hooks.MarkUsedBlocks) hooks.MarkUsedBlocks(doc);
+        hooks.MarkUsedBlocks(doc);
         CheckDamagedData(doc, list);
         CheckConnections(doc, list);
         CheckCoilAssignments(doc, list, 'Q', 3);
@@ -47,8 +47,8 @@ void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list) {
     } catch (const DamagedProgramData&) {
         AddDamagedDataRow(doc, list);
     }
-    if (completed && hooks.UpdateSelectorUsedMarks) hooks.UpdateSelectorUsedMarks();
-    if (hooks.ErrorListChanged) hooks.ErrorListChanged();
+    if (completed) hooks.UpdateSelectorUsedMarks();
+    hooks.ErrorListChanged();
 }
 
 void RunProgramChecks() { RunProgramChecks(Program(), ProgramErrors()); }

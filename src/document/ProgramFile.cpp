@@ -489,7 +489,7 @@ bool LoadProgramFile(ProgramModel& doc, const std::string& path) {
         ShowUnableToOpenFile(path);
         return false;
     }
-    if (Hooks().ApplyModelToSelector) Hooks().ApplyModelToSelector();
+    Hooks().ApplyModelToSelector();
     return true;
 }
 

@@ -132,7 +132,7 @@ DocumentHooks& Hooks() {
     return hooks;
 }
 
-bool SimulationRunning() { return Hooks().SimulationRuns && Hooks().SimulationRuns(); }
+bool SimulationRunning() { return Hooks().SimulationRuns(); }
 
 FileCommandState& FileCommands() {
     static FileCommandState state;
@@ -165,8 +165,7 @@ void ResetProgram(ProgramModel& doc) {
 void ClearProgram(ProgramModel& doc) {
     // Analog byte 5 is spare and keeps its value.
     ResetGridAndBlocks(doc, true);
-    if (Hooks().ClearCounterValues)
-        for (int n = 0; n < kCounterBlocks; ++n) Hooks().ClearCounterValues(n);
+    for (int n = 0; n < kCounterBlocks; ++n) Hooks().ClearCounterValues(n);
     for (auto& m : doc.Ladder.SoftText) m.fill(0);
     doc.Ladder.SoftTextUsed.fill(0);
     ClearComments(doc.Comments);
@@ -190,10 +189,8 @@ void NewProgram(ProgramModel& doc) {
     doc.ModelIndex = 1;
     ClearToUntitled(doc);
     auto& files = FileCommands();
-    if (Hooks().ReleaseProgramFile) {
-        if (!doc.ProgramPath.empty()) Hooks().ReleaseProgramFile(doc.ProgramPath);
-        else if (!files.CommandLineFile.empty()) Hooks().ReleaseProgramFile(files.CommandLineFile);
-    }
+    if (!doc.ProgramPath.empty()) Hooks().ReleaseProgramFile(doc.ProgramPath);
+    else if (!files.CommandLineFile.empty()) Hooks().ReleaseProgramFile(files.CommandLineFile);
     if (files.CommandLineFile == doc.ProgramPath) files.CommandLineFile.clear();
     doc.ProgramPath.clear();
     Hooks().SetTitleBar();

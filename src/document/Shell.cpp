@@ -33,7 +33,7 @@ bool QueryUnload(ProgramModel& doc, const CloseServices& services) {
         if (ShowMessage(ResText(4210), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return false;
         if (services.StopSimulation) services.StopSimulation();
-        else if (Hooks().AbortSimulation) Hooks().AbortSimulation();
+        else Hooks().AbortSimulation();
         if (services.CloseAfterRun) {
             services.CloseAfterRun();
             return false;

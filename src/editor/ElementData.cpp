@@ -51,7 +51,7 @@ void ClearElementData(ProgramModel& doc, int pos) {
         break;
     case Family::Counter:
         b.CounterParams[n].fill(0);
-        if (Hooks().ClearCounterValues) Hooks().ClearCounterValues(n);
+        Hooks().ClearCounterValues(n);
         break;
     case Family::Compare:
         b.CompareParams[n].fill(0);
@@ -66,7 +66,7 @@ void ClearElementData(ProgramModel& doc, int pos) {
     default: break;
     }
     doc.Comments.Of(*family)[n].clear();
-    if (ClearToolboxRowComment()) ClearToolboxRowComment()(*family, n);
+    ClearToolboxRowComment()(*family, n);
 }
 
 }  // namespace taleron

@@ -2,6 +2,8 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "document/EditorView.h"
+#include "editor/EditorState.h"
 
 namespace taleron {
 namespace {
@@ -85,17 +87,16 @@ bool FindSeries::Search(const ProgramModel& doc) {
     auto goTo = [&](int start) {
         int16_t pos = FindElementCell(doc, FindCategoryText, FindNumberCode, true, start);
         if (pos < 0) return false;
-        return services_.GoToCell ? services_.GoToCell(pos) : false;
+        return TheEditorView().GoToCell(pos);
     };
-    int selected = services_.SelectedCellPos ? services_.SelectedCellPos() : -1;
-    return goTo(selected + 1) || goTo(0);
+    return goTo(Editor().SelectedCellPos + 1) || goTo(0);
 }
 
 void FindSeries::Click(const ProgramModel& doc, const std::string& category, const std::string& number) {
     const bool newSearch = FirstFoundPos == -1;
     if (newSearch && !ValidateFindInput(category, number)) return;
     if (Search(doc)) {
-        int16_t pos = services_.SelectedCellPos ? services_.SelectedCellPos() : -1;
+        const int16_t pos = Editor().SelectedCellPos;
         if (newSearch) {
             FirstFoundPos = pos;
         } else if (pos == FirstFoundPos) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,18 +23,11 @@ inline constexpr int kFindFamilyCount = 16;
 // The 1-based number of the last line that holds anything; 0 for an empty program.
 int16_t LastUsedLine(const ProgramModel& doc);
 
-// The Find dialog's series of clicks, apart from the dialog itself.
+// The Find dialog's series of clicks, apart from the dialog itself. It
+// searches from the editor's selected cell and goes to what it finds through
+// the editor's view (TheEditorView().GoToCell).
 class FindSeries {
 public:
-    // Messages and the selection, as the window provides them.
-    struct Services {
-        std::function<int16_t()> SelectedCellPos;
-        // Scrolls to the cell and selects it; false for a negative position.
-        std::function<bool(int16_t)> GoToCell;
-    };
-
-    explicit FindSeries(Services services) : services_(std::move(services)) {}
-
     // The Find button: checks the inputs (category text, typed number) on a
     // new search, then searches on from the selected cell, wrapping to the top.
     void Click(const ProgramModel& doc, const std::string& category, const std::string& number);
@@ -51,7 +43,6 @@ public:
 private:
     bool ValidateFindInput(const std::string& category, const std::string& number);
     bool Search(const ProgramModel& doc);
-    Services services_;
 };
 
 }  // namespace taleron

@@ -15,6 +15,7 @@
 #include "base/Messages.h"
 #include "document/EditorView.h"
 #include "document/ProgramFile.h"
+#include "editor/EditorState.h"
 
 namespace taleron {
 namespace {
@@ -265,9 +266,7 @@ void ClearUndoHistory() {
 }
 
 void RecordUndoStep() {
-    auto& hooks = UndoHooks();
-    int16_t pos = hooks.SelectedCellPos();
-    UndoManager().AddUndoAction(pos, false);
+    UndoManager().AddUndoAction(Editor().SelectedCellPos, false);
     RefreshUndoRedoCommands(true);
     Program().ProgramModified = true;
 }

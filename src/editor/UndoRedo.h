@@ -70,7 +70,6 @@ private:
 // What the undo procedures need of the windows besides the editor's view
 // (EditorView.h). Hooks not set do nothing.
 struct UndoRedoHooks {
-    Hook<int16_t()> SelectedCellPos{"Undo.SelectedCellPos"};  // the selected slot's cell
     Hook<void(bool undo, bool redo)> SetUndoRedoEnabled{"Undo.SetUndoRedoEnabled"};  // menu items and buttons
     Hook<int()> GetSelectedFunctionButton{"Undo.GetSelectedFunctionButton"};  // pressed toolbox category
     Hook<void()> DeselectPresentCell{"Undo.DeselectPresentCell"};

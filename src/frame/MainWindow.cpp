@@ -74,9 +74,7 @@ frmMain::frmMain() {
     BuildStatusBar();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);
-    connect(f1, &QShortcut::activated, this, [this] {
-        if (ShowHelpContext) ShowHelpContext(CurrentHelpContext());
-    });
+    connect(f1, &QShortcut::activated, this, [this] { ShowHelpContext(CurrentHelpContext()); });
     // F1 while a menu is open: the highlighted item's topic.
     for (QMenu* menu : findChildren<QMenu*>()) {
         connect(menu, &QMenu::hovered, this, [this](QAction* a) { hoveredItem = a; });
@@ -248,9 +246,7 @@ void frmMain::BuildMenus() {
     commands.insert("mnuFileUpdateFirware", [this] { mnuFileUpdateFirware_Click(); });
     commands.insert("mnuConfigModel", [this] { mnuConfigModel_Click(); });
     commands.insert("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
-    commands.insert("mnuHelpContents", [this] {
-        if (ShowHelp) ShowHelp();
-    });
+    commands.insert("mnuHelpContents", [this] { ShowHelp(); });
 }
 
 void frmMain::BuildToolbar() {
@@ -420,7 +416,7 @@ void frmMain::EnableEditingCommands(bool enabled) {
     items.value("mnuOptionCommPort")->setEnabled(enabled);
     items.value("mnuOptionDevSim")->setEnabled(enabled);
     items.value("mnuOptionUSBDrv")->setEnabled(enabled);
-    if (!items.value("mnuEditPrintFooter")->isChecked() && EnableLineButtons) EnableLineButtons(enabled);
+    if (!items.value("mnuEditPrintFooter")->isChecked()) EnableLineButtons(enabled);
     // A program file dropped on the editor is an Open: refused while Open is.
     if (editorWindow) editorWindow->setAcceptDrops(enabled);
 }
@@ -451,10 +447,10 @@ void frmMain::DockChildWindows() {
     // takes its full width (the editor never reaches under a shown toolbox);
     // then the toolbox takes its place as its panel shows it, expanded or
     // collapsed, from that width, and docks the editor beside it.
-    if (FitEditorToClientArea) FitEditorToClientArea(clientArea->size());
+    FitEditorToClientArea(clientArea->size());
     if (toolboxWindow) toolboxWindow->move(clientArea->width(), 0);
     editor->setGeometry(0, 0, std::max(1, editorW / kTwipsPerPixel), std::max(1, editorH / kTwipsPerPixel));
-    if (RedockToolbox) RedockToolbox();
+    RedockToolbox();
     QWidget* errors = errorWindow;
     if (errors && errors->isVisible()) {
         // Above the error list the editor is as high as its ten lines need at
@@ -539,10 +535,10 @@ void frmMain::mnuViewFuncSelector_Click() {
 void frmMain::mnuViewTextDisplay_Click() {
     QAction* item = items.value("mnuViewTextDisplay");
     if (item->isChecked()) {
-        if (HideDeviceScreen) HideDeviceScreen();
+        HideDeviceScreen();
         item->setChecked(false);
     } else if (Simulation().RunMode) {
-        if (ShowDeviceScreen) ShowDeviceScreen();
+        ShowDeviceScreen();
         item->setChecked(true);
     }
 }
@@ -550,8 +546,8 @@ void frmMain::mnuViewTextDisplay_Click() {
 void frmMain::mnuViewParameters_Click() {
     // The Parameters window keeps the check mark itself.
     if (items.value("mnuViewParameters")->isChecked()) {
-        if (CloseParameters) CloseParameters();
-    } else if (ShowParameters) {
+        CloseParameters();
+    } else {
         ShowParameters();
     }
 }
@@ -564,11 +560,11 @@ void frmMain::mnuViewEditModeMode_Click(int index) {
 }
 
 void frmMain::mnuSimulateWithPC_Click() {
-    if (CloseFindDialog) CloseFindDialog();
-    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(false);
+    CloseFindDialog();
+    RefreshUndoRedoCommands(false);
     EnableEditingCommands(false);
-    if (RunPcSimulation) RunPcSimulation();
-    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
+    RunPcSimulation();
+    RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
     CloseIfAskedDuringRun();
 }
@@ -581,12 +577,12 @@ void frmMain::CloseIfAskedDuringRun() {
 }
 
 void frmMain::mnuSimulateWithPLC_Click() {
-    if (CloseFindDialog) CloseFindDialog();
+    CloseFindDialog();
     if (!RunDeviceSimulation) return;
-    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(false);
+    RefreshUndoRedoCommands(false);
     EnableEditingCommands(false);
     RunDeviceSimulation();
-    if (RefreshUndoRedoCommands) RefreshUndoRedoCommands(true);
+    RefreshUndoRedoCommands(true);
     EnableEditingCommands(true);
     CloseIfAskedDuringRun();
 }
@@ -596,26 +592,24 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    const bool found = FindRungs ? FindRungs() : false;
-    if (!found && DumpCompiledNetwork) DumpCompiledNetwork();
+    const bool found = FindRungs();
+    if (!found) DumpCompiledNetwork();
     // Only an empty grid opens unchecked: a grid whose rungs all run on down
     // into nothing counts no rung, yet it holds errors.
-    if ((found || LastUsedLine(Program()) != 0) && CompileAndVerify && CompileAndVerify()) return;
-    if (ShowDeviceSimulator) ShowDeviceSimulator();
+    if ((found || LastUsedLine(Program()) != 0) && CompileAndVerify()) return;
+    ShowDeviceSimulator();
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {
     // The kernel carries the driver of the cable's USB-to-serial bridge: nothing
     // is installed, the user is told what the cable needs.
     ShowMessage(ResText(4342), MsgButtons::OK, MsgIcon::Information, kAppTitle);
-    if (UsbDriverStored) UsbDriverStored();
+    UsbDriverStored();
 }
 
 void frmMain::mnuFileUpdateFirware_Click() {
     std::string question = ResText(4286) + "\"Orvex Smart Programmable Relay\"";
-    if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::None, kAppTitle) == MsgResult::Yes &&
-        ShowFirmwareUpdate)
-        ShowFirmwareUpdate();
+    if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::None, kAppTitle) == MsgResult::Yes) ShowFirmwareUpdate();
 }
 
 void frmMain::mnuConfigModel_Click() {
@@ -641,7 +635,7 @@ int frmMain::CurrentHelpContext() const {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         qobject_cast<QMenu*>(watched)) {
-        if (ShowHelpContext) ShowHelpContext(CurrentHelpContext());
+        ShowHelpContext(CurrentHelpContext());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -659,10 +653,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     // The Device Simulator brings the emulated device's program back before
     // the save question, while its image file is still there.
-    if (CloseDeviceSimulator) CloseDeviceSimulator();
+    CloseDeviceSimulator();
     CloseServices services;
     services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
-    services.SaveProgram = [this] { return SaveProgram ? SaveProgram() : false; };
+    services.SaveProgram = [this] { return SaveProgram(); };
     services.CloseAfterRun = [this] { closeAfterRun = true; };
     if (!QueryUnload(Program(), services)) {
         event->ignore();
@@ -671,7 +665,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     closing = true;
     // Unload: the position (unless minimised), then the program's lock and side files.
     StoreGeometrySettings();
-    if (ReleaseProgram) ReleaseProgram();
+    ReleaseProgram();
     event->accept();
 }
 

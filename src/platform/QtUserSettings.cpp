@@ -18,7 +18,9 @@ namespace {
 // decode a value written as "@Variant(...)" or "@ByteArray(...)" into a typed
 // object whose type and lengths come from the file; these files are read as
 // plain "key=value" lines under "[section]" headers instead, every value the
-// text after "=", and written the same way.
+// text after "=", and written the same way. (Config.ini is another layout,
+// "Key:= value" fields found by containment, read by FindIniValue in
+// comm/ConfigIni; the two share no reader.)
 bool ReadTextIni(QIODevice& device, QSettings::SettingsMap& map) {
     QString section;
     while (!device.atEnd()) {

@@ -8,6 +8,7 @@
 
 #include "editor/ui/FindDialog.h"
 #include "support/FakeMessages.h"
+#include "support/RecordingEditorView.h"
 
 namespace taleron {
 namespace {
@@ -18,10 +19,12 @@ TEST(FindDialogTest, FindsAndTurnsIntoFindNext) {
     doc = ProgramModel();
     doc.Cell(4, 0) = 'I';
     doc.Cell(4, 1) = 212;
-    int16_t selected = 0;
+    const EditorState editorBefore = Editor();
+    testing::SelectingEditorView view;
+    const int16_t& selected = Editor().SelectedCellPos;
+    Editor().SelectedCellPos = 0;
     int closed = 0;
-    frmFind dialog(nullptr, {[&] { return selected; }, [&](int16_t p) { return p >= 0 && (selected = p, true); }},
-                   [&] { ++closed; });
+    frmFind dialog(nullptr, [&] { ++closed; });
     dialog.show();
     dialog.cmbFind->setCurrentText("I");
     QTest::keyClicks(dialog.txtFindVal, "3x");
@@ -51,12 +54,13 @@ TEST(FindDialogTest, FindsAndTurnsIntoFindNext) {
         EXPECT_EQ(closed, 2 + round);
     }
     doc = ProgramModel();
+    Editor() = editorBefore;
 }
 
 // The number box takes digits, two at most, whether typed or pasted; every
 // other character is refused, and Backspace takes a digit back.
 TEST(FindDialogTest, TheNumberBoxTakesDigitsOnly) {
-    frmFind dialog(nullptr, {[] { return int16_t{0}; }, [](int16_t) { return false; }}, [] {});
+    frmFind dialog(nullptr, [] {});
     dialog.show();
     QLineEdit* box = dialog.txtFindVal;
     QTest::keyClicks(box, "a-5 /x");

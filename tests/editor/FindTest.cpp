@@ -3,6 +3,7 @@
 
 #include "editor/Find.h"
 #include "support/FakeMessages.h"
+#include "support/RecordingEditorView.h"
 
 namespace taleron {
 namespace {
@@ -47,13 +48,11 @@ TEST(FindTest, SeriesWrapsAndReportsItsMessages) {
         doc.Cell(line, 6) = 'M';
         doc.Cell(line, 7) = 273;  // M64
     }
-    int16_t selected = 0;
-    FindSeries find({[&] { return selected; },
-                     [&](int16_t pos) {
-                         if (pos < 0) return false;
-                         selected = pos;
-                         return true;
-                     }});
+    const EditorState editorBefore = Editor();
+    testing::SelectingEditorView view;
+    const int16_t& selected = Editor().SelectedCellPos;
+    Editor().SelectedCellPos = 0;
+    FindSeries find;
     find.Click(doc, "", "1");
     EXPECT_EQ(messages.shown.back().text, "Please select the category.");
     find.Click(doc, "M", "65");
@@ -80,6 +79,7 @@ TEST(FindTest, SeriesWrapsAndReportsItsMessages) {
     find.Click(doc, "Q", "2");
     EXPECT_EQ(messages.shown.back().text, "Application cannot find data you're searching for.");
     EXPECT_EQ(selected, 3 * 12 + 6);
+    Editor() = editorBefore;
 }
 
 }  // namespace

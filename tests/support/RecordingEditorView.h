@@ -7,6 +7,7 @@
 
 #include "document/EditorView.h"
 #include "document/ProgramModel.h"
+#include "editor/EditorState.h"
 
 namespace taleron::testing {
 
@@ -36,6 +37,18 @@ public:
 
 private:
     std::vector<std::string>* log_;
+};
+
+// A view whose GoToCell selects the cell, as the editor window's does: the
+// editor's selected cell becomes that position.
+class SelectingEditorView : public RecordingEditorView {
+public:
+    using RecordingEditorView::RecordingEditorView;
+    bool GoToCell(int pos) override {
+        if (!RecordingEditorView::GoToCell(pos)) return false;
+        Editor().SelectedCellPos = static_cast<int16_t>(pos);
+        return true;
+    }
 };
 
 }  // namespace taleron::testing

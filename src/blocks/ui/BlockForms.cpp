@@ -303,7 +303,7 @@ void compare_form::OkClick() {
         return;
     }
     save_compare_params();
-    if (Hooks().RunProgramChecks) Hooks().RunProgramChecks();
+    Hooks().RunProgramChecks();
     accept();
 }
 

@@ -331,7 +331,7 @@ void run_parameters::Form_Unload(bool runChecks) {
     if (gWindow == this) gWindow = nullptr;
     MarkLoaded(false);
     BlockDialogs().ParamsWndOpen = false;
-    if (runChecks && Hooks().RunProgramChecks) Hooks().RunProgramChecks();
+    if (runChecks) Hooks().RunProgramChecks();
 }
 
 void ShowParametersWindow() {

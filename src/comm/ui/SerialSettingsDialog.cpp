@@ -265,7 +265,7 @@ void ser_setting_form::btnReadPara_Click() {
     SetDialogEnabled(false);
     SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};  // 9600,n,8,1 for the exchange
-    if (OpenCommPort() && LinkSettingsDevice().Read && LinkSettingsDevice().Read()) {
+    if (OpenCommPort() && LinkSettingsDevice().Read()) {
         ShowLinkValues();
         KeepExchangedSettings();
         Inform(ResText(4306), MsgIcon::Information);
@@ -290,7 +290,7 @@ void ser_setting_form::btnWritePara_Click() {
     SetDialogEnabled(false);
     SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};
-    if (OpenCommPort() && LinkSettingsDevice().Write && LinkSettingsDevice().Write(id, baud, parity, stop)) {
+    if (OpenCommPort() && LinkSettingsDevice().Write(id, baud, parity, stop)) {
         auto& comm = Comm();
         comm.ModbusId = static_cast<uint8_t>(id);
         comm.BaudIndex = static_cast<uint8_t>(baud);

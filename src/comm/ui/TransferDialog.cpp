@@ -261,7 +261,7 @@ void ConnectTransfer(frmMain& main) {
     frmMain* m = &main;
     auto& gates = DeviceGateServices();
     gates.LockMainCommands = [m](bool lock) {
-        if (m->RefreshUndoRedoCommands) m->RefreshUndoRedoCommands(!lock);
+        m->RefreshUndoRedoCommands(!lock);
         m->EnableEditingCommands(!lock);
         if (lock) {
             if (QAction* item = m->Item("mnuSimulationEnd")) item->setEnabled(false);
@@ -275,11 +275,9 @@ void ConnectTransfer(frmMain& main) {
     auto& hooks = TransferHooks();
     hooks.CompileAndVerify = [] { return CompileAndVerify(); };
     hooks.CheckCommPort = [] { return CheckCommPort(); };
-    hooks.RefillSelectorRows = [] { if (Hooks().RefillSelectorRows) Hooks().RefillSelectorRows(); };
-    hooks.SetSelectorModuleBase = [] { if (Hooks().SetSelectorModuleBase) Hooks().SetSelectorModuleBase(); };
-    hooks.SelectFirstContactCell = [] {
-        if (FileHooks().SelectFirstContactCell) FileHooks().SelectFirstContactCell();
-    };
+    hooks.RefillSelectorRows = [] { Hooks().RefillSelectorRows(); };
+    hooks.SetSelectorModuleBase = [] { Hooks().SetSelectorModuleBase(); };
+    hooks.SelectFirstContactCell = [] { FileHooks().SelectFirstContactCell(); };
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);

@@ -31,7 +31,7 @@ Form1* gEditor = nullptr;
 bool gLineMenu = false;
 
 void RunProgramChecksHook() {
-    if (Hooks().RunProgramChecks) Hooks().RunProgramChecks();
+    Hooks().RunProgramChecks();
 }
 
 // The window that shows a family's properties: the block it shows, whether it
@@ -151,10 +151,10 @@ void ShowElementProperties() {
         const PropertiesDialog d = PropertiesDialogOf(target->family);
         *d.cur = static_cast<int16_t>(target->block);
         if (Simulation().RunMode) {
-            if (d.open && *d.open && d.close && *d.close) (*d.close)();
-            if (*d.show) (*d.show)(false);
+            if (d.open && *d.open && d.close) (*d.close)();
+            (*d.show)(false);
         } else {
-            if (*d.show) (*d.show)(true);
+            (*d.show)(true);
             // The dialog may have changed the comment the toolbox shows.
             if (Form2* toolbox = Toolbox(); toolbox && Selector().SelectorCategory == d.category)
                 toolbox->FillSelectorRows();
@@ -211,7 +211,7 @@ void mnuEditProperties_Click(int index) {
         gEditor->RefreshLadderView(-1);
     }
     gEditor->RestoreSelectedCell();
-    if (Hooks().MarkUsedBlocks) Hooks().MarkUsedBlocks();
+    Hooks().MarkUsedBlocks();
 }
 
 void ConnectEditCommands(frmMain& main, Form1& editor) {

@@ -193,7 +193,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
             editor.PaintContactCell(index, kSelectionColor, s);
         }
         setPositions();
-        if (index % 3 == 0 && MouseLinks().EnableJoiningLinkItem) MouseLinks().EnableJoiningLinkItem(false);
+        if (index % 3 == 0) MouseLinks().EnableJoiningLinkItem(false);
         Form1Links().PopupEditMenu(globalPos);
     }
 }

@@ -58,7 +58,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
     };
 
     auto& undo = UndoHooks();
-    undo.SelectedCellPos = [] { return Editor().SelectedCellPos; };
     undo.DeselectPresentCell = [&editor] { editor.DeselectPresentCell(); };
     undo.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
     auto& hooks = Hooks();

@@ -11,7 +11,6 @@
 
 #include "base/StringTable.h"
 #include "document/ProgramModel.h"
-#include "editor/EditorState.h"
 #include "editor/ui/Form1.h"
 #include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
@@ -29,8 +28,8 @@ QPointer<frmFind> gFind;
 
 }  // namespace
 
-frmFind::frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onCloseHook)
-    : QDialog(owner), series(std::move(services)), onClose(std::move(onCloseHook)) {
+frmFind::frmFind(QWidget* owner, std::function<void()> onCloseHook)
+    : QDialog(owner), onClose(std::move(onCloseHook)) {
     setObjectName("frmFind");
     SetFixedDialogFrame(this);
     setWindowTitle(Text(4088));
@@ -135,13 +134,10 @@ void ShowFindDialog() {
     if (!gMain || !gEditor) return;
     if (!gFind) {
         Form1* editor = gEditor;
-        gFind = new frmFind(gMain,
-                            {[] { return Editor().SelectedCellPos; },
-                             [editor](int16_t pos) { return pos >= 0 && editor->GoToCell(pos); }},
-                            [editor] {
-                                editor->RememberSelectedCell();
-                                editor->RestoreSelectedCell();
-                            });
+        gFind = new frmFind(gMain, [editor] {
+            editor->RememberSelectedCell();
+            editor->RestoreSelectedCell();
+        });
         gFind->setAttribute(Qt::WA_DeleteOnClose);
         CentreOnMainWindow(gFind);
     }

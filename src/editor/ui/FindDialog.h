@@ -20,11 +20,10 @@ class frmMain;
 class frmFind : public QDialog {
     Q_OBJECT
 public:
-    // selectedCellPos and goToCell come from the editor window; onClose runs
-    // once whenever the dialog closes, by any means (the editor re-selects its
-    // highlighted cell). A closed dialog keeps no search: shown again, it
-    // starts as a new one.
-    frmFind(QWidget* owner, FindSeries::Services services, std::function<void()> onClose);
+    // onClose runs once whenever the dialog closes, by any means (the editor
+    // re-selects its highlighted cell). A closed dialog keeps no search: shown
+    // again, it starts as a new one.
+    frmFind(QWidget* owner, std::function<void()> onClose);
 
     QGroupBox* Frame2 = nullptr;
     QLabel* Label4 = nullptr;

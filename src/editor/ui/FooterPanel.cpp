@@ -207,7 +207,7 @@ void EnterFooterMode() {
     main.Item("mnuEditPrintFooter")->setEnabled(true);
     auto& links = Form1Links();
     QWidget* toolbox = Toolbox();
-    QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr;
+    QWidget* errors = links.ErrorList();
     gFooterMode.ToolboxWasVisible = toolbox && toolbox->isVisible();
     gFooterMode.ErrorListWasVisible = errors && errors->isVisible();
     gFooterMode.ToolbarWasVisible = main.Toolbar()->isVisible();
@@ -242,7 +242,7 @@ void LeaveFooterMode() {
     gFooter->ShowControls(true);
     auto& links = Form1Links();
     if (QWidget* toolbox = Toolbox()) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
-    if (QWidget* errors = links.ErrorList ? links.ErrorList() : nullptr) errors->setVisible(gFooterMode.ErrorListWasVisible);
+    if (QWidget* errors = links.ErrorList()) errors->setVisible(gFooterMode.ErrorListWasVisible);
     main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
     main.ArrangeMainWindows();
     if (Hooks().RefillSelectorRows && gFooterMode.ToolboxWasVisible) {

@@ -323,7 +323,7 @@ void Form1::Form_Load() {
     links.MeasureScreen(this);
     links.FitControlsToScreen(this);
     const double growth = EditorGrowth(screenWidth, screenHeight);
-    if (growth > 1 && links.GrowControls) links.GrowControls(this, growth);
+    if (growth > 1) links.GrowControls(this, growth);
     ed.CellScale = screenHeight <= 768 ? screenHeight / 768.0 : growth;
     links.MeasureDpi(this);
     links.FitControlsToDpi(this);
@@ -353,7 +353,7 @@ void Form1::Form_Load() {
     gridHost_->show();
     loaded_ = true;
     if (Form2* t = Toolbox()) t->show();
-    if (links.ErrorList) if (QWidget* e = links.ErrorList()) e->show();
+    if (QWidget* e = links.ErrorList()) e->show();
 }
 
 // Cells smaller than designed get the smaller label font; so do the column
@@ -442,7 +442,7 @@ void Form1::Form_Resize() {
                           hscroll_->isVisible() ? hscroll_->y() : height());
     if (!resizeBusy_) {
         resizeBusy_ = true;
-        const bool docked = links.DockedLayout && links.DockedLayout();
+        const bool docked = links.DockedLayout();
         if (docked && errorsVisible) {
             const int mainH = links.MainWindowHeight();
             const int top = height();
@@ -519,7 +519,7 @@ void Form1::TakeFocusBack() {
     QWidget* main = window();
     if (!isVisible() || !main->isVisible() || main->isMinimized()) return;
     auto& links = Form1Links();
-    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    if (links.EditPrintFooterChecked()) return;
     // The selected line or cell takes the keyboard, unless a line comment
     // had it (the typing goes on there).
     bool inComment = false;
@@ -543,8 +543,8 @@ void Form1::FinishTakingFocusBack() {
     auto& links = Form1Links();
     const auto& ed = Editor();
     if (SelectedRungButton()) Command2_GotFocus(highlightedRow_);
-    else if (ed.SelectedCellKind == kKindContact && links.ContactClick) links.ContactClick(ed.SelectedCellIndex);
-    else if (ed.SelectedCellKind == kKindCoil && links.CoilClick) links.CoilClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindContact) links.ContactClick(ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindCoil) links.CoilClick(ed.SelectedCellIndex);
     else if (ed.SelectedCellKind == kKindConnection) links.DisableClipboardCommands();
 }
 
@@ -563,8 +563,7 @@ void Form1::Form_Activate() {
         resize(vscroll_->x(), height());
         if (gridHost_->width() > width()) hscroll_->show();
     }
-    if (links.SetMainCaption)
-        links.SetMainCaption(QString::fromStdString(TitleBarText()));
+    links.SetMainCaption(QString::fromStdString(TitleBarText()));
     links.RefreshUndoRedoCommands(true);
     if (firstActivation_) {
         firstActivation_ = false;
@@ -919,7 +918,7 @@ bool Form1::CommentHasFocus() const {
 
 void Form1::Form_KeyDown(int key, int shift) {
     auto& links = Form1Links();
-    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    if (links.EditPrintFooterChecked()) return;
     if (CommentHasFocus()) return;
     const auto& ed = Editor();
     const KeyMove move = NavigationKey(key, shift, ed.SelectedCellKind, ed.SelectedCellIndex, vscroll_->value());
@@ -1094,7 +1093,7 @@ void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, Q
 
 void Form1::Command2_GotFocus(int index) {
     auto& links = Form1Links();
-    if (links.EditPrintFooterChecked && links.EditPrintFooterChecked()) return;
+    if (links.EditPrintFooterChecked()) return;
     Command2_MouseUp(index, Qt::LeftButton, 0);
 }
 

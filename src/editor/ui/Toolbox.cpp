@@ -536,7 +536,7 @@ void Form2::ApplyModelToSelector() {
         helpContext = 30;
         setProperty("helpContext", 30);
     }
-    if (SetModelCaption) SetModelCaption(QString::fromLatin1(buttons->caption));
+    SetModelCaption(QString::fromLatin1(buttons->caption));
 }
 
 }  // namespace taleron

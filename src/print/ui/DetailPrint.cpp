@@ -39,7 +39,7 @@ FooterPanel* Footer(Form1& editor) { return editor.findChild<FooterPanel*>("Pict
 
 QWidget* ErrorWindow() {
     auto& links = Form1Links();
-    return links.ErrorList ? links.ErrorList() : nullptr;
+    return links.ErrorList();
 }
 
 // Backgrounds of the line-comment boxes and the column headings.

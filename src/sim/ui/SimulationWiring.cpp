@@ -271,7 +271,7 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
             delete gPanel.data();
             UnloadDeviceScreen();
             w->Item("mnuViewTextDisplay")->setChecked(false);
-            if (BlockSimulation().CloseBlockDialogs) BlockSimulation().CloseBlockDialogs();
+            BlockSimulation().CloseBlockDialogs();
             CloseParametersWindow();
         };
         s.ShowSideWindows = [w, list, t] {

@@ -977,7 +977,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
             return;
         }
         TakeDeviceImage(image, written_, doc);
-        if (Hooks().UpdateModuleButtons) Hooks().UpdateModuleButtons();
+        Hooks().UpdateModuleButtons();
         TheEditorView().RefreshLadderViewWithChecks();
     }
     if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));

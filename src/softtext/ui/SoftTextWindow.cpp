@@ -550,7 +550,7 @@ void run_text_form::ZKeyButton_MouseDown(int index) { taleron::ZKeyButton_MouseD
 void run_text_form::ZKeyButton_MouseUp(int index) { taleron::ZKeyButton_MouseUp(index, *this); }
 
 void run_text_form::WriteOperandState(int index, int16_t value) {
-    if (SoftTextSimulation().WriteOperandState) SoftTextSimulation().WriteOperandState(index, value);
+    SoftTextSimulation().WriteOperandState(index, value);
 }
 
 void run_text_form::ShowZKeyPressed(int key, bool pressed) {
