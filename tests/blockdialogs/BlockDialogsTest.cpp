@@ -188,6 +188,30 @@ TEST_F(BlockDialogsTest, TimerModeRowsAndEmbeddedFields) {
     EXPECT_EQ(SoftTextCell(text, 0, 2), 32);
 }
 
+// Tab walks the dialog's controls: from the mode list it goes on to the first
+// preset box and back, never from cell to cell, which would pick another mode
+// and reset the presets typed.
+TEST_F(BlockDialogsTest, TabPassesOverTheModeListWithoutChangingTheMode) {
+    auto d = Open<timer_form>();
+    d->activateWindow();
+    d->SelectGridRow(3);
+    d->gd1_Click();
+    Type(d->Text1[0], "5");
+    Leave(d->Text1[0]);
+    const QString preset = d->Text1[0]->text();
+    d->gd1->setFocus();
+    QTest::keyClick(d->gd1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->Text1[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), d->gd1);
+    QTest::keyClick(d->gd1, Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), d->gd1);
+    EXPECT_EQ(d->GridRow(), 3);
+    EXPECT_EQ(d->Text1[0]->text(), preset);
+    d->OkClick();
+    EXPECT_EQ(Program().Ladder.Blocks.TimerParams[0][2], 2);
+}
+
 // Numeric boxes take digits only, whatever way a text arrives (an insert is
 // checked as a paste is).
 TEST_F(BlockDialogsTest, NumericBoxesTakeDigitsOnly) {

@@ -120,6 +120,9 @@ timer_form::timer_form(QWidget* parent) : BlockDialog(BlockKind::Timer, parent) 
     gd1->horizontalHeader()->setFixedHeight(13);
     gd1->horizontalHeader()->setSectionsClickable(false);
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; inside the list it would walk the
+    // cells, and every row it passed would be a new mode with reset presets.
+    gd1->setTabKeyNavigation(false);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->setSelectionBehavior(QAbstractItemView::SelectItems);
     gd1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
