@@ -245,9 +245,7 @@ void LeaveFooterMode() {
     if (QWidget* errors = links.ErrorList()) errors->setVisible(gFooterMode.ErrorListWasVisible);
     main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
     main.ArrangeMainWindows();
-    if (Hooks().RefillSelectorRows && gFooterMode.ToolboxWasVisible) {
-        if (auto* t = Toolbox()) t->ShowDetails(t->ToggleKey() == "Hide");
-    }
+    if (auto* t = Toolbox(); t && gFooterMode.ToolboxWasVisible) t->ShowDetails(t->ToggleKey() == "Hide");
     editor.setFocus();
     editor.RestoreSelectedCell();
 }
