@@ -75,11 +75,11 @@ std::string CannotLock(const std::string& programPath, const std::string& reason
     return "Cannot lock " + programPath + ": " + reason;
 }
 
-// Why the lock file could not be opened, when it is the program's folder
-// that refuses it or another copy: a read-only file system, or no right to
-// create a lock file that is not there, is the folder; a lock file that is
-// there and may not be opened belongs to another user's copy. Any other
-// failure is None: it is told as what it is.
+// Why the lock file could not be opened, when the program's folder or
+// another copy refuses it: a read-only file system, or no right to create a
+// lock file that is not there, is the folder; a lock file that is there and
+// may not be opened belongs to another user's copy. None for any other
+// failure (no room, a name too long, ...), which is told as what it is.
 LockRefusal OpenRefusal(int openErrno, const std::string& lockPath) {
     if (openErrno == EROFS) return LockRefusal::FolderNotWritable;
     if (openErrno != EACCES && openErrno != EPERM) return LockRefusal::None;
@@ -181,10 +181,20 @@ std::vector<HeldImage>& HeldImages() {
     return images;
 }
 
+// True when the image's name still names the file this copy wrote (not one
+// put in its place since).
+bool StillNamed(const HeldImage& image) {
+    struct stat st {};
+    return ::lstat(image.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && image.dev == st.st_dev &&
+           image.ino == st.st_ino;
+}
+
+// Lets go of the image held under path, and of those whose names are gone
+// (a private folder removed, an image deleted by hand).
 void Forget(const std::string& path) {
     auto& images = HeldImages();
     for (auto it = images.begin(); it != images.end();) {
-        if (it->path == path) {
+        if (it->path == path || !StillNamed(*it)) {
             ::close(it->fd);
             it = images.erase(it);
         } else {
@@ -193,13 +203,10 @@ void Forget(const std::string& path) {
     }
 }
 
-// True when the path names an image this copy wrote (the very file, not one
-// put in its place since).
+// True when the path names an image this copy wrote.
 bool OwnImage(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     for (const HeldImage& image : HeldImages())
-        if (image.path == path && image.dev == st.st_dev && image.ino == st.st_ino) return true;
+        if (image.path == path && StillNamed(image)) return true;
     return false;
 }
 

@@ -61,7 +61,8 @@ ProgramLockState& ProgramLocks();
 // spare copy of its settings, at byte 8180.
 inline constexpr std::size_t kLargestDeviceImage = 8180;
 
-// The lock file of a program path: P resolved, + ".temp".
+// The lock file of a program path: P resolved, + ".temp" (its name shortened,
+// see above, when it would be longer than a file name may be).
 std::string LockFilePath(const std::string& programPath);
 // The device image file this copy uses for P: P with the extension of its file
 // name replaced by ".LAD" (appended when the name has none), when nothing is
