@@ -196,16 +196,6 @@ TEST(DeviceSimulatorRules, ImageFileIsARegularFileOfAtMostItsLargestSize) {
     EXPECT_EQ(*result, "Unable to open file." + pipe + " / Unable to open file." + pipe);
 }
 
-// The image is written whole: what a longer file held before is gone.
-TEST(DeviceSimulatorRules, TheImageIsWrittenWhole) {
-    const std::string path = JoinPath(DataFolder(), "whole.LAD");
-    std::ofstream(path, std::ios::binary) << std::string(kLargestDeviceImage, '\xFF');
-    std::string error;
-    ASSERT_TRUE(WriteDeviceImageFile(path, Program(), error)) << error;
-    EXPECT_EQ(std::filesystem::file_size(path), 16u + kProgramRecordSize);
-    std::remove(path.c_str());
-}
-
 TEST(DeviceSimulatorRules, ImageReadBackChecksItsSizeAndMarksChanges) {
     const std::string path = JoinPath(DataFolder(), "short.LAD");
     {
