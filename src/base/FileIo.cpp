@@ -101,7 +101,31 @@ void RemoveLeftoverTemporaries(const std::string& folder, const std::string& nam
     }
 }
 
+// Whether the file that is there (st) may be replaced by a write of path.
+bool Replaceable(const struct stat& st, const std::string& path, std::string& error) {
+    if (S_ISDIR(st.st_mode)) {
+        error = Describe("Cannot write", path, EISDIR);
+        return false;
+    }
+    // A named pipe or a device keeps its place: it is no file to replace.
+    if (!S_ISREG(st.st_mode)) {
+        error = "Cannot write " + path + ": Not a regular file";
+        return false;
+    }
+    // A file nobody may write is not replaced, even by a user who could.
+    if ((st.st_mode & 0222) == 0) {
+        error = Describe("Cannot write", path, EACCES);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool CheckWriteTarget(const std::string& path, std::string& error) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || Replaceable(st, path, error);
+}
 
 std::string UnableToOpenFileText(const std::string& path) { return ResText(4226) + path; }
 
@@ -195,16 +219,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     mode_t mode = 0;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            error = Describe("Cannot write", path, EISDIR);
-            return false;
-        }
+        if (!Replaceable(st, path, error)) return false;
         mode = st.st_mode & 07777;
-        // A file nobody may write is not replaced, even by a user who could.
-        if ((mode & 0222) == 0) {
-            error = Describe("Cannot write", path, EACCES);
-            return false;
-        }
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);

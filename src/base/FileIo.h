@@ -41,6 +41,12 @@ enum class WriteMode {
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
                          WriteMode mode = WriteMode::Durable);
 
+// Whether a write may replace what is at path: nothing, or a regular file
+// (also at the end of a symbolic link) that someone may write. A folder, a
+// named pipe, a device or a file nobody may write is refused: false, with the
+// description a write of it gives ("Cannot write" and the path).
+bool CheckWriteTarget(const std::string& path, std::string& error);
+
 // The file a path names: symbolic links followed, "." and ".." resolved. A
 // file that does not exist yet is named within its resolved folder; a path
 // whose folder cannot be resolved either is given back as it is.

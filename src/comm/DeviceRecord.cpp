@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/FileIo.h"
+#include "document/ProgramLock.h"
 
 namespace taleron {
 namespace {
@@ -349,7 +350,8 @@ bool WriteDeviceImageFile(const std::string& path, const ProgramModel& doc, std:
         error = UnableToOpenFileText(path);
         return false;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
@@ -374,6 +376,7 @@ bool WriteDeviceImageFile(const std::string& path, const ProgramModel& doc, std:
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    HoldDeviceImage(path);
     return true;
 }
 

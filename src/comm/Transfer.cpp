@@ -184,7 +184,7 @@ bool DownloadSteps(TransferContext& t, DeviceTouched& touched) {
         }
     }
     ForgetSettingsPassword(block);
-    if (!t.doc.ProgramPath.empty()) ::remove(imagePath.c_str());
+    if (!t.doc.ProgramPath.empty()) DeleteDeviceImage(imagePath);
 
     if (success) {
         StopDevice(t.link, t.gates);

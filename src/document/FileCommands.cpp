@@ -82,6 +82,11 @@ void ShowFolderNotWritable(int textId, const std::string& path) {
     ShowMessage(ResText(textId) + "\r\n\r\n" + FolderOf(path), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
 }
 
+// A lock file that cannot be made, told as what failed.
+void ShowLockFailure() {
+    ShowMessage(ProgramLocks().RefusalText, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
 // The program has a path: its folder is where the file dialogs start from now on.
 void RememberProgramFolder(const ProgramModel& doc) {
     if (!doc.ProgramPath.empty()) FileCommands().LastProgramFolder = FolderOf(doc.ProgramPath);
@@ -203,13 +208,15 @@ void OpenProgram(ProgramModel& doc) {
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         AdoptPendingLock();
         ReadOpenedFile(doc, file);
-    } else if (ProgramLocks().RefusedForWriteAccess) {
+    } else if (ProgramLocks().Refusal == LockRefusal::FolderNotWritable) {
         // A folder the user cannot write (shared examples, a read-only
         // medium): the program opens read-only and is saved elsewhere.
         ShowFolderNotWritable(4343, file);
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         OpenReadOnly(file);
         ReadOpenedFile(doc, file);
+    } else if (ProgramLocks().Refusal == LockRefusal::Failed) {
+        ShowLockFailure();
     } else {
         ShowMessage(kAlreadyOpened);
     }
@@ -262,6 +269,10 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         DialogFileName() = targetPath;
     }
 
+    // A target that is there and is no regular file (a named pipe, a device,
+    // also at the end of a link) is refused before a lock file is made beside it.
+    if (!ProgramFileTargetWritable(targetPath)) return kSaveWriteFailed;
+
     if (HoldsProgramLock(targetPath)) {
         // Saving over the program's own file: the lock stays held, so no other
         // copy can slip in; the side files go as on a release.
@@ -269,8 +280,11 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
         if (!SaveProgramFile(doc, targetPath)) return kSaveWriteFailed;
     } else {
         if (!TryLockProgramFile(targetPath)) {
-            if (ProgramLocks().RefusedForWriteAccess) ShowFolderNotWritable(4344, targetPath);
-            else ShowMessage(kCannotReplace);
+            switch (ProgramLocks().Refusal) {
+            case LockRefusal::FolderNotWritable: ShowFolderNotWritable(4344, targetPath); break;
+            case LockRefusal::Failed: ShowLockFailure(); break;
+            default: ShowMessage(kCannotReplace);
+            }
             return kSaveLockRefused;
         }
         if (!SaveProgramFile(doc, targetPath)) {
@@ -314,9 +328,15 @@ bool OpenFileFromCommandLine(const std::string& commandLine) {
         return false;
     }
     if (!LockProgramFile(path)) {
-        if (ProgramLocks().RefusedForWriteAccess) {
+        if (ProgramLocks().Refusal == LockRefusal::FolderNotWritable) {
             ShowFolderNotWritable(4343, path);
             OpenReadOnly(path);
+            return true;
+        }
+        if (ProgramLocks().Refusal == LockRefusal::Failed) {
+            // Told, and the application starts with a new program.
+            ShowLockFailure();
+            files.CommandLineFile.clear();
             return true;
         }
         ShowMessage(kAlreadyOpened, MsgButtons::OK, MsgIcon::Exclamation);

@@ -464,13 +464,26 @@ bool WriteProgramFile(const ProgramModel& doc, const std::string& path, std::str
     return WriteFileAtomically(path, ProgramFileText(doc, ProgramFileCodePage()), error, mode);
 }
 
+namespace {
+
+void ShowWriteFailure(const std::string& error) { ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle); }
+
+}  // namespace
+
 bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode mode) {
     std::string error;
     if (!WriteProgramFile(doc, path, error, mode)) {
-        ShowMessage(error, MsgButtons::OK, MsgIcon::None, kAppTitle);
+        ShowWriteFailure(error);
         return false;
     }
     return true;
+}
+
+bool ProgramFileTargetWritable(const std::string& path) {
+    std::string error;
+    if (CheckWriteTarget(path, error)) return true;
+    ShowWriteFailure(error);
+    return false;
 }
 
 void ShowUnableToOpenFile(const std::string& path) {

@@ -49,6 +49,10 @@ bool WriteProgramFile(const ProgramModel& doc, const std::string& path, std::str
 // unchanged.
 bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode mode = WriteMode::Durable);
 
+// Whether a program file may be written at path (CheckWriteTarget); a refusal
+// is shown as SaveProgramFile shows a failed write.
+bool ProgramFileTargetWritable(const std::string& path);
+
 // Reads the file at path into doc. A failure shows "Unable to open file."
 // followed by the path and returns false. The title and path are restored only
 // from the autosave file def.txt of the data folder. On success the toolbox is

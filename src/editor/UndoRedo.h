@@ -78,13 +78,10 @@ struct UndoRedoHooks {
 };
 UndoRedoHooks& UndoHooks();
 
-// The manager of the running program, created on first use in a private
-// folder of this process under the data folder (removed at exit). The folder
-// stays locked while the process runs; on creation, the folders of copies
-// that ended without removing theirs (a crash) are removed, and the folders
-// of copies still running are left alone.
+// The manager of the running program, created on first use in the private
+// folder of this process (PrivateFolder, removed at exit).
 ClassUndoRedo& UndoManager();
-// Ends the manager of the running program and removes its folder.
+// Ends the manager of the running program and removes the private folder.
 void EndUndoManager();
 
 void ClearUndoHistory();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "comm/DeviceRecord.h"
+#include "document/ProgramLock.h"
 #include "emulator/include/simvane.h"
 
 namespace taleron {
@@ -64,10 +65,6 @@ struct DeviceImage {
     std::array<uint8_t, 8> header{};
     ProgramRecord record{};
 };
-// The largest device image file: the emulator's memory file ends with the
-// spare copy of its settings, at byte 8180.
-inline constexpr std::size_t kLargestDeviceImage = 8180;
-
 // Reads the header and the program record of a device image file. False with a
 // description when the file cannot be read, is not a regular file, is larger
 // than kLargestDeviceImage or shorter than header, gap and record together.

@@ -13,6 +13,7 @@
 
 #include "base/AppPaths.h"
 #include "document/ProgramFile.h"
+#include "document/ProgramLock.h"
 #include "editor/UndoRedo.h"
 #include "platform/QtFileDialogs.h"
 #include "editor/ui/Toolbox.h"
@@ -201,6 +202,91 @@ TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
         for (const char* side : {"pump.ret", "pump.LAD"})
             EXPECT_TRUE(std::filesystem::exists(JoinPath(folder, side))) << c.restored << ": " << side;
     }
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Other programs saved under the names of a program's side files (plant.LAD
+// and plant.ret beside plant.q53) stay byte for byte whatever the user does
+// with plant.q53: File > New, Open of another file, Save As elsewhere, exit.
+// What a device image and a retained file hold beside it is deleted on the
+// same ways, as the side files they are.
+TEST_F(ProgramFilesTest, ProgramsNamedLikeSideFilesAreNeverDeleted) {
+    ProgramModel plant, sideProgram, other;
+    plant.Cell(0, 0) = 'I';
+    plant.Cell(0, 1) = 210;
+    sideProgram.Cell(0, 0) = 'M';
+    sideProgram.Cell(0, 1) = 212;
+    const std::string plantFile = Write("plant.q53", plant), otherFile = Write("other.q53", other);
+    const std::string lad = JoinPath(folder, "plant.LAD"), ret = JoinPath(folder, "plant.ret");
+    struct Route {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Route routes[] = {
+        {"File > New", [] { Key(Qt::Key_N, Qt::ControlModifier); }},
+        {"Open of another file",
+         [&] {
+             dialogs.answers = {otherFile};
+             Key(Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"Save As elsewhere",
+         [&] {
+             dialogs.answers = {JoinPath(folder, "moved.q53")};
+             Main().Item("mnuFileSaveAs")->trigger();
+         }},
+        {"exit", [&] { EXPECT_TRUE(Main().close()); }},
+    };
+    for (const Route& route : routes) {
+        for (bool programs : {true, false}) {
+            SCOPED_TRACE(std::string(route.name) + (programs ? ", programs beside" : ", side files beside"));
+            if (programs) {
+                Write("plant.LAD", sideProgram);
+                Write("plant.ret", sideProgram);
+            } else {
+                // A device image (header, gap, program record) and a retained
+                // file (two copies of the counters after 20 empty bytes).
+                std::ofstream(lad, std::ios::binary) << std::string(16, '\0') + std::string(4066, '\x80');
+                std::ofstream(ret, std::ios::binary) << std::string(20, '\0') + std::string(132, '\x05');
+            }
+            const std::string ladBytes = Bytes(lad), retBytes = Bytes(ret);
+            Start(plantFile);
+            ASSERT_EQ(Program().ProgramPath, plantFile);
+            route.act();
+            EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+            EXPECT_EQ(std::filesystem::exists(lad) && Bytes(lad) == ladBytes, programs) << "plant.LAD";
+            EXPECT_EQ(std::filesystem::exists(ret) && Bytes(ret) == retBytes, programs) << "plant.ret";
+            app.reset();
+            DropHeldLock();
+            std::filesystem::remove(JoinPath(folder, "moved.q53"));
+        }
+    }
+}
+
+// A program whose name is as long as a file name may be (251 to 255 bytes,
+// no room left for the ".temp" of its lock file) opens from the command line
+// and saves.
+TEST_F(ProgramFilesTest, AProgramWithALongNameOpensFromTheCommandLineAndSaves) {
+    ProgramModel pump;
+    pump.Cell(0, 0) = 'I';
+    pump.Cell(0, 1) = 210;
+    const std::string path = Write(std::string(247, 'p') + ".q53", pump);
+    Start(path);
+    ASSERT_TRUE(app) << "the program ended";
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    ASSERT_EQ(Program().ProgramPath, path);
+    ASSERT_EQ(Program().Cell(0, 0), 'I');
+    Click(Grid().Pict_contact(1));  // a wire
+    ASSERT_TRUE(Program().ProgramModified);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    EXPECT_FALSE(Program().ProgramModified);
+    ProgramModel saved;
+    ASSERT_TRUE(LoadProgramFile(saved, path));
+    EXPECT_EQ(saved.Cell(0, 3), kWireCell);
 }
 
 // A snapshot of the undo history that is gone (deleted behind the program's

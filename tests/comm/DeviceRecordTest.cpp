@@ -107,7 +107,9 @@ TEST(DeviceRecordTest, ByteOrderRoutines) {
     EXPECT_EQ(WordByte(0x1234, true), 0x34);
 }
 
-TEST(DeviceRecordTest, ImageFileKeepsWhatLiesBehindTheRecord) {
+// The image file is written whole: header, gap and record, and nothing of
+// what a longer file held before stays behind them.
+TEST(DeviceRecordTest, ImageFileIsWrittenWhole) {
     ProgramModel doc;
     doc.ExtModulePresent = {1, 0, 1};
     const std::string path = JoinPath(DataFolder(), "image.LAD");
@@ -118,10 +120,9 @@ TEST(DeviceRecordTest, ImageFileKeepsWhatLiesBehindTheRecord) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string bytes = ss.str();
-    ASSERT_EQ(bytes.size(), 5000u);
+    ASSERT_EQ(bytes.size(), 16u + kProgramRecordSize);
     EXPECT_EQ(static_cast<uint8_t>(bytes[4]), 5);
     EXPECT_EQ(static_cast<uint8_t>(bytes[16]), 128);
-    EXPECT_EQ(bytes[4082], 'z');
     EXPECT_FALSE(WriteDeviceImageFile(JoinPath(DataFolder(), "no/such/dir/x.LAD"), doc, error));
 }
 

@@ -16,7 +16,13 @@
 #include <QToolButton>
 #include <cstdio>
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -830,4 +836,196 @@ TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
     EXPECT_NE(step(), before);
     w->close();
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The Device Simulator of the started application, opened from its menu and
+// run until the device's first screen stands.
+frmDevSimulation* OpenDeviceSimulator(frmMain& main) {
+    main.Item("mnuOptionDevSim")->trigger();
+    auto* w = main.findChild<frmDevSimulation*>();
+    if (!w) return nullptr;
+    for (int i = 0; i < 5; ++i) w->Timer1_Timer();
+    for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+    return w;
+}
+
+// The files of a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A program saved as plant.LAD beside plant.q53, or as RET.LAD (where the
+// emulator keeps its retained counters, beside the image), is another program,
+// not a file of the device: the Device Simulator of plant.q53 neither writes
+// over it nor reads it back, also when the program is deleted on the device
+// through its own keys, and closing says nothing.
+TEST(DeviceSimulatorImage, ProgramsNamedLikeTheDevicesFilesAreNotWrittenOver) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    for (const char* name : {"plant.LAD", "RET.LAD"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = JoinPath(DataFolder(), "beside");
+        std::filesystem::create_directories(folder);
+        const std::string plant = JoinPath(folder, "plant.q53"), other = JoinPath(folder, name);
+        SampleProgram(0, {0, 0, 0}, "");
+        Program().Cell(0, 0) = 'M';  // another program: M1 -> Q1
+        ASSERT_TRUE(SaveProgramFile(Program(), other));
+        SampleProgram(0, {0, 0, 0}, "");
+        ASSERT_TRUE(SaveProgramFile(Program(), plant));
+        const std::string otherBytes = FileBytes(other);
+        taleron::testing::StartedApplication app(plant);
+        ASSERT_NE(app.main, nullptr);
+        ASSERT_EQ(Program().ProgramPath, plant);
+
+        frmDevSimulation* w = OpenDeviceSimulator(*app.main);
+        ASSERT_NE(w, nullptr);
+        auto tap = [&](int key) {
+            w->DeviceKey(key, true);
+            w->DeviceKey(key, false);
+            for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+        };
+        for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) tap(key);  // PROGRAM, DELETE, DELETE!
+        EXPECT_TRUE(FileBytes(other) == otherBytes) << "the program was written over";
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+        EXPECT_EQ(Program().Cell(0, 0), kEmptyCell) << "the device's edit did not come back";
+        EXPECT_TRUE(Program().ProgramModified);
+        EXPECT_TRUE(FileBytes(other) == otherBytes);
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{name, "plant.q53", "plant.q53.temp"}));
+        DropHeldLock();
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// An image the read-back refuses (here cut to 100 bytes) leaves the program as
+// it was, says why, and is deleted all the same.
+TEST(DeviceSimulatorImage, ARefusedImageIsDeletedAtClose) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    const std::string folder = JoinPath(DataFolder(), "refused");
+    std::filesystem::create_directories(folder);
+    const std::string plant = JoinPath(folder, "plant.q53");
+    SampleProgram(0, {0, 0, 0}, "");
+    ASSERT_TRUE(SaveProgramFile(Program(), plant));
+    taleron::testing::StartedApplication app(plant);
+    ASSERT_NE(app.main, nullptr);
+    frmDevSimulation* w = OpenDeviceSimulator(*app.main);
+    ASSERT_NE(w, nullptr);
+    const std::string image = w->ImagePath;
+    ASSERT_EQ(::truncate(image.c_str(), 100), 0);
+    w->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("too short"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(Program().Cell(0, 10), 'Q');
+    EXPECT_FALSE(std::filesystem::exists(image));
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"plant.q53", "plant.q53.temp"}));
+    std::filesystem::remove_all(folder);
+}
+
+// Copy B of the application for EachCopyKeepsItsOwnProgram, run in a process
+// of its own on the same data folder: it starts with the program that
+// TALERON_SECOND_COPY names (an untitled program of its own when empty),
+// opens its Device Simulator, lets the device run, closes it and ends.
+TEST(DeviceSimulatorTwoCopies, DISABLED_SecondCopy) {
+    const char* program = std::getenv("TALERON_SECOND_COPY");
+    ASSERT_NE(program, nullptr);
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    taleron::testing::StartedApplication app(program);
+    ASSERT_NE(app.main, nullptr);
+    if (!*program) {
+        SampleProgram(0, {0, 0, 0}, "");
+        Program().Cell(0, 11) = 211;  // I1 -> Q2
+    }
+    ASSERT_EQ(Program().Cell(0, 11), 211);
+    frmDevSimulation* w = OpenDeviceSimulator(*app.main);
+    ASSERT_NE(w, nullptr);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Program().Cell(0, 11), 211);
+    EXPECT_TRUE(app.main->close());
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+}
+
+// Two copies of the application, each with its own program, in two
+// processes: copy A opens its Device Simulator, copy B opens and closes its
+// own and ends, then A closes its simulator. A keeps its program: untitled
+// programs, programs named like an image file, and programs of one name with
+// two extensions in one folder.
+TEST(DeviceSimulatorTwoCopies, EachCopyKeepsItsOwnProgram) {
+    const std::string folder = JoinPath(DataFolder(), "two-copies");
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* what;
+        std::string mine, theirs;
+    };
+    const Case cases[] = {
+        {"untitled", "", ""},
+        {"named like an image", JoinPath(folder, "a.LAD"), JoinPath(folder, "b.LAD")},
+        {"one name, two extensions", JoinPath(folder, "plant.q53"), JoinPath(folder, "plant.w53")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        taleron::testing::FakeMessages messages;
+        const NoDeviceSimulatorPause noPause;
+        std::string theirBytes;
+        if (!c.theirs.empty()) {
+            SampleProgram(0, {0, 0, 0}, "");
+            Program().Cell(0, 11) = 211;  // I1 -> Q2
+            ASSERT_TRUE(SaveProgramFile(Program(), c.theirs));
+            theirBytes = FileBytes(c.theirs);
+        }
+        SampleProgram(0, {0, 0, 0}, "");  // I1 -> Q1
+        if (!c.mine.empty()) ASSERT_TRUE(SaveProgramFile(Program(), c.mine));
+        taleron::testing::StartedApplication app(c.mine);
+        ASSERT_NE(app.main, nullptr);
+        if (c.mine.empty()) SampleProgram(0, {0, 0, 0}, "");
+        frmDevSimulation* w = OpenDeviceSimulator(*app.main);
+        ASSERT_NE(w, nullptr);
+
+        // Copy B: this test binary once more, on the same data folder.
+        const std::string log = JoinPath(folder, "second-copy.log");
+        setenv("TALERON_TEST_DATA_DIR", DataFolder().c_str(), 1);
+        setenv("TALERON_SECOND_COPY", c.theirs.c_str(), 1);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&io, 1, 2);
+        std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+        std::string filter = "--gtest_filter=DeviceSimulatorTwoCopies.DISABLED_SecondCopy";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, exe.c_str(), &io, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&io);
+        unsetenv("TALERON_TEST_DATA_DIR");
+        unsetenv("TALERON_SECOND_COPY");
+        ASSERT_EQ(spawned, 0);
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy B:\n" << FileBytes(log);
+
+        for (int i = 0; i < 10; ++i) w->tmrInfinit_Timer();
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+        EXPECT_EQ(Program().Cell(0, 11), 210) << "copy A has copy B's program";
+        EXPECT_FALSE(Program().ProgramModified);
+        if (!c.theirs.empty()) EXPECT_TRUE(FileBytes(c.theirs) == theirBytes);
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -2,19 +2,28 @@
 // line, locks across processes, side files, failed saves and mail.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
+#include "base/PrivateFolder.h"
 #include "base/Language.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
+#include "document/ProgramLock.h"
 #include "editor/UndoRedo.h"
 #include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
@@ -35,6 +44,12 @@ std::string ReadBytes(const std::string& path) {
 }
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+// A side file as the program finds it beside a program: what a retained file
+// holds (binary, as a device image is).
+void WriteSideFile(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << std::string(20, '\0') + std::string(8, '\x05');
+}
 
 // Scripted Open and Save dialogs: each call takes the next answer (nothing =
 // cancelled) and records the file name it started with.
@@ -268,8 +283,8 @@ TEST_F(FileCommandsTest, SaveDialogStartsWithTheLastNameInItsNewForm) {
 TEST_F(FileCommandsTest, SaveToOwnPathKeepsTheLockAndDeletesSideFiles) {
     std::string path = WriteProgram("pump.q53");
     OpenWithoutDialog(path);
-    Touch(At("pump.LAD"));
-    Touch(At("pump.ret"));
+    WriteSideFile(At("pump.LAD"));
+    WriteSideFile(At("pump.ret"));
     EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
     EXPECT_FALSE(Exists(At("pump.LAD")));
     EXPECT_FALSE(Exists(At("pump.ret")));
@@ -308,10 +323,10 @@ TEST_F(FileCommandsTest, FailedWriteKeepsTheWorkAndStopsTheCommand) {
     EXPECT_EQ(doc.ProgramTitle, "pump.q53");
     EXPECT_TRUE(doc.ProgramModified);
 
-    // A folder that does not exist: the lock cannot be made.
+    // A folder that does not exist: the lock cannot be made, and says why.
     dialogs.answers.push_back(At("missing/x.q53"));
     EXPECT_EQ(SaveProgram(true, doc), kSaveLockRefused);
-    EXPECT_TRUE(Shown("Can not replace. File already opened!"));
+    EXPECT_TRUE(Shown("Cannot lock " + At("missing/x.q53") + ": No such file or directory"));
     EXPECT_TRUE(doc.ProgramModified);
 }
 
@@ -429,14 +444,19 @@ TEST_F(FileCommandsTest, SideFilesAndReleases) {
         EXPECT_EQ(GetLadFilePath(r.program), r.lad);
         EXPECT_EQ(RetFilePath(r.program), r.ret);
     }
-    EXPECT_EQ(GetLadFilePath(""), JoinPath(DataFolder(), "LAD.LAD"));
+    EXPECT_EQ(GetLadFilePath(""), JoinPath(PrivateFolder(), "LAD.LAD"));
     EXPECT_EQ(LockFilePath("/d/prog.q53"), "/d/prog.q53.temp");
+    // A name that leaves no room for ".temp" has a lock file of its own
+    // within the longest name: two such names alike but for their end have two.
+    const std::string longA = At(std::string(251, 'x') + ".q53"), longB = At(std::string(250, 'x') + "y.q53");
+    EXPECT_EQ(fs::path(LockFilePath(longA)).filename().string().size(), 255u);
+    EXPECT_NE(LockFilePath(longA), LockFilePath(longB));
 
     // Release of the held program deletes its lock file and side files.
     std::string mine = At("mine.q53");
     ASSERT_TRUE(LockProgramFile(mine));
-    Touch(At("mine.LAD"));
-    Touch(At("mine.ret"));
+    WriteSideFile(At("mine.LAD"));
+    WriteSideFile(At("mine.ret"));
     ReleaseProgramFile(mine);
     for (const char* f : {"mine.q53.temp", "mine.LAD", "mine.ret"}) EXPECT_FALSE(Exists(At(f))) << f;
 
@@ -461,14 +481,14 @@ TEST_F(FileCommandsTest, ProgramNamedLikeASideFileIsNotItsOwnSideFile) {
         EXPECT_TRUE(ReadBytes(program) == bytes) << name;
         EXPECT_FALSE(Exists(LockFilePath(program))) << name;
     }
-    EXPECT_EQ(GetLadFilePath(At("image.LAD")), JoinPath(DataFolder(), "LAD.LAD"));
+    EXPECT_EQ(GetLadFilePath(At("image.LAD")), JoinPath(PrivateFolder(), "LAD.LAD"));
 }
 
 TEST_F(FileCommandsTest, OpenReplacesTheProgramAndItsLock) {
     std::string first = WriteProgram("first.q53", 73);
     std::string second = WriteProgram("second.q53", 74);
     OpenWithoutDialog(first);
-    Touch(At("first.LAD"));
+    WriteSideFile(At("first.LAD"));
     events.clear();
 
     dialogs.answers.push_back(second);
@@ -556,8 +576,8 @@ TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
         EXPECT_EQ(titleBar, Bar("example.q53", shared));
         EXPECT_FALSE(Exists(LockFilePath(mine)));  // the previous program is let go
         EXPECT_FALSE(Exists(LockFilePath(shared)));
-        // The device image goes to the data folder, not beside the program.
-        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+        // The device image goes to this copy's private folder, not beside the program.
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(PrivateFolder(), "LAD.LAD"));
 
         // Save asks where; the same folder is refused with the reason.
         doc.Cell(1, 0) = 77;
@@ -575,7 +595,7 @@ TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
         EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
         EXPECT_EQ(doc.ProgramPath, At("copy.q53"));
         EXPECT_TRUE(HoldsProgramLock(At("copy.q53")));
-        EXPECT_NE(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+        EXPECT_NE(GetLadFilePath(doc.ProgramPath), JoinPath(PrivateFolder(), "LAD.LAD"));
         EXPECT_EQ(ReadBytes(shared), bytes);
 
         // Named on the command line: the same, and the application goes on.
@@ -587,7 +607,7 @@ TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
         LoadStartupProgram(doc);
         EXPECT_EQ(doc.ProgramPath, shared);
         EXPECT_EQ(doc.Cell(0, 0), 73);
-        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(DataFolder(), "LAD.LAD"));
+        EXPECT_EQ(GetLadFilePath(doc.ProgramPath), JoinPath(PrivateFolder(), "LAD.LAD"));
     }
     ::chmod(At("shared").c_str(), 0755);
 }
@@ -637,7 +657,7 @@ TEST_F(FileCommandsTest, NewKeepsTheModelAndReleasesTheFile) {
     doc.ModelIndex = 3;
     doc.ExtModulePresent = {1, 1, 0};
     doc.Comments.TimerComments[0] = "t";
-    Touch(At("p.ret"));
+    WriteSideFile(At("p.ret"));
     events.clear();
 
     mnuFileNew_Click(doc);
@@ -900,6 +920,189 @@ TEST_F(FileCommandsTest, SendByMail) {
     mail.pending(MailOutcome::Failed);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
+}
+
+
+// ---- locks that cannot be had ------------------------------------------------
+
+// A lock file that cannot be created for want of room: what a folder out of
+// inodes (ENOSPC) or over its quota (EDQUOT) gives the lock layer.
+template <int Errno>
+int NoRoomForTheLockFile(const char*, int, mode_t) {
+    errno = Errno;
+    return -1;
+}
+
+class LockOutcomesTest : public FileCommandsTest {
+protected:
+    // What the user meets with the program file at path, one line a command:
+    // Open by a drop (from an untitled program), Save of the program then
+    // open, Save As onto saveAs, and the file named on the command line; each
+    // with the messages shown ("nothing told" when none) and what became of
+    // the program.
+    std::string Outcomes(const std::string& path, const std::string& saveAs) {
+        auto told = [this] {
+            std::string texts = Joined(messages.Texts());
+            messages.shown.clear();
+            return texts.empty() ? std::string("nothing told") : texts;
+        };
+        DropPendingLock();
+        DropHeldLock();
+        FileCommands() = FileCommandState{};
+        NewProgram(doc);
+        doc.Cell(0, 0) = 90;
+        doc.ProgramModified = false;
+        messages.shown.clear();
+
+        OpenWithoutDialog(path);
+        const bool opened = doc.ProgramPath == path && doc.Cell(0, 0) == 73;
+        std::string out = "open: " + told() + (opened ? ", opened" : doc.Cell(0, 0) == 90 ? ", kept" : ", lost");
+        if (opened) {
+            LockHolder other(path);
+            out += other.locked ? ", not guarded" : ", guarded";
+            doc.Cell(1, 0) = 77;
+            doc.ProgramModified = true;
+            const bool saved = SaveProgram(false, doc) == kSaveDone;
+            ProgramModel back;
+            out += "\nsave: " + told() + (saved && LoadProgramFile(back, path) && back.Cell(1, 0) == 77 ? ", saved" : ", not saved");
+        }
+        doc.ProgramModified = true;
+        dialogs.answers.push_back(saveAs);
+        const bool savedAs = SaveProgram(true, doc) == kSaveDone && doc.ProgramPath == saveAs;
+        out += "\nsave as: " + told() + (savedAs ? ", saved" : ", refused");
+
+        DropPendingLock();
+        DropHeldLock();
+        FileCommands() = FileCommandState{};
+        const bool goesOn = OpenFileFromCommandLine(path);
+        if (goesOn) LoadStartupProgram(doc);
+        out += "\ncommand line: " + told() + (!goesOn ? ", ended" : doc.ProgramPath == path ? ", opened" : ", untitled");
+        DropHeldLock();
+        return out;
+    }
+
+    static std::string CannotLock(const std::string& path, int err) {
+        return "Cannot lock " + path + ": " + std::strerror(err);
+    }
+    // What a lock file that cannot be created for want of room gives.
+    static std::string NoRoom(const std::string& path, const std::string& saveAs, int err) {
+        return "open: " + CannotLock(path, err) + ", kept\nsave as: " + CannotLock(saveAs, err) +
+               ", refused\ncommand line: " + CannotLock(path, err) + ", untitled";
+    }
+};
+
+// Only a lock that another copy holds is "already opened". Names of 251 to 255
+// bytes, which leave no room for the lock file's ".temp", open and save as a
+// name of 250 bytes does, and another copy still finds them locked; a lock
+// file that cannot be created is told as what it is.
+TEST_F(LockOutcomesTest, OnlyALockAnotherCopyHoldsIsAlreadyOpened) {
+    const std::string opens =
+        "open: nothing told, opened, guarded\nsave: nothing told, saved\nsave as: nothing told, saved\n"
+        "command line: nothing told, opened";
+    struct Case {
+        std::string what, path, saveAs, expected;
+        LockFileOpen open = nullptr;  // a lock layer that cannot create the lock file
+        bool heldByAnother = false;
+    };
+    auto named = [this](std::size_t bytes, char fill) { return At(std::string(bytes - 4, fill) + ".q53"); };
+    const std::string held = At("held.q53");
+    const std::vector<Case> cases = {
+        {"name of 250 bytes", named(250, 'a'), named(250, 'b'), opens},
+        {"name of 251 bytes", named(251, 'a'), named(251, 'b'), opens},
+        {"name of 255 bytes", named(255, 'a'), named(255, 'b'), opens},
+        {"no free inodes", At("full.q53"), At("new.q53"), NoRoom(At("full.q53"), At("new.q53"), ENOSPC),
+         &NoRoomForTheLockFile<ENOSPC>},
+        {"quota exceeded", At("quota.q53"), At("new.q53"), NoRoom(At("quota.q53"), At("new.q53"), EDQUOT),
+         &NoRoomForTheLockFile<EDQUOT>},
+        {"another copy holds it", held, held,
+         "open: File already Opened!, kept\nsave as: Can not replace. File already opened!, refused\n"
+         "command line: File already Opened!, ended",
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProgram(c.path.substr(dir.size() + 1), 73);
+        std::optional<LockHolder> other;
+        if (c.heldByAnother) {
+            other.emplace(c.path);
+            ASSERT_TRUE(other->locked);
+        }
+        const LockFileOpen realOpen = LockFileOpenFunction();
+        if (c.open) LockFileOpenFunction() = c.open;
+        const std::string outcomes = Outcomes(c.path, c.saveAs);
+        LockFileOpenFunction() = realOpen;
+        EXPECT_EQ(outcomes, c.expected);
+        EXPECT_FALSE(Exists(c.saveAs) && c.open) << "a file saved where its lock could not be made";
+    }
+}
+
+// The same on a real folder without free inodes: a small file system of its
+// own (tmpfs), mounted in a mount namespace of a child process, so that it
+// goes away with the child. Skipped where the tests may not mount.
+TEST_F(LockOutcomesTest, AFolderWithoutFreeInodesIsToldAsSuch) {
+    const std::string full = At("full");
+    fs::create_directories(full);
+    const std::string path = JoinPath(full, "plant.q53"), saveAs = JoinPath(full, "new.q53");
+    const auto result = testing::RunInChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=1m,nr_inodes=16") != 0)
+            return std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+        ProgramModel p;
+        p.Cell(0, 0) = 73;
+        p.Cell(0, 1) = 210;
+        if (!SaveProgramFile(p, path)) return "the program could not be written";
+        // Every inode left taken.
+        for (int i = 0;; ++i) {
+            const int fd = ::open(JoinPath(full, "f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno != ENOSPC) return std::string("filling the inodes: ") + std::strerror(errno);
+                break;
+            }
+            ::close(fd);
+        }
+        return Outcomes(path, saveAs);
+    }, 30);
+    ASSERT_TRUE(result) << "the child ended";
+    if (result->rfind("skip: ", 0) == 0) GTEST_SKIP() << result->substr(6);
+    EXPECT_EQ(*result, NoRoom(path, saveAs, ENOSPC));
+}
+
+// Save As onto a symbolic link to a named pipe or a device node: the writer
+// refuses a file that is there and is not a regular file, says so and
+// changes nothing: the node stays as it was, no lock file is left beside it,
+// the program stays modified under its own name and lock.
+TEST_F(FileCommandsTest, SaveAsOntoALinkToAPipeOrADeviceChangesNothing) {
+    ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+    std::vector<std::string> nodes = {"fifo"};
+    // A device node of the test's own with the numbers of the null device
+    // (only root may make one).
+    if (::mknod(At("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) nodes.push_back("null");
+    const std::string current = WriteProgram("current.q53", 73);
+    OpenWithoutDialog(current);
+    for (const std::string& node : nodes) {
+        SCOPED_TRACE(node);
+        struct stat before {};
+        ASSERT_EQ(::stat(At(node).c_str(), &before), 0);
+        const std::string link = At(node + ".q53");
+        fs::create_symlink(At(node), link);
+        doc.Cell(2, 0) = 77;
+        doc.ProgramModified = true;
+        messages.shown.clear();
+        dialogs.answers.push_back(link);
+        EXPECT_EQ(SaveProgram(true, doc), kSaveWriteFailed);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cannot write " + link + ": Not a regular file"});
+        struct stat after {};
+        ASSERT_EQ(::stat(At(node).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(Exists(At(node + ".temp")));
+        EXPECT_EQ(doc.ProgramPath, current);
+        EXPECT_TRUE(doc.ProgramModified);
+        EXPECT_TRUE(HoldsProgramLock(current));
+    }
 }
 
 }  // namespace

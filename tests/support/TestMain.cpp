@@ -1,6 +1,8 @@
 // Common main of the test binaries: a QApplication on the offscreen platform
 // (so window tests can run), with a private data folder and per-user settings
-// folder for the run.
+// folder for the run. A test that runs its binary once more as a second copy
+// of the program names its own folder in TALERON_TEST_DATA_DIR: the two copies
+// then share it, as two copies of one user share theirs.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -25,8 +27,10 @@ int main(int argc, char* argv[]) {
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
 #endif
-    setenv("TALERON_DATA_DIR", dataDir.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", dataDir.path().toLocal8Bit().constData(), 1);
+    const char* shared = std::getenv("TALERON_TEST_DATA_DIR");
+    const std::string data = shared && *shared ? std::string(shared) : dataDir.path().toStdString();
+    setenv("TALERON_DATA_DIR", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", data.c_str(), 1);
     taleron::ResetAppPathsForTesting();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -970,17 +969,17 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     if (!Simulation().RunMode) {
         DeviceImage image;
         std::string error;
-        if (!ReadDeviceImageFile(ImagePath, image, error)) {
+        if (ReadDeviceImageFile(ImagePath, image, error)) {
+            TakeDeviceImage(image, written_, doc);
+            Hooks().UpdateModuleButtons();
+            TheEditorView().RefreshLadderViewWithChecks();
+        } else {
             // The program stays as it was rather than being replaced by a
-            // damaged or missing image.
+            // damaged or missing image; the image goes all the same.
             ShowMessage(error, MsgButtons::OK, MsgIcon::Critical, kAppTitle);
-            return;
         }
-        TakeDeviceImage(image, written_, doc);
-        Hooks().UpdateModuleButtons();
-        TheEditorView().RefreshLadderViewWithChecks();
     }
-    if (!doc.ProgramPath.empty()) QFile::remove(QString::fromStdString(ImagePath));
+    if (!doc.ProgramPath.empty()) DeleteDeviceImage(ImagePath);
 }
 
 std::function<void(int)>& DeviceSimulatorPause() {
