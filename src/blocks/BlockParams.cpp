@@ -265,7 +265,10 @@ bool BlockFieldInRange(const BlockParams& p, BlockKind kind, int block, int fiel
             // The tens of the second part (seconds or minutes) of MM:SS and HH:MM.
             const int preset = field <= 6 ? 1 : 2;
             const bool tensOfSecondPart = field == 5 || field == 9;
-            return v <= 9 && !(tensOfSecondPart && TimerUnitNibble(p, block, preset) != 0 && v > 5);
+            if (v > 9 || (tensOfSecondPart && TimerUnitNibble(p, block, preset) != 0 && v > 5)) return false;
+            // The OFF time of a two-preset mode is never stored below 0.1 s or 00:01.
+            return !(preset == 2 && TimerModeHasTwoPresets(TimerMode(p, block)) &&
+                     TimerPreset(p, block, 2).d == PresetDigits{}.d);
         }
         return true;
     case BlockKind::Counter:

@@ -40,6 +40,16 @@ bool NumberFitsCode(int code, int number) {
 
 void CheckDamagedData(const ProgramModel& doc, ProgramErrorList& list) {
     RuleContext r{doc, list};
+    // The model line. A model outside the four switches every model rule off
+    // (and the PC simulation's analog comparators with them); a module flag
+    // other than 0 and 1 counts as present for the checks and the transfer,
+    // as absent in the model and Embedded Data dialogs.
+    if (doc.ModelIndex < 0 || doc.ModelIndex >= kModelCount) r.Damaged(rules::kDamagedModelText);
+    for (int m = 0; m < 3; ++m) {
+        const int flag = doc.ExtModulePresent[static_cast<std::size_t>(m)];
+        if (flag != 0 && flag != 1)
+            r.Damaged(rules::kDamagedModuleText, -1, kLocationNone, 0, std::string(1, char('A' + m)));
+    }
     for (int l = 0; l < kLadderLines; ++l) {
         for (int c = 0; c < 3; ++c) {
             const int code = r.Code(l, c);

@@ -90,6 +90,26 @@ int FieldWidth(const std::array<uint8_t, kSoftTextChars>& message, int i) {
     }
 }
 
+// Whether a line of the message holds a control character outside its
+// fields, walking each line as the readers do. A field is taken up to its
+// line's end; what follows a marker of no kind is left to the layout row.
+bool HasControlCharacter(const std::array<uint8_t, kSoftTextChars>& message) {
+    for (int line = 0; line < 3; ++line) {
+        const int end = 12 * line + 12;
+        for (int i = 12 * line; i < end;) {
+            const uint8_t b = message[i];
+            if (b == kFieldMarker) {
+                const int width = i + 3 < kSoftTextChars ? FieldWidth(message, i) : 0;
+                i = width > 0 ? i + width : end;
+                continue;
+            }
+            if (b != 0 && (b < kBlank || b == 127)) return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
@@ -178,6 +198,13 @@ void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
             }
         }
     }
+
+    // D: a control character outside the fields (damaged data): the soft
+    // text editor types none, and the Device Screen and the device's display
+    // show it differently. 0 is a cell of a message never opened.
+    for (int m = 0; m < kSoftTextMessages; ++m)
+        if (HasControlCharacter(texts[m]))
+            r.Damaged(rules::kDamagedTextText, -1, kLocationNone, 0, Num(m + 1));
 }
 
 void CheckExtensionModules(const ProgramModel& doc, ProgramErrorList& list) {

@@ -23,6 +23,8 @@ inline constexpr int kDamagedProgramText = 4332;  // a run that could not be com
 inline constexpr int kDamagedElementCodeText = 4333;  // a code of no element family
 inline constexpr int kDamagedCoilKindText = 4334;     // a coil kind that is no kind
 inline constexpr int kDamagedCoilPairingText = 4335;  // a coil kind the element takes no coil of
+inline constexpr int kDamagedModelText = 4336;        // a model outside the four
+inline constexpr int kDamagedModuleText = 4337;       // a module flag other than 0 and 1; its letter follows
 // Block parameters no dialog writes; the block's number follows the text.
 inline constexpr int kDamagedTimerText = 4360;
 inline constexpr int kDamagedClockDayText = 4361;  // a weekday beyond Sunday
@@ -30,6 +32,8 @@ inline constexpr int kDamagedCounterText = 4362;
 inline constexpr int kDamagedClockTimeText = 4363;  // an hour above 23 or a minute above 59
 inline constexpr int kDamagedAnalogText = 4364;
 inline constexpr int kDamagedCompareText = 4365;
+// A control character outside the fields of a message; its number follows.
+inline constexpr int kDamagedTextText = 4366;
 
 struct RuleContext {
     const ProgramModel& doc;

@@ -166,6 +166,9 @@ std::string CommentBoxText(std::string_view text);
 inline constexpr int kFooterEntries = 9;
 inline constexpr const char* kUntitledTitle = "Untitled.q53";
 
+// The models 0..3: AC with display, DC with display, AC LED, DC LED.
+inline constexpr int kModelCount = 4;
+
 // Everything the program file carries, plus the document state kept beside it.
 struct ProgramModel {
     int16_t ModelIndex = 1;  // 0 AC display, 1 DC display, 2 AC LED, 3 DC LED

@@ -23,6 +23,7 @@ const std::string kLink = "Damaged data: connection value outside its range";
 const std::string kCode = "Damaged data: element code outside its range";
 const std::string kKind = "Damaged data: coil kind outside its range";
 const std::string kPairing = "Damaged data: coil kind not allowed for this element";
+const std::string kModule = "Damaged setting of Extension Module ";
 const std::string kGate =
     "Few errors have been noticed while compiling the program. Please verify the program before proceeding.";
 
@@ -188,6 +189,15 @@ LadderBuilder EveryBlock() {
     b.Rung(8, 'P', 1, kCoilNormal, 'M', 2);
     SetCompareConstant(p, 0, 0, 99999);
     SetCompareOperator(p, 0, 5);
+    // Message X1 with a field of every kind, as the soft text editor stores
+    // it: "T1" and the set point of T1, the count of C1, V1 and the time.
+    b.Rung(12, 'I', 6, kCoilNormal, 'X', 1);
+    b.Text(1, 0, {'T', '1', 32, 96, 1, 1, 0, 32, 32, 32, 32, 32});
+    b.Text(1, 12, {96, 2, 1, 1, 32, 32, 'C', '1', 32, 32, 32, 32});
+    b.Text(1, 24, {96, 4, 1, 32, 32, 96, 7, 32, 1, 32, 32, 32});
+    // X2, no coil, holds the date; X3 was never opened in the editor (zeros).
+    b.Text(2, 0, {96, 7, 32, 0, 32, 32, 32, 32});
+    b.doc.Ladder.SoftText[2].fill(0);
     MarkUsedBlocks(b.doc.Ladder);
     return b;
 }
@@ -207,6 +217,8 @@ TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
     const std::string clockRow = "--|--|Damaged time data in Block of CLOCK - 1";
     const std::string analogRow = "--|--|Damaged parameters in Analog Function A1";
     const std::string compareRow = "--|--|Damaged parameters in Compare Counter P1";
+    const std::string modelRow = "--|--|Damaged data: model outside its range";
+    const std::string textRow = "--|--|Damaged characters in Soft Text Message X";
     struct Case {
         const char* name;
         std::function<void(LadderBuilder&)> damage;
@@ -265,6 +277,31 @@ TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
         {"compare operator 15 with the constant bit", setField(BlockKind::Compare, 0, 0xF9), {compareRow}},
         {"compare operator 6", setField(BlockKind::Compare, 0, 0x69), {compareRow}},
         {"compare constant digit 10", setField(BlockKind::Compare, 1, 10), {compareRow}},
+        // The OFF time of a two-preset mode is at least 0.1 s or 00:01.
+        {"preset 2 of 0000 in mode D",
+         [](LadderBuilder& b) { SetTimerPreset(b.doc.Ladder.Blocks, 0, 2, {{0, 0, 0, 0}}); }, {timerRow}},
+        {"preset 2 of 000.0 in mode G",
+         [](LadderBuilder& b) {
+             BlockParams& p = b.doc.Ladder.Blocks;
+             SetTimerMode(p, 0, 6);
+             SetTimerUnits(p, 0, TimeUnit::Seconds, TimeUnit::Seconds, true);
+             SetTimerPreset(p, 0, 2, {{0, 0, 0, 0}});
+         },
+         {timerRow}},
+        // The model line: a model outside the four switches every model rule
+        // off; a module flag other than 0 and 1 counts as present for the
+        // checks and the transfer, as absent in the dialogs.
+        {"model 9", [](LadderBuilder& b) { b.doc.ModelIndex = 9; }, {modelRow}},
+        {"model -1", [](LadderBuilder& b) { b.doc.ModelIndex = -1; }, {modelRow}},
+        {"module flag 5 for A", [](LadderBuilder& b) { b.doc.ExtModulePresent[0] = 5; }, {"--|--|" + kModule + "A"}},
+        {"module flag -1 for C", [](LadderBuilder& b) { b.doc.ExtModulePresent[2] = -1; }, {"--|--|" + kModule + "C"}},
+        // Control bytes outside the fields of a message: the soft text editor
+        // writes none, the PC and the device show them differently.
+        {"byte 1 in a message", [](LadderBuilder& b) { b.Text(1, 2, {1}); }, {textRow + "1"}},
+        {"byte 31 after a field", [](LadderBuilder& b) { b.Text(1, 8, {31}); }, {textRow + "1"}},
+        {"byte 9 after the date of a message with no coil", [](LadderBuilder& b) { b.Text(2, 11, {9}); },
+         {textRow + "2"}},
+        {"byte 127 in a message never opened", [](LadderBuilder& b) { b.Text(3, 35, {127}); }, {textRow + "3"}},
     };
     for (const auto& c : cases) {
         LadderBuilder b = EveryBlock();
@@ -283,26 +320,31 @@ TEST_F(DamagedProgramTest, EachValueNoEditWritesGetsItsRowAndIsBlocked) {
     }
 }
 
-// The new rows in Portuguese and Polish: a contact code, a coil kind, a
-// pairing and each block kind.
+// The new rows in Portuguese and Polish: the model, a module flag, a contact
+// code, a coil kind, a pairing, each block kind and a message.
 TEST_F(DamagedProgramTest, TheRowsOfCodesCoilsAndBlocksSpeakTheLanguage) {
     struct Case {
         int16_t offset;
         Rows rows;
     } cases[] = {
         {900,
-         {"002|Bobina|Dados danificados: tipo de bobina não permitido para este elemento",
+         {"--|--|Dados danificados: modelo fora da faixa",
+          "--|--|Configuração danificada do Módulo de Extensão B",
+          "002|Bobina|Dados danificados: tipo de bobina não permitido para este elemento",
           "009|Contato - 1|Dados danificados: código do elemento fora da faixa",
           "010|Bobina|Dados danificados: tipo de bobina fora da faixa",
           "--|--|Parâmetros danificados no Temporizador T1", "--|--|Parâmetros danificados no Contador C1",
+          "--|--|Caracteres danificados na Mensagem de Texto X1",
           "--|--|Dados de horário danificados no Bloco de CLOCK - 1",
           "--|--|Parâmetros danificados no Comparador de contadores P1",
           "--|--|Parâmetros danificados na Função Analógica A1"}},
         {1800,
-         {"002|Coil|Uszkodzone dane: rodzaj cewki niedozwolony dla tego elementu",
+         {"--|--|Uszkodzone dane: model poza zakresem", "--|--|Uszkodzone ustawienie modułu rozszerzeń B",
+          "002|Coil|Uszkodzone dane: rodzaj cewki niedozwolony dla tego elementu",
           "009|Contact - 1|Uszkodzone dane: kod elementu poza zakresem",
           "010|Coil|Uszkodzone dane: rodzaj cewki poza zakresem", "--|--|Uszkodzone parametry w czasomierzu T1",
-          "--|--|Uszkodzone parametry w liczniku C1", "--|--|Uszkodzone dane czasu w bloku CLOCK - 1",
+          "--|--|Uszkodzone parametry w liczniku C1", "--|--|Uszkodzone znaki w komunikacie tekstowym X1",
+          "--|--|Uszkodzone dane czasu w bloku CLOCK - 1",
           "--|--|Uszkodzone parametry w komparatorze liczników P1",
           "--|--|Uszkodzone parametry w funkcji analogowej A1"}},
     };
@@ -319,6 +361,9 @@ TEST_F(DamagedProgramTest, TheRowsOfCodesCoilsAndBlocksSpeakTheLanguage) {
         p.ClockParams[0][3] = 24;
         p.CompareParams[0][0] = 0x79;
         p.AnalogParams[0][4] = 6;
+        b.doc.ModelIndex = 9;
+        b.doc.ExtModulePresent[1] = 5;
+        b.Text(1, 2, {1});
         ProgramErrorList list;
         RunProgramChecks(b.doc, list);
         EXPECT_EQ(RowsOf(list), c.rows) << c.offset;
@@ -424,6 +469,57 @@ TEST_F(DamagedProgramTest, NoValueTheEditorOrADialogWritesIsDamaged) {
         });
     }
     blocks("compare block never set", [&](BlockParams& p) { ResetBlock(p, BlockKind::Compare, 0); });
+    // The OFF time of the two-preset modes at its least, 0.1 s or 00:01.
+    for (int mode = 3; mode <= 6; ++mode)
+        for (int u2 = 0; u2 <= 2; ++u2)
+            blocks("timer preset 2 at its least", [&](BlockParams& p) {
+                SetTimerMode(p, 0, mode);
+                SetTimerUnits(p, 0, TimeUnit::Seconds, TimeUnit(u2), true);
+                SetTimerPreset(p, 0, 2, {{0, 0, 0, 1}});
+            });
+
+    // Every model with every choice of modules the model dialog makes.
+    for (int16_t model = 0; model <= 3; ++model)
+        for (int modules = 0; modules < 8; ++modules) {
+            LadderBuilder b = EveryBlock();
+            b.doc.ModelIndex = model;
+            for (int m = 0; m < 3; ++m) b.doc.ExtModulePresent[std::size_t(m)] = int16_t((modules >> m) & 1);
+            EXPECT_EQ(damagedRows(b.doc), Rows{}) << model << " " << modules;
+        }
+
+    // Every character the soft text editor types (the printable codes but the
+    // field marker, in either code page), in every cell outside the fields.
+    std::vector<int> typed;
+    for (int code = 32; code < 127; ++code)
+        if (code != 96) typed.push_back(code);
+    for (std::size_t first = 0; first < typed.size(); first += 12) {
+        LadderBuilder b = EveryBlock();
+        for (int m = 4; m <= 16; ++m)
+            for (int cell = 0; cell < kSoftTextChars; ++cell)
+                b.Text(m, cell, {typed[(first + std::size_t(m + cell)) % typed.size()]});
+        EXPECT_EQ(damagedRows(b.doc), Rows{}) << first;
+    }
+    // Every field the Embedded Data dialog inserts, at the start and the end
+    // of a line, between characters.
+    struct Field {
+        std::vector<int> bytes;
+    };
+    std::vector<Field> fields;
+    for (int n = 1; n <= 16; ++n)
+        for (int option = 0; option <= 2; ++option) fields.push_back({{96, 1, n, option, 32}});
+    for (int n = 1; n <= 16; ++n)
+        for (int option = 0; option <= 1; ++option) fields.push_back({{96, 2, n, option, 32, 32}});
+    for (int n = 1; n <= 8; ++n) fields.push_back({{96, 4, n, 32, 32}});
+    fields.push_back({{96, 7, 32, 0, 32, 32, 32, 32}});
+    fields.push_back({{96, 7, 32, 1, 32}});
+    for (const Field& f : fields) {
+        LadderBuilder b = EveryBlock();
+        const int width = int(f.bytes.size());
+        b.Text(4, 0, f.bytes).Text(4, width, {'!'});
+        b.Text(4, 24 - width, f.bytes).Text(4, 23 - width, {'~'});
+        b.Text(4, 24, {'0'}).Text(4, 25, f.bytes);
+        EXPECT_EQ(damagedRows(b.doc), Rows{}) << f.bytes[1] << " " << f.bytes[2] << " " << f.bytes[3];
+    }
 }
 
 }  // namespace
