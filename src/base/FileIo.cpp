@@ -103,7 +103,7 @@ void RemoveLeftoverTemporaries(const std::string& folder, const std::string& nam
 
 }  // namespace
 
-std::string UnableToOpenFileText(const std::string& path) { return ResText(4226) + path; }
+std::string UnableToOpenFileText(const std::string& path) { return ResText(4226) + "\r\n" + path; }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::size_t maxSize) {
     bytes.clear();
