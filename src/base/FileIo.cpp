@@ -127,7 +127,7 @@ bool CheckWriteTarget(const std::string& path, std::string& error) {
     return ::stat(path.c_str(), &st) != 0 || Replaceable(st, path, error);
 }
 
-std::string UnableToOpenFileText(const std::string& path) { return ResText(4226) + path; }
+std::string UnableToOpenFileText(const std::string& path) { return ResText(4226) + "\r\n" + path; }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::size_t maxSize) {
     bytes.clear();

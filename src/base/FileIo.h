@@ -13,7 +13,7 @@ namespace taleron {
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
 std::string FolderOf(const std::string& path);
 
-// "Unable to open file." followed directly by the path.
+// "Unable to open file." with the path on the line below it.
 std::string UnableToOpenFileText(const std::string& path);
 
 // No file this program reads is larger than this; readers of a format with a

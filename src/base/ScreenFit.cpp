@@ -61,6 +61,7 @@ FitBound TextBound(const FitWindow& window) {
         if (!HasPlace(c.kind) || c.kind == FitKind::Line) continue;
         if (c.needWidth > 0) b.x = std::min(b.x, c.rect.width / c.needWidth);
         if (c.needHeight > 0 && c.kind != FitKind::ComboBox) b.y = std::min(b.y, c.rect.height / c.needHeight);
+        if (c.needTop > 0) b.y = std::min(b.y, c.rect.top / c.needTop);
     }
     return {std::max(1.0, b.x), std::max(1.0, b.y)};
 }

@@ -52,6 +52,9 @@ struct FitControl {
     // width and height never shrink below it.
     double needWidth = 0;
     double needHeight = 0;
+    // The room a control needs above it within its container (a frame's
+    // title, for the controls in the frame): its top never comes nearer.
+    double needTop = 0;
 };
 
 struct FitWindow {

@@ -36,7 +36,7 @@ constexpr ParamColumn kClockColumns[] = {
 };
 // The compare grid carries the analog grid's headers.
 constexpr ParamColumn kCompareColumns[] = {
-    {0, "", 12},           {4153, "F1", 6},          {4154, "Op", 6},      {4155, "F2", 13},
+    {0, "", 12},           {4153, "F1", 6},          {4154, "Op", 6},      {4155, "F2", 13, "Abs.Value"},
     {4156, "Current F1", 1}, {4157, "Current F2", 2}, {4158, "Output", 4}, {4159, "Locked", 5},
     {4160, "Comments", 72},
 };

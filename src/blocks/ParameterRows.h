@@ -29,6 +29,7 @@ struct ParamColumn {
     int headerId;
     const char* english;
     int blanks;
+    const char* widest = nullptr;  // a fixed text of the column wider than its header with its blanks
 };
 std::span<const ParamColumn> ParamColumns(ParamTab tab);
 

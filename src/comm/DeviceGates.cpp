@@ -15,6 +15,32 @@ bool PortUsable(ModbusLink& link, const GateServices& s) {
     return CheckCommPort(link.Settings(), link.Port(), nullptr);
 }
 
+// The settings exchange without a message of its own for a block the read
+// could not take (the link has shown its messages; a fault it noted stays in
+// its state for the caller to tell).
+bool ExchangeSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
+    s.SetBusyPointer(true);
+    bool result = false;
+    if (PortUsable(link, s)) {
+        if (link.OpenCommPort()) {
+            link.AbortFlag() = false;
+            const bool swap = link.Settings().BigEndian;
+            if (read) {
+                if (ReadDeviceSettingsBlock(link, block)) {
+                    SwapSettingsPassword(block, swap);
+                    result = true;
+                }
+            } else {
+                SwapSettingsPassword(block, swap);
+                result = WriteDeviceSettingsBlock(link, block);
+            }
+        }
+        link.CloseCommPort();
+    }
+    s.SetBusyPointer(false);
+    return result;
+}
+
 }  // namespace
 
 GateServices& DeviceGateServices() {
@@ -43,24 +69,33 @@ bool ConfirmLeaveRunMode() {
            MsgResult::No;
 }
 
-bool VerifyDevicePassword(ModbusLink& link, const GateServices& s) {
+PasswordOutcome CheckDevicePassword(ModbusLink& link, const GateServices& s) {
     DeviceSettingsBlock block;
-    if (!ExchangeDeviceSettings(link, block, true, s)) return false;
-    bool result = true;
+    if (!ExchangeSettings(link, block, true, s)) {
+        ForgetSettingsPassword(block);
+        return PasswordOutcome::SettingsUnread;
+    }
+    PasswordOutcome result = PasswordOutcome::Passed;
     if (block.Flags & kPasswordOnFlag) {
         int16_t entered = -1;
         const bool accepted = s.AskPassword(entered);
         if (!accepted) {
-            result = false;
+            result = PasswordOutcome::Refused;
         } else if (entered != block.Password) {
             Warn(ResText(4256));
-            result = false;
+            result = PasswordOutcome::Refused;
         }
         entered = -1;
     }
     // The password is kept no longer than the check needs it.
     ForgetSettingsPassword(block);
     return result;
+}
+
+bool VerifyDevicePassword(ModbusLink& link, const GateServices& s) {
+    const PasswordOutcome result = CheckDevicePassword(link, s);
+    if (result == PasswordOutcome::SettingsUnread) ShowReplyFault(link.State(), kNothingChangedText);
+    return result == PasswordOutcome::Passed;
 }
 
 bool VerifyDevicePassword() { return VerifyDevicePassword(DeviceLink(), DeviceGateServices()); }
@@ -122,28 +157,9 @@ bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc) {
 bool CheckDeviceExtensionModules() { return CheckDeviceExtensionModules(DeviceLink(), Program()); }
 
 bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
-    s.SetBusyPointer(true);
-    bool result = false;
-    if (PortUsable(link, s)) {
-        if (link.OpenCommPort()) {
-            link.AbortFlag() = false;
-            const bool swap = link.Settings().BigEndian;
-            if (read) {
-                if (ReadDeviceSettingsBlock(link, block)) {
-                    SwapSettingsPassword(block, swap);
-                    result = true;
-                } else {
-                    // A settings block the read could not take has no message yet.
-                    ShowReplyFault(link.State(), kNothingChangedText);
-                }
-            } else {
-                SwapSettingsPassword(block, swap);
-                result = WriteDeviceSettingsBlock(link, block);
-            }
-        }
-        link.CloseCommPort();
-    }
-    s.SetBusyPointer(false);
+    const bool result = ExchangeSettings(link, block, read, s);
+    // A settings block the read could not take has no message yet.
+    if (!result && read) ShowReplyFault(link.State(), kNothingChangedText);
     return result;
 }
 

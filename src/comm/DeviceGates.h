@@ -53,9 +53,16 @@ bool PasswordEntryValue(const std::string& text, int16_t& value);
 // Yes/No question: the device leaves run mode. True unless the user answers No.
 bool ConfirmLeaveRunMode();
 
-// True when the device has no password or the right one was typed; false when
-// the settings block could not be read, the dialog was cancelled or the
-// password was wrong.
+// How the password check ended: passed (no password, or the right one typed),
+// refused by the user's entry (the dialog cancelled, or a wrong password after
+// its message), or ended because the settings block could not be read (after
+// the link's messages; a fault it noted is left in the link's state for the
+// caller's own failure message). Nothing on the device is changed either way.
+enum class PasswordOutcome { Passed, Refused, SettingsUnread };
+PasswordOutcome CheckDevicePassword(ModbusLink& link, const GateServices& s);
+
+// True when the check passed. A settings block the read could not take is
+// told (what the device answered wrongly, and that nothing changed).
 bool VerifyDevicePassword(ModbusLink& link, const GateServices& s);
 bool VerifyDevicePassword();
 

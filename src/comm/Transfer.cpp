@@ -101,9 +101,13 @@ bool FirmwareRefused(TransferContext& t, uint8_t result, DeviceTouched touched) 
 }
 
 // The gates before the device is touched, started again whenever the
-// communication-error dialog's Try Again asks for it. False: the sequence ends.
+// communication-error dialog's Try Again asks for it. Refused: a gate ended
+// the sequence and has said why (or the user chose to end it); Failed: the
+// password check could not read the device's settings, and the sequence ends
+// in its failure, nothing on the device changed.
 enum class Direction { Download, Upload };
-bool PassGates(TransferContext& t, Direction dir) {
+enum class Gates { Passed, Refused, Failed };
+Gates PassGates(TransferContext& t, Direction dir) {
     LinkState& st = t.link.State();
     for (;;) {
         st.InvalidReply = false;
@@ -112,25 +116,30 @@ bool PassGates(TransferContext& t, Direction dir) {
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.ShowBar(false);
-            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return false;
+            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return Gates::Refused;
             t.link.AbortFlag() = false;
         } else {
             TheEditorView().RememberSelectedCell();
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.EnableTransferButtons(false);
-            if (!PortUsable(t)) return false;
+            if (!PortUsable(t)) return Gates::Refused;
             t.link.AbortFlag() = false;
-            if (!ConfirmLeaveRunMode()) return false;
+            if (!ConfirmLeaveRunMode()) return Gates::Refused;
         }
         t.view.SetBusyPointer(true);
         const ProbeOutcome outcome = Probe(t);
         if (outcome == ProbeOutcome::StartAgain) continue;
         if (outcome == ProbeOutcome::End) {
             t.view.SetBusyPointer(false);
-            return false;
+            return Gates::Refused;
         }
-        return VerifyDevicePassword(t.link, t.gates);
+        switch (CheckDevicePassword(t.link, t.gates)) {
+        case PasswordOutcome::Passed: return Gates::Passed;
+        case PasswordOutcome::Refused: return Gates::Refused;
+        case PasswordOutcome::SettingsUnread: return Gates::Failed;
+        }
+        return Gates::Failed;
     }
 }
 
@@ -143,7 +152,9 @@ bool EndSteps(TransferContext& t) {
 }
 
 bool DownloadSteps(TransferContext& t, DeviceTouched& touched) {
-    if (!PassGates(t, Direction::Download)) return EndSteps(t);
+    const Gates gates = PassGates(t, Direction::Download);
+    if (gates == Gates::Failed) return FailureExit(t, 4299, touched);
+    if (gates == Gates::Refused) return EndSteps(t);
     t.view.SetBarValue(0);
     if (!StopDevice(t.link, t.gates)) return FailureExit(t, 4299, touched = DeviceTouched::StopUncertain);
     touched = DeviceTouched::Stopped;
@@ -202,7 +213,9 @@ bool DownloadSteps(TransferContext& t, DeviceTouched& touched) {
 }
 
 bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
-    if (!PassGates(t, Direction::Upload)) return EndSteps(t);
+    const Gates gates = PassGates(t, Direction::Upload);
+    if (gates == Gates::Failed) return FailureExit(t, 4307, touched);
+    if (gates == Gates::Refused) return EndSteps(t);
     if (!StopDevice(t.link, t.gates)) return FailureExit(t, 4307, touched = DeviceTouched::StopUncertain);
     touched = DeviceTouched::Stopped;
 

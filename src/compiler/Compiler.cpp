@@ -646,10 +646,10 @@ bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net) {
 bool CompileProgram() { return CompileProgram(Program().Ladder.LadderCells, Network()); }
 
 bool CompileAndVerify(const LadderCellArray& cells, CompiledNetwork& net, const ProgramErrorList& errors) {
-    const bool compiled = CompileProgram(cells, net);
-    // A failed compile has shown its own message; the request to verify the
-    // program follows only when the error list has something to show.
-    if (!errors.HasErrorRow()) return !compiled;
+    // The compile runs whatever the list holds; a pass that failed has shown
+    // its own message, and the request to verify the program follows it.
+    const bool failed = !CompileProgram(cells, net) || errors.HasErrorRow();
+    if (!failed) return false;
     ShowMessage(ResText(4257) + ResText(4258), MsgButtons::OK, MsgIcon::Information);
     return true;
 }

@@ -81,9 +81,8 @@ bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net);
 bool CompileProgram();  // the program document into Network()
 
 // Compiles, then looks for error rows in the list. True (the operation must
-// not go on) when the compile failed or a row is an error. An error row adds
-// the request to verify the program (4257 4258) to what the compile showed; a
-// failed compile with an empty list has said all there is.
+// not go on) when the compile failed or a row is an error, after one message
+// asking to verify the program (4257 4258), which follows the failed pass's own.
 bool CompileAndVerify(const LadderCellArray& cells, CompiledNetwork& net, const ProgramErrorList& errors);
 bool CompileAndVerify();
 

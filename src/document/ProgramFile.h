@@ -53,8 +53,8 @@ bool SaveProgramFile(const ProgramModel& doc, const std::string& path, WriteMode
 // is shown as SaveProgramFile shows a failed write.
 bool ProgramFileTargetWritable(const std::string& path);
 
-// Reads the file at path into doc. A failure shows "Unable to open file."
-// followed by the path and returns false. The title and path are restored only
+// Reads the file at path into doc. A failure shows "Unable to open file." with
+// the path on its own line and returns false. The title and path are restored only
 // from the autosave file def.txt of the data folder. On success the toolbox is
 // fitted to the model.
 bool LoadProgramFile(ProgramModel& doc, const std::string& path);
@@ -69,7 +69,7 @@ enum class ProgramFileCheck {
 };
 ProgramFileCheck CheckProgramFile(const std::string& path);
 
-// "Unable to open file." followed by the path (error icon, application title).
+// "Unable to open file." and the path on its own line (error icon, application title).
 void ShowUnableToOpenFile(const std::string& path);
 
 // Converts element numbers of very old files: 49..64 -> 210..225, 10..24 -> 170..184.

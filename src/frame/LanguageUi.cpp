@@ -133,6 +133,16 @@ void SetTextId(QObject* control, int id) {
 }
 
 double WidestTextTwips(QWidget* control, int textId) {
+    if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        const QString shown = box->title();
+        double widest = 0;
+        for (int offset : kLanguageOffsets) {
+            box->setTitle(QString::fromStdString(ResTextIn(textId, offset)));
+            widest = std::max(widest, TextTwips(box));
+        }
+        box->setTitle(shown);
+        return widest;
+    }
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* label = qobject_cast<QLabel*>(control);
     if (!button && !label) return 0;

@@ -24,9 +24,9 @@ void SetTipId(QObject* control, int id);
 void SetTabIds(QWidget* tabs, const QList<int>& textIds, const QList<int>& tipIds = {});
 void SetHeaderIds(QWidget* view, const QList<int>& ids);
 
-// The width in design twips that a control (a button, radio button, check box
-// or label) needs to show the text of an id whole in the longest of the three
-// languages, so that one layout serves every language.
+// The width in design twips that a control (a button, radio button, check
+// box, label or frame) needs to show the text of an id whole in the longest of
+// the three languages, so that one layout serves every language.
 double WidestTextTwips(QWidget* control, int textId);
 
 // A caption without the marks of its access key, as a tooltip or a file name

@@ -204,6 +204,12 @@ void SetTextNeed(QWidget* w, FitControl& control) {
     const TextRoom room = RoomOf(w);
     control.needWidth = room.width * kTwipsPerPixel;
     control.needHeight = room.height * kTwipsPerPixel;
+    // A control in a titled frame stays where the frame's contents begin,
+    // below its title and the line under it.
+    if (auto* box = qobject_cast<QGroupBox*>(w->parentWidget()); box && !box->title().isEmpty()) {
+        box->ensurePolished();
+        control.needTop = box->contentsRect().top() * kTwipsPerPixel;
+    }
 }
 
 struct Collected {
@@ -348,7 +354,7 @@ void FitControlsToScreen(QWidget* window, bool boundedByTexts) {
     if (!(Screen().ScreenFactor >= 1)) return;  // nothing would change
     Collected c = Collect(window);
     if (!boundedByTexts)
-        for (FitControl& control : c.window.controls) control.needWidth = control.needHeight = 0;
+        for (FitControl& control : c.window.controls) control.needWidth = control.needHeight = control.needTop = 0;
     FitControlsToScreen(c.window, Screen());
     ShowAll(window, c);
 }

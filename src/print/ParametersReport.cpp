@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "blocks/BlockParams.h"
 #include "document/Shell.h"
 #include "print/Reports.h"
@@ -26,11 +27,22 @@ std::string Digits(const uint8_t* fields, int count) {
     return s;
 }
 
-// Two-letter weekday of a time switch day number. An unset day (0) prints two
-// blanks; a number above 7 is a damaged block and fails the report.
-std::string WeekdayText(int day) {
+// What the report cannot print: the text of what is damaged, the block or
+// message it is in (and the value that is wrong), and that the report ends.
+constexpr int kFieldPastMessageText = 4389;
+constexpr int kNoSuchTimerText = 4390;
+constexpr int kNoSuchWeekdayText = 4391;
+constexpr int kReportEndsText = 4392;
+
+[[noreturn]] void Damaged(int textId, const std::string& which) {
+    throw PrintFailure(ResText(textId) + which + "\r\n\r\n" + ResText(kReportEndsText));
+}
+
+// Two-letter weekday of day number `day` of time switch `block`. An unset day
+// (0) prints two blanks; a number above 7 is a damaged block and ends the report.
+std::string WeekdayText(int block, int day) {
     static const char* const names[8] = {"  ", "MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-    if (day < 0 || day > 7) throw PrintFailure("Subscript out of range");
+    if (day < 0 || day > 7) Damaged(kNoSuchWeekdayText, "RTC" + std::to_string(block + 1) + ", " + std::to_string(day));
     return names[day];
 }
 
@@ -118,8 +130,8 @@ void PrintTimeSwitchParameters(ReportRun& run) {
     PrintBlockSection(run, "Timer Switch Block Parameters", BlockKind::Clock, Blocks(run).ClockParams, [](int b, const auto& f) {
         std::string s = "\t\t\tRTC" + std::to_string(b + 1) + "\t\t";
         if (f[1] != 0 || f[2] != 0) {
-            s += WeekdayText(f[1]);
-            if (f[1] != 0) s += " - " + WeekdayText(f[2]);
+            s += WeekdayText(b, f[1]);
+            if (f[1] != 0) s += " - " + WeekdayText(b, f[2]);
             s += "\t\tON - " + Digit(f[3] / 10) + Digit(f[3] % 10) + " : " + Digit(f[4] / 10) + Digit(f[4] % 10);
             s += "\t\tOFF - " + Digit(f[5] / 10) + Digit(f[5] % 10) + " : " + Digit(f[6] / 10) + Digit(f[6] % 10);
         }
@@ -193,9 +205,10 @@ void PrintSoftTextParameters(ReportRun& run) {
         [&](int b) { return IsSoftTextUsed(doc.Ladder, b); },
         [&](int b) {
             const auto& msg = doc.Ladder.SoftText[static_cast<std::size_t>(b)];
-            // A field cell beyond the message is a damaged message: the report fails.
+            // A field cell beyond the message is a damaged message: the report ends.
+            const std::string message = "X" + std::to_string(b + 1);
             auto cell = [&](int i) -> int {
-                if (i < 0 || i >= kSoftTextChars) throw PrintFailure("Subscript out of range");
+                if (i < 0 || i >= kSoftTextChars) Damaged(kFieldPastMessageText, message);
                 return msg[static_cast<std::size_t>(i)];
             };
             std::vector<std::string> lines{"\t\t\tX" + std::to_string(b + 1) + " - "};
@@ -223,7 +236,8 @@ void PrintSoftTextParameters(ReportRun& run) {
                             if (option == 1) {
                                 s += " :- Current Time";
                             } else if (option == 0) {
-                                if (number < 1 || number > kTimerBlocks) throw PrintFailure("Subscript out of range");
+                                if (number < 1 || number > kTimerBlocks)
+                                    Damaged(kNoSuchTimerText, message + ", T" + std::to_string(number));
                                 s += doc.Ladder.Blocks.TimerParams[static_cast<std::size_t>(number - 1)][2] == 3
                                          ? " :- Preset Off Time"
                                          : " :- Preset Time";

@@ -306,7 +306,7 @@ TEST_F(ProgramFilesTest, UndoGoesOnPastASnapshotThatIsGone) {
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(wires(), (std::vector<bool>{true, true, true}));
-    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + newest});
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + newest});
     EXPECT_TRUE(Main().Item("mnuEditUndo")->isEnabled());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(wires(), (std::vector<bool>{true, false, false}));

@@ -32,6 +32,7 @@
 #include "frame/SplashWindows.h"
 #include "base/AppPaths.h"
 #include "base/Language.h"
+#include "base/StringTable.h"
 #include "blocks/ui/TimerForm.h"
 #include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
@@ -190,10 +191,12 @@ TEST_F(ShellCommandsTest, TextBoxesRefuseCharactersTheProgramFileCannotHold) {
     Language().LanguageOffset = savedLanguage;
 }
 
-TEST_F(ShellCommandsTest, SimulationOfAnEmptyProgramSaysWhyOnce) {
+// The compile says why it failed, then the gate asks to verify the program.
+TEST_F(ShellCommandsTest, SimulationOfAnEmptyProgramSaysWhyAndAsksToVerify) {
     main->Item("mnuSimulateWithPC")->trigger();
-    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text, "Error Number: 50\r\nThere is no program to run.");
+    EXPECT_EQ(messages.shown[1].text, ResText(4257) + ResText(4258));
     EXPECT_FALSE(Simulation().RunMode);
     EXPECT_TRUE(main->Item("mnuFileNew")->isEnabled());
 }

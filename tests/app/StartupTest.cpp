@@ -38,11 +38,11 @@ TEST_F(ApplicationTest, StartUpRegistersEveryHookOnce) {
 }
 
 // A program file named on the command line that cannot be read is named in
-// the message, and the program starts untitled.
+// the message, on a line of its own, and the program starts untitled.
 TEST_F(ApplicationTest, StartUpWithAFileThatCannotBeReadGoesOnUntitled) {
     const std::string missing = JoinPath(DataFolder(), "missing.q53");
     Start(missing);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + missing});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + missing});
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Main().windowTitle().toStdString(), "Taleron      ( Untitled.q53 )  (  )");
     EXPECT_EQ(Program().ProgramPath, "");

@@ -1,12 +1,13 @@
 // Every window of the program shows its texts whole, in each of the three
 // languages, on the screen the test runs on (800 x 600; the screen-size runs
-// repeat it at 1024 x 768): the application is started as start-up starts it,
-// each window is built as the program builds it, in each of its states, and
-// no label, button, option, frame title, tab, grid header or column, list or
-// box may cut its text, overlap another's text or reach beyond the screen. A
-// window of fixed size asks for a title bar without boxes to minimise or
-// maximise it, and does not stay minimised. The windows that the window
-// manager would place anywhere open over the middle of the main window.
+// repeat it at 1024 x 768, 1600 x 1200 and 1920 x 1080): the application is
+// started as start-up starts it, each window is built as the program builds
+// it, in each of its states, and no label, button, option, frame title, tab,
+// grid header or column, list or box may cut its text, overlap another's text
+// or reach beyond the screen. A window of fixed size asks for a title bar
+// without boxes to minimise or maximise it, and does not stay minimised. The
+// windows that the window manager would place anywhere open over the middle
+// of the main window.
 // TALERON_SHOTS names a folder for a picture of each window.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "base/Language.h"
 #include "base/StringTable.h"
 #include "blocks/BlockParams.h"
+#include "blocks/ParametersProgram.h"
 #include "blocks/ui/BlockDialog.h"
 #include "blocks/ui/run_parameters.h"
 #include "comm/ui/CommErrorDialog.h"
@@ -88,6 +90,10 @@ bool IsValueLabelHairline(const std::string& cut) {
            needs - has <= 1;
 }
 
+// A comment of the most characters a comment box takes.
+const std::string kLongestComment = "Conveyor 3 waits 5 s after the hopper is filled up";
+static_assert(sizeof "Conveyor 3 waits 5 s after the hopper is filled up" == kMaxCommentLength + 1);
+
 class WindowTexts : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -96,6 +102,9 @@ protected:
         // input the windows offer.
         app = std::make_unique<testing::StartedApplication>();
         ASSERT_TRUE(app->main);
+        // Blocks of every kind in use, a compare block against a constant.
+        testing::FillEveryBlockProgram(Program());
+        SetCompareConstant(Program().Ladder.Blocks, 0, 1, 12345);
         Program().ModelIndex = 1;
         Program().ExtModulePresent = {1, 1, 1};
     }
@@ -175,6 +184,11 @@ TEST_P(WindowTexts, MainWindowAndItsDialogs) {
     main->Item("mnuEditFind")->trigger();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "frmFind" && w->isVisible()) Look("find", w);
+    // The Parameters window with comments as long as a comment box takes:
+    // they show whole, in the window or by scrolling the grid across.
+    const ElementComments comments = Program().Comments;
+    for (BlockKind kind : {BlockKind::Timer, BlockKind::Counter, BlockKind::Analog, BlockKind::Clock, BlockKind::Compare})
+        for (std::string& comment : BlockComments(Program().Comments, kind)) comment = kLongestComment;
     ShowParametersWindow();
     run_parameters* parameters = ParametersWindow();
     ASSERT_NE(parameters, nullptr);
@@ -183,6 +197,7 @@ TEST_P(WindowTexts, MainWindowAndItsDialogs) {
         Look("parameters-" + std::to_string(i), parameters);
     }
     CloseParametersWindow();
+    Program().Comments = comments;
     {
         frmAllComments d(main, ProgramCommentLinks());
         for (int i = 0; i < d.tabComments->count(); ++i) {
@@ -223,6 +238,10 @@ TEST_P(WindowTexts, BlockAndSoftTextWindows) {
         for (QComboBox* list : {d.cmbCounterNo, d.cmbTimerNo, d.cmbAnalogNo})
             if (list->isEnabled() && list->count() > 0) list->setCurrentIndex(0);
         Look("embedded-data-" + std::to_string(kind), &d);
+        // Its options below their frame's title, its buttons with the air the
+        // design gives them under Cancel (9 pixels) within a pixel.
+        for (const std::string& off : testing::ControlsOffTheirFrames(&d, 8))
+            found.push_back("embedded-data-" + std::to_string(kind) + ": " + off);
     }
 }
 

@@ -96,8 +96,8 @@ TEST(FileIo, FilesThatAreNotRegularAreRefusedWithoutWaitingOnThem) {
         return out;
     });
     ASSERT_TRUE(result) << "the read waited on the pipe";
-    EXPECT_EQ(*result, "Unable to open file." + pipe + "\nUnable to open file." + folder +
-                           "\nUnable to open file./dev/null\n");
+    EXPECT_EQ(*result, "Unable to open file.\r\n" + pipe + "\nUnable to open file.\r\n" + folder +
+                           "\nUnable to open file.\r\n/dev/null\n");
 }
 
 TEST(FileIo, FileLargerThanItsFormatHoldsIsRefusedBeforeItIsRead) {
@@ -117,7 +117,7 @@ TEST(FileIo, FileLargerThanItsFormatHoldsIsRefusedBeforeItIsRead) {
         return (read ? "read " : "refused ") + error;
     });
     ASSERT_TRUE(result) << "the process ended";
-    EXPECT_EQ(*result, "refused Unable to open file." + path);
+    EXPECT_EQ(*result, "refused Unable to open file.\r\n" + path);
 
     // The bound itself is read; one byte more is refused.
     ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
@@ -125,7 +125,7 @@ TEST(FileIo, FileLargerThanItsFormatHoldsIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(ReadWholeFile(path, bytes, error, 1000)) << error;
     EXPECT_EQ(bytes.size(), 1000u);
     EXPECT_FALSE(ReadWholeFile(path, bytes, error, 999));
-    EXPECT_EQ(error, "Unable to open file." + path);
+    EXPECT_EQ(error, "Unable to open file.\r\n" + path);
     EXPECT_TRUE(bytes.empty());
 }
 

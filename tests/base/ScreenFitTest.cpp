@@ -119,6 +119,23 @@ TEST(ScreenFit, ShrinkingStopsWhereATextWouldBeCut) {
     EXPECT_DOUBLE_EQ(g.controls[0].rect.width, 1455 / 0.75);
 }
 
+// A control in a titled frame keeps below the title: the window shrinks down
+// no further than brings its top to the room the title takes.
+TEST(ScreenFit, ShrinkingStopsWhereAControlWouldReachItsFramesTitle) {
+    ScreenMetrics m;
+    MeasureScreenHeight(m, 600);
+    FitWindow w = SampleWindow();
+    w.controls[0].needTop = 800;  // 900 / 800 = 1.125 down
+    FitControlsToScreen(w, m);
+    EXPECT_DOUBLE_EQ(w.controls[0].rect.top, 800);
+    EXPECT_DOUBLE_EQ(w.rect.height, 1545 / 1.125);
+    EXPECT_DOUBLE_EQ(w.rect.width, 3705 / 1.28);  // across as the screen asks
+    FitWindow v = SampleWindow();
+    v.controls[0].needTop = 600;  // room to spare
+    FitControlsToScreen(v, m);
+    EXPECT_DOUBLE_EQ(v.rect.height, 1545 / 1.28);
+}
+
 TEST(ScreenFit, PictureBoxGrowsBack) {
     ScreenMetrics m;
     MeasureScreenHeight(m, 600);

@@ -323,6 +323,30 @@ TEST_F(ParametersWindowFixture, EveryTabShowsItsColumnsWithoutScrollingAcross) {
     }
 }
 
+// A comment changed while the window stays open shows whole too: the
+// comments column takes it, and the grid scrolls across to one wider than the
+// window, in every language.
+TEST_F(ParametersWindowFixture, CommentsChangedWhileOpenShowWhole) {
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        Program().Comments.TimerComments[2] = "Pump delay";
+        Toggle();
+        run_parameters* w = ParametersWindow();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->gd1->horizontalScrollBar()->isVisible()) << offset;
+        for (const std::string& comment : {std::string("Pump 2 waits until the tank reads full and settles"),
+                                           std::string(kMaxCommentLength, 'W')}) {
+            Program().Comments.TimerComments[2] = comment;
+            w->Form_Activate();  // as when its dialog closes
+            QApplication::processEvents();
+            ASSERT_EQ(w->gd1->item(1, w->gd1->columnCount() - 1)->text().toStdString(), comment);
+            EXPECT_EQ(testing::ClippedTexts(w), std::vector<std::string>{}) << offset << " " << comment;
+        }
+        EXPECT_TRUE(w->gd1->horizontalScrollBar()->isVisible()) << offset;
+        Toggle();
+    }
+}
+
 TEST_F(ParametersWindowFixture, Picture) {
     const char* dir = std::getenv("TALERON_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "TALERON_SHOT_DIR not set";

@@ -262,7 +262,7 @@ TEST_F(ConfigIniTest, FileFailures) {
 // (start-up would hang before any window shows); so is a file larger than
 // any Config.ini. Either way the defaults hold.
 TEST_F(ConfigIniTest, ANamedPipeOrAHugeFileIsRefusedWithItsPath) {
-    const std::string refused = "Unable to open file." + Path();
+    const std::string refused = "Unable to open file.\r\n" + Path();
     Put(ConfigIniText(SampleComm(), LanguageSettings{900, 1}) + std::string(kLargestConfigIni, ' '));
     Read();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{refused});

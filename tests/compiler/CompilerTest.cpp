@@ -365,19 +365,18 @@ TEST_F(CompilerTest, CompileAndVerifyGate) {
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
     EXPECT_EQ(messages.shown[0].title, "");
 
-    // A compile that failed has said why; with no error row in the list there
-    // is nothing more to verify, so no second message.
-    messages.shown.clear();
+    // A compile that fails shows its own message and then the gate's, with
+    // the list empty as with error rows in it.
     LadderGrid empty;
-    EXPECT_TRUE(CompileAndVerify(empty.cells, net, ProgramErrorList{}));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text.rfind("Error Number: 50", 0), 0u);
-
-    // Errors in the list: the compile's message, then the list's.
-    messages.shown.clear();
-    EXPECT_TRUE(CompileAndVerify(empty.cells, net, errors));
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].icon, MsgIcon::Information);
+    for (const ProgramErrorList& list : {ProgramErrorList{}, errors}) {
+        messages.shown.clear();
+        EXPECT_TRUE(CompileAndVerify(empty.cells, net, list));
+        ASSERT_EQ(messages.shown.size(), 2u) << list.Rows.size() << " rows";
+        EXPECT_EQ(messages.shown[0].text.rfind("Error Number: 50", 0), 0u);
+        EXPECT_EQ(messages.shown[1].text,
+                  "Few errors have been noticed while compiling the program. Please verify the program before proceeding.");
+        EXPECT_EQ(messages.shown[1].icon, MsgIcon::Information);
+    }
 }
 
 TEST_F(CompilerTest, TheProgramDocumentAndItsNetwork) {

@@ -180,7 +180,7 @@ TEST(DeviceSimulatorRules, ImageFileIsARegularFileOfAtMostItsLargestSize) {
     EXPECT_TRUE(ReadDeviceImageFile(path, image, error)) << error;
     ASSERT_EQ(::truncate(path.c_str(), kLargestDeviceImage + 1), 0);
     EXPECT_FALSE(ReadDeviceImageFile(path, image, error));
-    EXPECT_EQ(error, "Unable to open file." + path);
+    EXPECT_EQ(error, "Unable to open file.\r\n" + path);
 
     const std::string pipe = JoinPath(DataFolder(), "pipe.LAD");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -193,7 +193,7 @@ TEST(DeviceSimulatorRules, ImageFileIsARegularFileOfAtMostItsLargestSize) {
     });
     ::unlink(pipe.c_str());
     ASSERT_TRUE(result) << "waited on the pipe";
-    EXPECT_EQ(*result, "Unable to open file." + pipe + " / Unable to open file." + pipe);
+    EXPECT_EQ(*result, "Unable to open file.\r\n" + pipe + " / Unable to open file.\r\n" + pipe);
 }
 
 TEST(DeviceSimulatorRules, ImageReadBackChecksItsSizeAndMarksChanges) {

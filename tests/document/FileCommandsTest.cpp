@@ -540,7 +540,7 @@ TEST_F(FileCommandsTest, OpenFailures) {
     std::string broken = At("broken.q53");
     std::ofstream(broken) << "VERSION-4.1.20\r\n 1  0  0  0 \r\n";
     OpenWithoutDialog(broken);
-    EXPECT_EQ(messages.shown.back().text, "Unable to open file." + broken);
+    EXPECT_EQ(messages.shown.back().text, "Unable to open file.\r\n" + broken);
     EXPECT_EQ(doc.ProgramTitle, kUntitledTitle);
     EXPECT_EQ(doc.ProgramPath, "");
     EXPECT_EQ(titleBar, Bar(kUntitledTitle, ""));
@@ -728,9 +728,13 @@ TEST_F(FileCommandsTest, CommandLine) {
     EXPECT_FALSE(Exists(LockFilePath(broken)));
 }
 
+// The messages on one line, their own line breaks written as \r\n.
 std::string Joined(const std::vector<std::string>& texts) {
     std::string all;
-    for (const auto& t : texts) all += (all.empty() ? "" : " | ") + t;
+    for (const auto& t : texts) {
+        all += all.empty() ? "" : " | ";
+        for (char c : t) all += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
     return all;
 }
 
@@ -787,7 +791,7 @@ TEST_F(FileCommandsTest, FilesThatCannotBeReadAreRefusedWithTheirPath) {
     ASSERT_TRUE(result) << "the child waited on the pipe or ended";
     std::istringstream lines(*result);
     for (const char* name : names) {
-        const std::string refused = "Unable to open file." + At(name);
+        const std::string refused = "Unable to open file.\\r\\n" + At(name);
         for (const char* route : {" drop: ", " open: ", " command line: "}) {
             std::string line;
             std::getline(lines, line);

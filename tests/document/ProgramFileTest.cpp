@@ -323,7 +323,7 @@ TEST_F(ProgramFileTest, DamagedFilesFailWithTheMessage) {
     messages.shown.clear();
     EXPECT_FALSE(LoadProgramFile(doc, path));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Unable to open file." + path);
+    EXPECT_EQ(messages.shown[0].text, "Unable to open file.\r\n" + path);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(messages.shown[0].title, "");
     // What was read before the failure stays.
@@ -348,7 +348,7 @@ TEST_F(ProgramFileTest, AFileWithNulBytesIsUnreadable) {
     WriteBytes(path, damaged);
     messages.shown.clear();
     EXPECT_FALSE(LoadProgramFile(doc, path));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + path});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + path});
     EXPECT_EQ(CheckProgramFile(path), ProgramFileCheck::Unreadable);
 }
 
@@ -387,7 +387,7 @@ TEST_F(ProgramFileTest, ProgramFilesHaveALargestSize) {
     WriteBytes(path, padded);
     messages.shown.clear();
     EXPECT_FALSE(LoadProgramFile(back, path));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file." + path});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + path});
 }
 
 // What Open and start-up learn of a file before they take it: a program file

@@ -173,7 +173,7 @@ TEST_F(PackageTest, PackagesHaveALargestSizeAndAreRegularFiles) {
     largest.push_back(0);
     Save(largest);
     EXPECT_EQ(ReadPackageVersion(path, state), "");
-    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"Unable to open file." + path});
+    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + path});
 
     const std::string pipe = JoinPath(DataFolder(), "pipe.zblx");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -184,7 +184,7 @@ TEST_F(PackageTest, PackagesHaveALargestSizeAndAreRegularFiles) {
     });
     ::unlink(pipe.c_str());
     ASSERT_TRUE(result) << "the reader waited on the pipe";
-    EXPECT_EQ(*result, "refused Unable to open file." + pipe);
+    EXPECT_EQ(*result, "refused Unable to open file.\r\n" + pipe);
 }
 
 TEST_F(PackageTest, RecordLayout) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/Language.h"
+#include "base/StringTable.h"
 #include "document/Shell.h"
 #include "print/Reports.h"
 #include "support/FakeMessages.h"
@@ -84,35 +86,50 @@ TEST(ParametersReport, ProgramWithoutBlocksPrintsOneFilledPage) {
     EXPECT_EQ(page[65], "\t\tPage         : 1");
 }
 
-TEST(ParametersReport, DamagedBlockEndsTheReportWithItsFailure) {
+// A damaged block or message ends the report with what is damaged, where,
+// and that the report ends there (never a bare trap text), in every language.
+TEST(ParametersReport, DamagedBlockEndsTheReportWithWhatIsDamaged) {
     struct Case {
         const char* name;
         void (*damage)(ProgramModel&);
+        int textId;
+        const char* which;
     } cases[] = {
-        {"weekday 9", [](ProgramModel& d) { d.Ladder.Blocks.ClockParams[0][2] = 9; }},
-        {"field past the message", [](ProgramModel& d) {
+        {"weekday 9", [](ProgramModel& d) { d.Ladder.Blocks.ClockParams[0][2] = 9; }, 4391, "RTC1, 9"},
+        {"field marker in the last cell", [](ProgramModel& d) {
+             d.Ladder.SoftText[0].fill(32);
+             d.Ladder.SoftText[0][35] = 96;
+         }, 4389, "X1"},
+        {"field whose kind is in the last cell", [](ProgramModel& d) {
              d.Ladder.SoftText[0].fill(32);
              d.Ladder.SoftText[0][34] = 96;
              d.Ladder.SoftText[0][35] = 2;
-         }},
-        {"timer field of timer 17", [](ProgramModel& d) {
+         }, 4389, "X1"},
+        {"timer field of timer 99", [](ProgramModel& d) {
              d.Ladder.SoftText[0].fill(32);
              auto& m = d.Ladder.SoftText[0];
-             m[0] = 96, m[1] = 1, m[2] = 17, m[3] = 0;
-         }},
+             m[12] = 96, m[13] = 1, m[14] = 99, m[15] = 0;
+         }, 4390, "X1, T99"},
     };
-    for (const auto& c : cases) {
-        testing::FakeMessages messages;
-        ProgramModel doc = BlockProgram();
-        c.damage(doc);
-        RecordingPrinters printers;
-        PrintParametersReport(doc, printers);
-        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
-        EXPECT_EQ(messages.shown[0].text, "Subscript out of range") << c.name;
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-        EXPECT_EQ(messages.shown[0].title, "Taleron");
-        EXPECT_EQ(printers.record.endDocs, 1) << c.name;
+    for (int offset : kLanguageOffsets) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(offset));
+            testing::FakeMessages messages;
+            ProgramModel doc = BlockProgram();
+            c.damage(doc);
+            RecordingPrinters printers;
+            PrintParametersReport(doc, printers);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.which + "\r\n\r\n" + ResText(4392));
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+            EXPECT_EQ(messages.shown[0].title, "Taleron");
+            EXPECT_EQ(printers.record.endDocs, 1);
+        }
     }
+    Language().LanguageOffset = 0;
+    EXPECT_EQ(ResText(4390), "A soft text message is damaged: one of its embedded data fields names a timer other "
+                             "than T1 to T16. Message and timer: ");
 }
 
 TEST(CommentsReport, UsedElementsAndEveryLineUpToTheLastUsed) {

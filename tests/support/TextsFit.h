@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -170,27 +171,37 @@ inline void CheckLineEdit(QLineEdit* box, QWidget* window, std::vector<std::stri
 }
 
 // A grid's header sections and its cells: each as wide as its text, and every
-// column inside the grid without scrolling across.
+// column inside the grid, or within reach of the grid's scroll bar across.
 inline void CheckGrid(QHeaderView* header, QWidget* window, std::vector<std::string>& cut) {
     if (header->orientation() != Qt::Horizontal || header->isHidden()) return;
     auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
     if (!view || !view->model()) return;
     QAbstractItemModel* model = view->model();
     const int viewWidth = std::min(header->viewport()->width(), ShownSize(view, window).width());
+    // A grid that scrolls across brings a column into view: per pixel as far
+    // as its scroll bar reaches, per column when the column fits the grid.
+    const QScrollBar* across = view->horizontalScrollBar();
+    const bool scrolls = across->isVisibleTo(window) && across->maximum() > 0;
+    const bool perPixel = view->horizontalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    auto reachable = [&](int end, int size) {
+        return scrolls && (perPixel ? end - viewWidth <= across->maximum() - across->value() : size <= viewWidth);
+    };
     const QFontMetrics cellFont(view->font());
+    auto* table = qobject_cast<QTableView*>(view);
+    const int gridLine = table && table->showGrid() ? 1 : 0;  // a cell's grid line takes a pixel of its column
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c)) continue;
         const QString title = model->headerData(c, Qt::Horizontal).toString();
         const int size = header->sectionSize(c);
         const int end = header->sectionViewportPosition(c) + size;
-        if (size > 0 && (end > viewWidth || header->sectionViewportPosition(c) < 0))
+        if (size > 0 && (end > viewWidth || header->sectionViewportPosition(c) < 0) && !reachable(end, size))
             cut.push_back(Described(view, "grid column outside the grid", title, viewWidth, end));
         if (!title.trimmed().isEmpty() && size < header->sectionSizeHint(c))
             cut.push_back(Described(view, "grid header", title, size, header->sectionSizeHint(c)));
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString cell = model->index(r, c).data().toString();
             if (cell.isEmpty()) continue;
-            const int need = cellFont.horizontalAdvance(cell) + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            const int need = cellFont.horizontalAdvance(cell) + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + gridLine;
             if (size < need) cut.push_back(Described(view, "grid cell", cell, size, need));
         }
     }
@@ -212,6 +223,21 @@ inline QRect TextPlace(QWidget* w) {
         return text.translated(l->pos()).intersected(l->geometry());
     }
     return w->geometry();
+}
+
+// A control in a titled frame lies where the frame's contents begin, below
+// its title and the line under it, and inside the frame.
+inline void CheckInsideFrame(QWidget* w, QWidget* window, std::vector<std::string>& cut) {
+    auto* box = qobject_cast<QGroupBox*>(w->parentWidget());
+    if (!box || box->title().isEmpty() || !box->isVisibleTo(window)) return;
+    const QRect at = w->geometry();
+    if (at.top() < box->contentsRect().top())
+        cut.push_back(Described(w, QString("on the title line of ") + box->objectName(), box->title(), at.top(),
+                                box->contentsRect().top()));
+    if (at.left() < 0 || at.right() >= box->width())
+        cut.push_back(Described(w, QString("across its frame ") + box->objectName(), box->title(), box->width(), at.right() + 1));
+    if (at.bottom() >= box->height())
+        cut.push_back(Described(w, QString("below its frame ") + box->objectName(), box->title(), box->height(), at.bottom() + 1));
 }
 
 // Two controls side by side in one frame that overlap hide part of each
@@ -261,6 +287,24 @@ inline std::vector<std::string> ClippedTexts(QWidget* window, QWidget* scrolledP
             CheckLineEdit(e, clip, cut);
     }
     return cut;
+}
+
+// The controls of the window that lie on the title line of their frame or
+// reach out of it, and the push buttons that come nearer than `air` pixels
+// to the window's right or bottom edge.
+inline std::vector<std::string> ControlsOffTheirFrames(QWidget* window, int air) {
+    std::vector<std::string> off;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        CheckInsideFrame(w, window, off);
+        auto* button = qobject_cast<QPushButton*>(w);
+        if (!button || button->window() != window) continue;
+        const QRect at(button->mapTo(window, QPoint(0, 0)), button->size());
+        const int right = window->width() - at.right() - 1, bottom = window->height() - at.bottom() - 1;
+        if (right < air) off.push_back(Described(button, "button near the right edge", button->text(), right, air));
+        if (bottom < air) off.push_back(Described(button, "button near the bottom edge", button->text(), bottom, air));
+    }
+    return off;
 }
 
 }  // namespace taleron::testing

@@ -182,7 +182,10 @@ TEST_F(LineFaultsTest, ShortSettingsBlockEndsTheDownloadBeforeAnyWrite) {
     EXPECT_FALSE(Download());
     EXPECT_EQ(WritesOf(kFileProgram) + WritesOf(kFileSettings), 0);
     EXPECT_EQ(device.runMode, kModeRun);
-    EXPECT_TRUE(LastMessageSays({ResText(4379), "7", ResText(4381)}));
+    // Told once, in the download's own failure.
+    const std::string told = ResText(4299) + "\r\n\r\n" + ResText(4379) + "7\r\n\r\n" + ResText(4381);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{RunModeQuestion(), told}));
+    EXPECT_EQ(view.status, ResText(4299));
 
     // Short only at the read that the download writes back: the device is stopped, its program untouched.
     FaultyLine& f = NewLine();

@@ -187,6 +187,7 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
         std::function<void(SimulatedRelay&)> fault;
         int text, state;
         bool programWhole;
+        uint8_t runMode = kModeStop;
     } cases[] = {
         {"bad CRC on every attempt of block 6", false, threeTimes(BlockWrite(kFileProgram, 6), LineFault::BadCrc), 4299,
          kStoppedIncompleteText, false},
@@ -197,6 +198,11 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
         {"bad CRC on every attempt of the first program block", true,
          threeTimes(FirstBlockRead(kFileProgram), LineFault::BadCrc), 4307, kStoppedUnchangedText, true},
         {"exception to the model question", true, exceptionTo(FunctionRequest(17)), 4307, kStoppedUnchangedText, true},
+        // The password check reads the settings block before the device is stopped.
+        {"download: exception to the password check", false, exceptionTo(FirstBlockRead(kFileSettings)), 4299,
+         kNothingChangedText, false, kModeRun},
+        {"upload: exception to the password check", true, exceptionTo(FirstBlockRead(kFileSettings)), 4307,
+         kNothingChangedText, true, kModeRun},
     };
     transfer_form dialog(nullptr, own.link);
     dialog.show();
@@ -223,7 +229,7 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
         const auto [runMode, program] = own.device.With([](SimulatedRelay& r) {
             return std::pair{r.files.runMode, r.files.files[kFileProgram]};
         });
-        EXPECT_EQ(runMode, kModeStop);
+        EXPECT_EQ(runMode, c.runMode);
         EXPECT_EQ(program == Frame(record.begin(), record.end()), c.programWhole);
         EXPECT_TRUE(dialog.pc_to_zov->isEnabled());
     }

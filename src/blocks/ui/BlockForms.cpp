@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
@@ -18,6 +19,7 @@
 #include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "document/ProgramModel.h"
+#include "frame/LanguageUi.h"
 #include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
@@ -188,6 +190,7 @@ compare_form::compare_form(QWidget* parent) : BlockDialog(BlockKind::Compare, pa
     Label2[2]->setBuddy(Combo2);
 
     Frame4 = MakeControl<QGroupBox>(this, "Frame4", 4002, 4950, 900, 2172, 1100);
+    PlaceTwips(Frame4, 4950, 900, std::max(2172.0, WidestTextTwips(Frame4, 4002)), 1100);  // its title in any language
     Text2 = MakeDigitBox(Frame4, "Text2", 5, 240, 420, 1605, 315);
     Text2->installEventFilter(this);
 

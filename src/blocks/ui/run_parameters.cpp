@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLocale>
@@ -24,6 +25,7 @@
 #include "base/Language.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "blocks/BlockParams.h"
 #include "blocks/ui/DialogControls.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ElementNumbering.h"
@@ -63,40 +65,98 @@ QStringList HeaderTexts(ParamTab tab, int languageOffset) {
     return headers;
 }
 
+// The room a grid cell leaves beside its text, as the grid draws it: the
+// margins on each side, the grid line, and a pixel the text's layout may
+// round up to.
+int CellTextMargin(const QTableWidget* grid) {
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0) + 1;
+}
+
+constexpr char kHeaderNeed[] = "commentsHeaderNeed";  // the comments header in its widest language
+constexpr char kCommentsNeed[] = "commentsNeed";       // that, or the longest comment
+
+// The comments column (the last) is as wide as its header or its longest
+// comment needs; wider where the other columns leave the grid more room.
+// Where they leave less, the grid scrolls across to it.
+void FitCommentsColumn(QTableWidget* grid) {
+    const int last = grid->columnCount() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c) others += grid->columnWidth(c);
+    const int need = grid->property(kCommentsNeed).toInt();
+    // Before the window is shown its grids have no room of their own yet.
+    const int room = grid->isVisible() ? grid->viewport()->width() - others : 0;
+    grid->setColumnWidth(last, std::max(need, room));
+}
+
+// Keeps a grid's comments column filling what the other columns leave when
+// the grid's viewport changes (a scroll bar comes or goes).
+class CommentsColumnFitter : public QObject {
+public:
+    explicit CommentsColumnFitter(QTableWidget* grid) : QObject(grid), grid_(grid) {
+        grid->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) FitCommentsColumn(grid_);
+        return false;
+    }
+
+private:
+    QTableWidget* grid_;
+};
+
+// The comments column's need: its header, or the longest of the given comments.
+void SetCommentsNeed(QTableWidget* grid, const QStringList& comments) {
+    const QFontMetrics metrics(grid->font());
+    int need = grid->property(kHeaderNeed).toInt();
+    for (const QString& comment : comments)
+        if (!comment.isEmpty()) need = std::max(need, metrics.horizontalAdvance(comment) + CellTextMargin(grid));
+    grid->setProperty(kCommentsNeed, need);
+    FitCommentsColumn(grid);
+}
+
 // Column widths: the English header followed by its blanks, in the grid font,
 // and never narrower than the header of any of the three languages needs with
-// the same blanks; so one set of widths shows every language whole. The last
-// column (the comments) fills what the others leave of the grid and is never
-// narrower than its header needs, so the grid never scrolls across.
+// the same blanks, nor than a fixed text the column shows; so one set of
+// widths shows every language whole. The comments column, the last, is as
+// wide as its header needs in any of the languages, and holds every comment
+// of the tab's kind of block.
 void SizeColumns(QTableWidget* grid, ParamTab tab) {
     const QFontMetrics metrics(grid->font());
     const auto columns = ParamColumns(tab);
-    const int last = static_cast<int>(columns.size()) - 1;
+    const std::size_t last = columns.size() - 1;
     std::vector<int> widths;
-    for (const ParamColumn& col : columns)
-        widths.push_back(metrics.horizontalAdvance(QString::fromLatin1(col.english) + QString(col.blanks, ' ')));
-    widths[static_cast<std::size_t>(last)] = 0;
+    for (const ParamColumn& col : columns) {
+        int width = metrics.horizontalAdvance(QString::fromLatin1(col.english) + QString(col.blanks, ' '));
+        if (col.widest) width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(col.widest)) + CellTextMargin(grid));
+        widths.push_back(width);
+    }
+    widths[last] = 0;
     for (int offset : kLanguageOffsets) {
         const QStringList headers = HeaderTexts(tab, offset);
         grid->setHorizontalHeaderLabels(headers);
-        for (int c = 1; c < last; ++c) {
-            const int text = metrics.horizontalAdvance(headers[c] + QString(columns[static_cast<std::size_t>(c)].blanks, ' '));
-            widths[static_cast<std::size_t>(c)] =
-                std::max({widths[static_cast<std::size_t>(c)], text, grid->horizontalHeader()->sectionSizeHint(c)});
+        for (std::size_t c = 1; c < columns.size(); ++c) {
+            const int hint = grid->horizontalHeader()->sectionSizeHint(static_cast<int>(c));
+            const int text = c == last ? 0 : metrics.horizontalAdvance(headers[static_cast<int>(c)] + QString(columns[c].blanks, ' '));
+            widths[c] = std::max({widths[c], text, hint});
         }
-        widths[static_cast<std::size_t>(last)] =
-            std::max(widths[static_cast<std::size_t>(last)], grid->horizontalHeader()->sectionSizeHint(last));
     }
-    for (std::size_t c = 0; c < widths.size(); ++c) grid->setColumnWidth(static_cast<int>(c), widths[c]);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    for (std::size_t c = 0; c + 1 < widths.size(); ++c) grid->setColumnWidth(static_cast<int>(c), widths[c]);
+    QStringList comments;
+    for (const std::string& comment : BlockComments(Program().Comments, ParamTabKind(tab))) comments << Q(comment);
+    grid->setProperty(kHeaderNeed, widths.back());
+    SetCommentsNeed(grid, comments);
+    new CommentsColumnFitter(grid);
 }
 
-// A grid on the tab strip's panel, `lower` twips below its design place
-// (the tabs take a second row) and as much shorter.
-QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab, double width, double lower) {
-    auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600 + lower, width, 3525 - lower);
+// A grid at its design place; the window places it again once it knows its
+// own width and where the tabs end.
+QTableWidget* MakeGrid(QWidget* parent, const char* name, ParamTab tab) {
+    auto* grid = MakeControl<QTableWidget>(parent, name, 0, 270, 600, 8955, 3525);
     grid->setColumnCount(static_cast<int>(ParamColumns(tab).size()));
     grid->horizontalHeader()->setFont(StyleListGrid(grid, 4));
+    // Across by pixels, so that a comment wider than the grid can be read to its end.
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     SizeColumns(grid, tab);
     return grid;
 }
@@ -124,25 +184,30 @@ run_parameters::run_parameters(QWidget* owner) : QDialog(owner) {
     const TabStrip strip = MakeTabStrip(this, "tabParameters");
     tabParameters = strip.tabs;
     for (int i = 0; i < kParamTabCount; ++i) tabParameters->addTab(Text(kTabCaptionIds[i]));
+    gd1 = MakeGrid(this, "gd1", ParamTab::Timers);
+    gd2 = MakeGrid(this, "gd2", ParamTab::Counters);
+    gd3 = MakeGrid(this, "gd3", ParamTab::Analog);
+    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches);
+    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare);
+    for (ParamTab tab : kTabs)
+        connect(Grid(tab), &QTableWidget::cellDoubleClicked, this, [this, tab] { GridDblClick(tab); });
+
     // The strip holds the tabs of the longest of the three languages in one
-    // row; the window is as much wider as its design lacks for them, in
-    // every language alike, as far as the screen's width allows; where it
-    // does not, the tabs take a second row.
+    // row, and each grid all of its columns; the window is as much wider as
+    // its design lacks for them, in every language alike, as far as the
+    // screen's width allows. Where it does not, the tabs take a second row
+    // and the grids scroll across.
     double wider = 0;
     for (int offset : kLanguageOffsets) wider = std::max(wider, TabStripTwips(tabParameters, offset) - 9252);
+    for (ParamTab tab : kTabs) wider = std::max(wider, TextTwips(Grid(tab)) - 8955);
     wider = std::max(0.0, std::min(wider, WindowRoom(owner).width() * kTwipsPerPixel - 9435));
     PlaceTwips(this, 0, 0, 9435 + wider, 5040);
     setFixedSize(size());
     const double lower = PlaceTabStrip(strip, 120, 120, 9252 + wider, 4152);
     connect(tabParameters, &QTabBar::currentChanged, this, [this] { tabParameters_Click(); });
-
-    gd1 = MakeGrid(this, "gd1", ParamTab::Timers, 8955 + wider, lower);
-    gd2 = MakeGrid(this, "gd2", ParamTab::Counters, 8955 + wider, lower);
-    gd3 = MakeGrid(this, "gd3", ParamTab::Analog, 8955 + wider, lower);
-    gd4 = MakeGrid(this, "gd4", ParamTab::TimeSwitches, 8955 + wider, lower);
-    MSFlexGrid1 = MakeGrid(this, "MSFlexGrid1", ParamTab::Compare, 8955 + wider, lower);
-    for (ParamTab tab : kTabs)
-        connect(Grid(tab), &QTableWidget::cellDoubleClicked, this, [this, tab] { GridDblClick(tab); });
+    // The grids lie `lower` twips below their design place (the tabs take a
+    // second row) and as much shorter.
+    for (ParamTab tab : kTabs) PlaceTwips(Grid(tab), 270, 600 + lower, 8955 + wider, 3525 - lower);
 
     CloseButton = MakeButton(this, "CloseButton", 4086, 7920 + wider, 4350, 1395, 525);
     connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButton_Click(); });
@@ -232,6 +297,12 @@ void run_parameters::FillGrid(ParamTab tab) {
     } catch (const std::exception& e) {
         ShowFailure(e);
     }
+    // The comments shown may have changed since the window was built.
+    const int last = grid->columnCount() - 1;
+    QStringList comments;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (QTableWidgetItem* item = grid->item(r, last)) comments << item->text();
+    SetCommentsNeed(grid, comments);
 }
 
 bool run_parameters::ShowRunParameters() { return UpdateRunParams(CurrentTab()); }

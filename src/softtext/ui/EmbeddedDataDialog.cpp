@@ -61,11 +61,16 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     for (int i = 0; i < 3; ++i) PlaceTwips(*lists[i], 2280 + right, 200 + i * 420, listWidth, 315);
     right += listWidth - 1140;
 
-    // The value options: captions of counters and timers in any language.
+    // The value options: captions of counters and timers in any language,
+    // the first where the frame's contents begin, under its title and the
+    // line below it; whatever that takes beyond the design goes below too.
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", 4052, 3480 + right, 120, 1695, 1575);
+    Frame1->ensurePolished();
+    const double optionsTop = std::max(300.0, Frame1->contentsRect().top() * kTwipsPerPixel);
+    const double lower = optionsTop - 300;
     for (int i = 0; i < 3; ++i) {
         options[static_cast<std::size_t>(i)] =
-            MakeControl<QRadioButton>(Frame1, QString("Option%1").arg(i + 1), 0, 120, 300 + i * 390, 1455, 285);
+            MakeControl<QRadioButton>(Frame1, QString("Option%1").arg(i + 1), 0, 120, optionsTop + i * 390, 1455, 285);
         connect(options[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
                 [this, i] { choice.ChooseOption(i + 1); });
     }
@@ -73,13 +78,14 @@ dlgEmbeddedData::dlgEmbeddedData(QWidget* owner) : QDialog(owner) {
     double optionWidth = 1455;
     for (int id : kOptionCaptionTextIds) optionWidth = std::max(optionWidth, WidestTextTwips(options[0], id));
     const double wider = optionWidth - 1455;  // how much the frame and the buttons widen
-    PlaceTwips(Frame1, 3480 + right, 120, 1695 + wider, 1575);
-    for (int i = 0; i < 3; ++i) PlaceTwips(options[static_cast<std::size_t>(i)], 120, 300 + i * 390, optionWidth, 285);
+    PlaceTwips(Frame1, 3480 + right, 120, 1695 + wider, 1575 + lower);
+    for (int i = 0; i < 3; ++i)
+        PlaceTwips(options[static_cast<std::size_t>(i)], 120, optionsTop + i * 390, optionWidth, 285);
 
-    OKButton = MakeButton(this, "OKButton", 4084, 3480 + right, 1800, 1695 + wider, 375);
+    OKButton = MakeButton(this, "OKButton", 4084, 3480 + right, 1800 + lower, 1695 + wider, 375);
     OKButton->setDefault(true);
-    CancelButton = MakeButton(this, "CancelButton", 4085, 3480 + right, 2280, 1695 + wider, 375);
-    setFixedSize(qRound((5295 + right + wider) / kTwipsPerPixel), qRound(2790 / kTwipsPerPixel));
+    CancelButton = MakeButton(this, "CancelButton", 4085, 3480 + right, 2280 + lower, 1695 + wider, 375);
+    setFixedSize(qRound((5295 + right + wider) / kTwipsPerPixel), qRound((2790 + lower) / kTwipsPerPixel));
 
     connect(optCounter, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Counter); });
     connect(optTimer, &QRadioButton::clicked, this, [this] { KindClicked(EmbeddedKind::Timer); });
