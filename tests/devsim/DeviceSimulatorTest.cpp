@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -363,6 +364,83 @@ TEST(DeviceSimulatorControls, StartKeyOfTheLedModels) {
     s.w->tmrInfinit_Timer();
     EXPECT_FALSE(s.w->tmrBlink[0]->isActive());
     EXPECT_FALSE(s.BaseShape(F::kErrorLed));
+}
+
+namespace {
+
+// Enter held on the keyboard of an LED model as the system delivers it: the
+// first key down, then repeats of a release and a press, some marked as
+// repeats and some not (on X both come), and the key's real release. The hold
+// timer is driven by hand, one call a second.
+struct EnterHold {
+    frmDevSimulation* w;
+    void Send(QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(w->picZorbel, &e);
+    }
+    void Hold(int seconds) {
+        Send(QEvent::KeyPress, false);
+        for (int s = 0; s < seconds; ++s) {
+            for (bool marked : {true, false, true}) {
+                Send(QEvent::KeyRelease, marked);
+                Send(QEvent::KeyPress, marked);
+            }
+            w->tmrTimeDifferance_Timer();
+        }
+        Send(QEvent::KeyRelease, true);   // one more repeat after the last second
+        Send(QEvent::KeyPress, true);
+        Send(QEvent::KeyRelease, false);
+        QTest::qWait(150);                // the real release is known once no press follows
+    }
+};
+
+}  // namespace
+
+// A keyboard hold of Enter on an LED model acts exactly as a mouse hold of the
+// start key: one key event at the release, chosen by the time held and the run
+// state, and the run LED toggled once.
+TEST(DeviceSimulatorControls, EnterHeldOnAnLedModelActsAsAMouseHold) {
+    using F = frmDevSimulation;
+    Session s(3);
+    s.w->tmrTimeDifferance->setInterval(3600 * 1000);  // the hold's seconds come from the test
+    EnterHold enter{s.w};
+
+    enter.Hold(3);   // stopped, 3 s: the run LED goes off at 2 s; 10 at the release, and running
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up10"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.BaseShape(F::kRunLed));
+    EXPECT_FALSE(s.w->tmrBlink[2]->isActive()) << "the run LED steady";
+
+    g_calls.clear();
+    enter.Hold(6);   // running: 9 whatever the time, and stopped
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.w->tmrBlink[2]->isActive()) << "the run LED blinks";
+
+    // Stopped, 6 s: the power LED blinks from 5 s; 11 at the release, the
+    // power LED steady and the device still stopped.
+    g_calls.clear();
+    enter.Send(QEvent::KeyPress, false);
+    for (int i = 0; i < 6; ++i) {
+        enter.Send(QEvent::KeyRelease, false);
+        enter.Send(QEvent::KeyPress, false);
+        s.w->tmrTimeDifferance_Timer();
+    }
+    EXPECT_TRUE(s.w->tmrBlink[1]->isActive());
+    enter.Send(QEvent::KeyRelease, false);
+    QTest::qWait(150);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up11"}));
+    EXPECT_FALSE(s.w->tmrBlink[1]->isActive());
+    EXPECT_TRUE(s.BaseShape(F::kPowerLed));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+
+    // A short tap: 9, running; a release with no key down counts nothing.
+    g_calls.clear();
+    enter.Hold(0);
+    enter.Send(QEvent::KeyRelease, false);
+    QTest::qWait(150);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
 }
 
 TEST(DeviceSimulatorControls, OutputLampsFollowChangedBitsOnly) {
@@ -830,4 +908,42 @@ TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
     EXPECT_NE(step(), before);
     w->close();
     QCoreApplication::processEvents();
+}
+
+// Enter held on the keyboard of an LED model on X, where the system repeats
+// the key while it is held: the window sees one hold and one release. The
+// hold's seconds come from the test while the key is really held.
+TEST(DeviceSimulatorOnX, EnterHeldOnTheKeyboardStartsTheLedModelOnce) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs X (ctest runs it under tools/with-x)";
+    using F = frmDevSimulation;
+    Session s(2);
+    s.w->tmrTimeDifferance->setInterval(3600 * 1000);
+    s.w->show();
+    s.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == s.w; }, 3000));
+    s.w->picZorbel->setFocus();
+    auto hold = [&](int seconds) {
+        g_calls.clear();
+        ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "Return"}), 0);
+        QTest::qWait(900);   // the system repeats the key from 660 ms on
+        for (int i = 0; i < seconds; ++i) {
+            s.w->tmrTimeDifferance_Timer();
+            QTest::qWait(60);
+        }
+        QTest::qWait(200);   // more repeats after the last second
+        ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "Return"}), 0);
+        QTest::qWait(200);
+    };
+    hold(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up10"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.BaseShape(F::kRunLed));
+    EXPECT_FALSE(s.w->tmrBlink[2]->isActive()) << "the run LED steady";
+    hold(0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+    hold(5);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up11"}));
+    EXPECT_TRUE(s.BaseShape(F::kPowerLed));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
 }

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "base/AppPaths.h"
 #include "base/Messages.h"
@@ -491,11 +492,15 @@ void frmDevSimulation::BuildControls() {
         picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0),
                                               false, false, ledWindows};
     picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
+        e->accept();
+        if (LedModel() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            StartKeyEvent(e, down);
+            return;
+        }
         // A held key repeats its key down; the system's release between two
         // repeats is no release of the device key.
         if (!down && e->isAutoRepeat()) return;
         DeviceKey(e->key(), down);
-        e->accept();
     };
     picZorbel->MouseHandler = [this](QPoint p, bool press) { DeviceMouse(p, press); };
 
@@ -553,6 +558,10 @@ void frmDevSimulation::BuildControls() {
     tmrTimeDifferance = new QTimer(this);
     tmrTimeDifferance->setInterval(1000);
     connect(tmrTimeDifferance, &QTimer::timeout, this, &frmDevSimulation::tmrTimeDifferance_Timer);
+    tmrStartKeyRelease = new QTimer(this);
+    tmrStartKeyRelease->setSingleShot(true);
+    tmrStartKeyRelease->setInterval(50);
+    connect(tmrStartKeyRelease, &QTimer::timeout, this, [this] { DeviceKey(Qt::Key_Return, false); });
     const int blinkMs[3] = {200, 500, 500};
     for (int b = 0; b < 3; ++b) {
         tmrBlink[b] = new QTimer(this);
@@ -796,10 +805,9 @@ void frmDevSimulation::DeviceKey(int qtKey, bool down) {
     if (LedModel()) {
         if (qtKey != Qt::Key_Return && qtKey != Qt::Key_Enter) return;
         if (down) {
-            SetShape(0, kStartKeyShape, false);
-            dblKeyHeldSeconds = 0;
-            tmrTimeDifferance->start();
-        } else {
+            StartKeyPress();
+        } else if (startKeyDown_) {
+            startKeyDown_ = false;
             SetShape(0, kStartKeyShape, true);
             StartKeyRelease(true);
         }
@@ -818,16 +826,14 @@ void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
     const auto& keys = DeviceKeyShapes();
     if (LedModel()) {
         if (press) {
-            if (!InsideShape(kStartKey, p.x(), p.y())) return;
-            SetShape(0, kStartKeyShape, false);
-            dblKeyHeldSeconds = 0;
-            tmrTimeDifferance->start();
+            if (InsideShape(kStartKey, p.x(), p.y())) StartKeyPress();
             return;
         }
         tmrTimeDifferance->stop();
         for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, false);
         SetShape(0, kStartKeyShape, true);
-        if (InsideShape(kStartKey, p.x(), p.y())) StartKeyRelease(true);
+        const bool wasDown = std::exchange(startKeyDown_, false);
+        StartKeyRelease(wasDown && InsideShape(kStartKey, p.x(), p.y()));
         return;
     }
     if (press) {
@@ -862,6 +868,33 @@ void frmDevSimulation::ReleaseDeviceKey(int code) {
     // two steps would leave it nothing to see.
     if (keyNotSeen_ == code) releaseHeld_ = code;
     else api_.ResetNewKeyCode(static_cast<uint8_t>(code));
+}
+
+void frmDevSimulation::StartKeyPress() {
+    // Only the first press starts the hold: the presses the system repeats
+    // while the key is held leave its time running.
+    if (startKeyDown_) return;
+    startKeyDown_ = true;
+    SetShape(0, kStartKeyShape, false);
+    dblKeyHeldSeconds = 0;
+    tmrTimeDifferance->start();
+}
+
+void frmDevSimulation::StartKeyEvent(QKeyEvent* e, bool down) {
+    if (down) {
+        // A press right after a release: the pair was the system's repeat of
+        // the held key, whether it marked it so or not (on X it often does
+        // not). The key stays down.
+        if (tmrStartKeyRelease->isActive()) {
+            tmrStartKeyRelease->stop();
+            return;
+        }
+        DeviceKey(e->key(), true);
+        return;
+    }
+    if (e->isAutoRepeat() || !startKeyDown_) return;
+    // The release counts once no press follows it at once.
+    tmrStartKeyRelease->start();
 }
 
 void frmDevSimulation::StartKeyRelease(bool counted) {
@@ -959,6 +992,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     tmrInfinit->stop();
     tmrLibrary->stop();
     tmrTimeDifferance->stop();
+    tmrStartKeyRelease->stop();
     for (QTimer* t : tmrBlink) t->stop();
     if (!loaded_) return;
     loaded_ = false;

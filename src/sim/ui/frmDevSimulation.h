@@ -123,6 +123,9 @@ public:
     QTimer* tmrInfinit = nullptr;
     QTimer* tmrLibrary = nullptr;  // drives SimvaneTimerTick
     QTimer* tmrTimeDifferance = nullptr;
+    // A release of Enter on an LED model waits this long for the press the
+    // system sends with a key repeat (50 ms, once).
+    QTimer* tmrStartKeyRelease = nullptr;
     QTimer* tmrBlink[3] = {};  // error, power, run/stop
 
     uint8_t bytInput[4] = {};
@@ -169,7 +172,12 @@ private:
     void ReleaseDeviceKey(int code);
     // The canvas and everything on it at a zoom factor (1: the design size).
     void ZoomCanvas(double factor);
+    // The start key of the LED models is down from its first press (by Enter
+    // or the mouse) to its release; repeated presses change nothing.
+    void StartKeyPress();
     void StartKeyRelease(bool counted);
+    // Enter's key events on an LED model, as the system sends them.
+    void StartKeyEvent(QKeyEvent* e, bool down);
     bool DcModel() const { return model_ == 1 || model_ == 3; }
     bool LedModel() const { return model_ >= 2; }
 
@@ -179,6 +187,7 @@ private:
     QWidget* canvas_ = nullptr;
     int model_ = 0;
     int mouseKey_ = -1;  // index of the device key the mouse holds down
+    bool startKeyDown_ = false;  // the LED models' start key is held
     int keyNotSeen_ = -1;      // a key pressed since the last loop step
     int releaseHeld_ = -1;     // its release, sent after that step
     double zoom_ = 1;
