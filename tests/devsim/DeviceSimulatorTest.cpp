@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -441,6 +443,63 @@ TEST(DeviceSimulatorControls, EnterHeldOnAnLedModelActsAsAMouseHold) {
     QTest::qWait(150);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
     EXPECT_TRUE(s.w->blnDeviceRunning);
+}
+
+namespace {
+
+// Where the style draws a part of a scroll bar, in the bar's own pixels.
+QRect BarPart(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+int Count(const QLabel* label) { return label->text().toInt(); }
+
+}  // namespace
+
+// The voltage bars have a small thumb, as the I/O panel's sliders: at the
+// design size it leaves 60 % of the track or more to drag it along, and a drag of a
+// few pixels moves the count a little. The arrows step the count by 10 and a
+// click beside the thumb by 100.
+TEST(DeviceSimulatorControls, VoltageBarsHaveASmallThumbToDrag) {
+    Session s(1);
+    s.w->resize(1017, 737);
+    s.w->show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = s.w->scrVolt[0][1];
+    QLabel* label = s.w->lblVolt[0][1];
+    const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
+    EXPECT_GE((groove.height() - thumb.height()) * 5, groove.height() * 3)
+        << "thumb " << thumb.height() << " of " << groove.height();
+
+    // From the bottom (count 0) a drag 4 pixels up.
+    ASSERT_EQ(Count(label), 0);
+    const QPoint from = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QTest::mouseMove(bar, from - QPoint(0, 2));
+    QTest::mouseMove(bar, from - QPoint(0, 4));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from - QPoint(0, 4));
+    const int dragged = Count(label);
+    EXPECT_GT(dragged, 0);
+    EXPECT_LE(dragged, 4 * 80) << "counts per pixel of a drag";
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarSubLine).center());
+    EXPECT_EQ(Count(label), dragged + 10) << "the up arrow";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(Count(label), dragged) << "the down arrow";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarSubPage).center());
+    EXPECT_EQ(Count(label), dragged + 100) << "above the thumb";
+    EXPECT_EQ(g_calls.back(), "volt0=0," + std::to_string(dragged + 100));
 }
 
 TEST(DeviceSimulatorControls, OutputLampsFollowChangedBitsOnly) {
@@ -908,6 +967,34 @@ TEST(DeviceSimulatorFocus, ThePictureHasTheKeysWhenTheWindowOpens) {
     EXPECT_NE(step(), before);
     w->close();
     QCoreApplication::processEvents();
+}
+
+// Any click on a voltage bar leaves the keyboard with the device picture, as
+// when the window opens: also a click that changes nothing (the up arrow with
+// the thumb at the top), after which ESC still reaches the device.
+TEST(DeviceSimulatorFocus, TheVoltageBarsLeaveTheKeysWithThePicture) {
+    Session s(1);
+    s.w->show();
+    s.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == s.w; }, 3000));
+    s.w->picZorbel->setFocus();
+    s.Bar(0, 0, 1023);   // the thumb at the top
+    QScrollBar* bar = s.w->scrVolt[0][0];
+    const struct { QStyle::SubControl part; const char* name; } clicks[] = {
+        {QStyle::SC_ScrollBarSubLine, "up arrow at the top"},
+        {QStyle::SC_ScrollBarSlider, "thumb"},
+        {QStyle::SC_ScrollBarAddPage, "below the thumb"},
+        {QStyle::SC_ScrollBarAddLine, "down arrow"},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, click.part).center());
+        EXPECT_EQ(QApplication::focusWidget(), s.w->picZorbel);
+        g_calls.clear();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        s.w->tmrInfinit_Timer();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"down1", "up1"}));
+    }
 }
 
 // Enter held on the keyboard of an LED model on X, where the system repeats

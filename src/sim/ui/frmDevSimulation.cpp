@@ -34,6 +34,7 @@
 #include "frame/Twips.h"
 #include "frame/WindowFrames.h"
 #include "sim/SimulationState.h"
+#include "sim/ui/SmallThumbStyle.h"
 
 namespace taleron {
 
@@ -362,6 +363,8 @@ void frmDevSimulation::BuildControls() {
     const int voltLeft[4][2] = {{2925, 3225}, {6645, 6960}, {10425, 10725}, {14265, 14565}};
     const int outputLeft[4] = {600, 4410, 8220, 12030};
 
+    auto* barStyle = new SmallThumbStyle;
+    barStyle->setParent(this);
     auto addWire = [&](double x1, double y1, double x2, double y2, const QColor& c, int module, int bus) {
         QFrame* w = MakeWire(canvas_, c);
         PlaceTwipLine(w, x1, y1, x2, y2, 2);
@@ -405,6 +408,11 @@ void frmDevSimulation::BuildControls() {
             bar->setValue(1023);
             bar->setSingleStep(10);
             bar->setPageStep(100);
+            bar->setStyle(barStyle);
+            // The keys stay with the device picture: a click on the bar does
+            // not take them, and gives them back to the picture when it ends.
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->installEventFilter(this);
             PlaceTwips(bar, voltLeft[u][k], k == 0 ? 2760 : 1560, 285, 255 * 3);
             bar->hide();
             connect(bar, &QScrollBar::valueChanged, this, [this, u, k](int) { VoltageChanged(u, k); });
@@ -967,6 +975,9 @@ bool frmDevSimulation::eventFilter(QObject* watched, QEvent* event) {
         const double f = std::max(1.0, std::min(scroll_->width() / kCanvasWidth, scroll_->height() / kCanvasHeight));
         if (std::abs(f - zoom_) > 1e-3) ZoomCanvas(f);
     }
+    if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QScrollBar*>(watched) &&
+        watched->parent() == canvas_)
+        picZorbel->setFocus();
     return QWidget::eventFilter(watched, event);
 }
 
