@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <QLabel>
 #include <QProcess>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -649,6 +651,46 @@ TEST(DeviceSimulatorPicture, ZKeysCarryArrows) {
     }
 }
 
+namespace {
+
+// The parts of a widget repainted, one rectangle per paint event.
+struct PaintLog : QObject {
+    std::vector<QRect> painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+}  // namespace
+
+// The picture of the device is repainted only where something changed: a
+// loop step that changes nothing repaints nothing, and an LED that goes on
+// repaints the LED.
+TEST(DeviceSimulatorPicture, OnlyWhatChangesIsRepainted) {
+    Session s(2);
+    s.w->resize(1600, 1000);
+    s.w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.w));
+    PaintLog log;
+    s.w->picZorbel->installEventFilter(&log);
+    for (int i = 0; i < 10; ++i) {
+        s.w->tmrInfinit_Timer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(log.painted.empty()) << log.painted.size() << " repaints";
+
+    s.w->chkInput[0][0]->setChecked(true);   // input LED 1 on
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(log.painted.empty());
+    const QRect led = s.w->picZorbel->Shapes[frmDevSimulation::kInputLed0].rect;
+    const double scale = double(s.w->picZorbel->width()) / 243;
+    for (const QRect& r : log.painted) {
+        EXPECT_LE(r.width(), (led.width() + 6) * scale);
+        EXPECT_LE(r.height(), (led.height() + 6) * scale);
+    }
+}
+
 TEST(DeviceSimulatorPicture, TheCanvasScalesWithTheWindow) {
     Session s(1);
     s.w->resize(2 * 1017, 2 * 737);
@@ -900,6 +942,57 @@ TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
     if (const char* dir = std::getenv("DEVSIM_SHOT_DIR"))
         w->grab().save(QString(dir) + "/devsim_led.png");
     w->close();
+}
+
+// What the screen shows of the window after the repaints of what changed is
+// what a whole paint of the window gives: the display the library draws, the
+// keys pressed and let go, the LEDs.
+TEST(DeviceSimulatorLibrary, TheScreenShowsWhatAWholePaintShows) {
+    for (int model : {1, 3}) {
+        SCOPED_TRACE(model);
+        frmDevSimulation* w = RunningOnLibrary(model, {1, 0, 0});
+        ASSERT_NE(w, nullptr);
+        w->resize(1300, 900);   // a scale that is no whole number
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        auto steps = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                w->tmrInfinit_Timer();
+                QCoreApplication::processEvents();
+            }
+        };
+        const QPoint key = model < 2 ? QPoint(DeviceKeyShapes()[6].left + 8, DeviceKeyShapes()[6].top + 8)  // Z1
+                                     : QPoint(kStartKey.left + 8, kStartKey.top + 8);
+        w->DeviceMouse(key, true);
+        steps(3);
+        w->DeviceMouse(key, false);
+        w->chkInput[0][1]->setChecked(true);
+        w->chkInput[1][2]->setChecked(true);
+        steps(20);
+        w->DeviceKey(Qt::Key_Return, true);
+        w->DeviceKey(Qt::Key_Return, false);
+        steps(20);
+        // On X the part of the window beyond the screen's edge is not there
+        // to compare.
+        QRect shown = w->rect();
+        if (QGuiApplication::platformName() == "xcb")
+            shown &= w->screen()->geometry().translated(-w->mapToGlobal(QPoint(0, 0)));
+        const QImage screen =
+            w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(shown);
+        const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(shown);
+        ASSERT_EQ(screen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) differing += screen.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        if (const char* dir = std::getenv("DEVSIM_SHOT_DIR")) {
+            screen.save(QString("%1/screen%2.png").arg(dir).arg(model));
+            whole.save(QString("%1/whole%2.png").arg(dir).arg(model));
+        }
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Options > Device Simulator in the application: a program that is not empty

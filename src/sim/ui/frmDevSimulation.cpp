@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -118,6 +119,23 @@ QFrame* MakeWire(QWidget* parent, const QColor& colour) {
 }
 
 }  // namespace
+
+QRect ChangedPixels(const QImage& now, QImage& copy) {
+    QRect changed;
+    const int width = now.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(uint32_t);
+    for (int y = 0; y < now.height(); ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(now.constScanLine(y));
+        auto* b = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        int left = 0, right = width - 1;
+        while (a[left] == b[left]) ++left;
+        while (a[right] == b[right]) --right;
+        changed |= QRect(left, y, right - left + 1, 1);
+        std::memcpy(b, a, rowBytes);
+    }
+    return changed;
+}
 
 // ---- the library -----------------------------------------------------------
 
@@ -226,17 +244,34 @@ std::vector<UnitPicture::Caption> UnitPicture::Captions() const {
     return out;
 }
 
-void UnitPicture::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.scale(double(width()) / design_.width(), double(height()) / design_.height());
-    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
-    const bool led = base_ && Model >= 2;
-    // Housing: light grey with a darker terminal strip above and below.
+QTransform UnitPicture::DesignToWidget() const {
+    return QTransform::fromScale(double(width()) / design_.width(), double(height()) / design_.height());
+}
+
+void UnitPicture::UpdateDesignRect(const QRectF& r) {
+    // A pixel or two more all round: the edges of what is drawn there are
+    // smoothed into their neighbours.
+    update(DesignToWidget().mapRect(r.adjusted(-1, -1, 1, 1)).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void UnitPicture::UpdateShape(int index) {
+    if (index >= 0 && index < static_cast<int>(Shapes.size()))
+        UpdateDesignRect(QRectF(Shapes[static_cast<std::size_t>(index)].rect));
+}
+
+bool UnitPicture::ShowsDisplay() const { return base_ && Model < 2; }
+
+void UnitPicture::PaintHousing(QPainter& p) const {
     p.setPen(QPen(QColor(90, 90, 90), 1.5));
     p.setBrush(QColor(226, 226, 222));
-    p.drawRoundedRect(body, 6, 6);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void UnitPicture::PaintFixedParts(QPainter& p) const {
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
+    // Housing: light grey with a darker terminal strip above and below.
+    PaintHousing(p);
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
     p.setBrush(QColor(200, 200, 196));
     p.drawRect(QRectF(body.left() + 6, body.top() + 6, body.width() - 12, 62));
     p.drawRect(QRectF(body.left() + 6, body.bottom() - 68, body.width() - 12, 62));
@@ -253,14 +288,12 @@ void UnitPicture::paintEvent(QPaintEvent*) {
         screw(40 + i * 52 + 18, body.bottom() - 48);
     }
     // The display window of the display models, in the colour the library
-    // gives the pixels that are off (0x80FF00 in the firmware's BGR order),
-    // and what the library drew.
-    if (base_ && !led) {
+    // gives the pixels that are off (0x80FF00 in the firmware's BGR order).
+    if (ShowsDisplay()) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
         p.setBrush(QColor(0, 255, 128));
         p.drawRect(QRectF(4, 108, 158, 82));
     }
-    if (base_ && Display && !led) p.drawImage(0, 0, *Display);
     for (const Caption& c : Captions()) {
         QFont f = font();
         f.setPixelSize(c.pixelSize);
@@ -269,39 +302,85 @@ void UnitPicture::paintEvent(QPaintEvent*) {
         p.setPen(QColor(50, 50, 50));
         p.drawText(c.rect, static_cast<int>(c.align), c.text);
     }
+    // The dark windows the LEDs sit in.
     for (const Shape& s : Shapes) {
-        const QRectF r = QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (s.window) {
-            p.setPen(QPen(QColor(30, 30, 30), 1));
-            p.setBrush(QColor(55, 55, 55));
-            p.drawRoundedRect(QRectF(s.rect).adjusted(-1, -1, 1, 1), 2, 2);
+        if (!s.window) continue;
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        p.setBrush(QColor(55, 55, 55));
+        p.drawRoundedRect(QRectF(s.rect).adjusted(-1, -1, 1, 1), 2, 2);
+    }
+}
+
+void UnitPicture::PaintShape(QPainter& p, const Shape& s, bool deviceKey) const {
+    const QRectF r = QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!s.visible) {
+        // Pressed keys show as a dark recess beneath the (hidden) key
+        // shape; only the keys of this model have one: the eight device
+        // keys on the display models, the start key on the LED models.
+        const bool led = base_ && Model >= 2;
+        if (s.key && deviceKey != led) {
+            p.setPen(QPen(QColor(60, 60, 60), 1));
+            p.setBrush(QColor(110, 110, 110));
+            p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        if (!s.visible) {
-            // Pressed keys show as a dark recess beneath the (hidden) key
-            // shape; only the keys of this model have one: the eight device
-            // keys on the display models, the start key on the LED models.
-            const bool deviceKey = (&s - Shapes.data()) < 8;
-            if (s.key && deviceKey != led) {
-                p.setPen(QPen(QColor(60, 60, 60), 1));
-                p.setBrush(QColor(110, 110, 110));
-                p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-            }
-            continue;
-        }
-        p.setPen(QPen(s.border, 1));
-        p.setBrush(s.fill);
-        p.drawEllipse(r);
-        if (s.arrow >= 0) {
-            // The arrow of a Z key, pointing the key's way.
-            const QPointF c = r.center();
-            const double a = r.width() / 2 - 3.5, b = a * 0.8;
-            static const QPointF tips[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-            const QPointF d = tips[s.arrow], n(-d.y(), d.x());
-            const QPointF arrow[3] = {c + d * a, c - d * b + n * b, c - d * b - n * b};
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(40, 70, 40));
-            p.drawPolygon(arrow, 3);
-        }
+        return;
+    }
+    p.setPen(QPen(s.border, 1));
+    p.setBrush(s.fill);
+    p.drawEllipse(r);
+    if (s.arrow >= 0) {
+        // The arrow of a Z key, pointing the key's way.
+        const QPointF c = r.center();
+        const double a = r.width() / 2 - 3.5, b = a * 0.8;
+        static const QPointF tips[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+        const QPointF d = tips[s.arrow], n(-d.y(), d.x());
+        const QPointF arrow[3] = {c + d * a, c - d * b + n * b, c - d * b - n * b};
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 70, 40));
+        p.drawPolygon(arrow, 3);
+    }
+}
+
+void UnitPicture::paintEvent(QPaintEvent* e) {
+    // The parts of the picture that never change are drawn once for each
+    // size of the picture; a repaint copies them and draws over them only
+    // what lies in the part to repaint: the display and the shapes.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (fixed_.size() != pixels || fixed_.devicePixelRatio() != dpr) {
+        fixed_ = QPixmap(pixels);
+        fixed_.setDevicePixelRatio(dpr);
+        fixed_.fill(Qt::transparent);
+        QPainter fp(&fixed_);
+        fp.setRenderHint(QPainter::Antialiasing);
+        fp.setTransform(DesignToWidget());
+        PaintFixedParts(fp);
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform toWidget = DesignToWidget();
+    const QRect dirty = e->rect();
+    // The stored parts are copied only where the housing covers them whole
+    // (3 design pixels in from its edge); its edge, which lets the canvas and
+    // the wires beneath show through, is drawn straight onto them as ever.
+    const QRect inner = toWidget.mapRect(QRectF(QPointF(3, 3), QSizeF(design_) - QSizeF(6, 6))).toAlignedRect();
+    if (!inner.contains(dirty)) {
+        p.setTransform(toWidget);
+        PaintHousing(p);
+        p.resetTransform();
+    }
+    p.save();
+    p.setClipRect(inner);
+    p.drawPixmap(0, 0, fixed_);
+    p.restore();
+    p.setTransform(toWidget);
+    // What the library drew, where it draws.
+    if (ShowsDisplay() && Display && dirty.intersects(toWidget.mapRect(QRectF(kDisplayArea)).toAlignedRect()))
+        p.drawImage(0, 0, *Display);
+    for (std::size_t i = 0; i < Shapes.size(); ++i) {
+        const QRect at = toWidget.mapRect(QRectF(Shapes[i].rect).adjusted(-1, -1, 1, 1)).toAlignedRect();
+        if (dirty.intersects(at)) PaintShape(p, Shapes[i], i < 8);
     }
 }
 
@@ -330,8 +409,11 @@ frmDevSimulation::frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidg
     setProperty("helpContext", 270);
     setWindowIcon(QApplication::windowIcon());
     model_ = std::clamp<int>(Program().ModelIndex, 0, 3);
-    Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32);
+    // The library writes opaque pixels only: premultiplied, the image is
+    // painted as it stands.
+    Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32_Premultiplied);
     Display.fill(Qt::transparent);
+    displayShown_ = Display.copy();
     BuildControls();
 }
 
@@ -649,6 +731,7 @@ void frmDevSimulation::ShowDevicePictures() {
     }
     for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, !LedModel());
     SetShape(0, kStartKeyShape, LedModel());
+    picZorbel->update();  // the Z keys' colour
 }
 
 void frmDevSimulation::HideAbsentExtensions() {
@@ -710,7 +793,13 @@ void frmDevSimulation::tmrInfinit_Timer() {
     SimvaneSurface surface{reinterpret_cast<uint32_t*>(Display.bits()), Display.width(), Display.height(),
                            static_cast<int32_t>(Display.bytesPerLine())};
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
-    picZorbel->update();
+    // The library redraws a part of its display every step, mostly with the
+    // pixels that were there: only those that changed are repainted.
+    // The repaint takes whole rows from the picture's left edge: the display
+    // is scaled onto the picture from there, and so it comes out just as in a
+    // paint of the whole picture.
+    const QRect changed = ChangedPixels(Display, displayShown_);
+    if (!changed.isEmpty()) picZorbel->UpdateDesignRect(QRect(0, changed.top(), changed.right() + 1, changed.height()));
     // The step has seen the key pressed last: a release held for it goes now.
     keyNotSeen_ = -1;
     if (releaseHeld_ >= 0) {
@@ -743,7 +832,7 @@ void frmDevSimulation::SetShape(int unit, int index, bool visible) {
     if (index < 0 || index >= static_cast<int>(pic->Shapes.size())) return;
     if (pic->Shapes[index].visible == visible) return;
     pic->Shapes[index].visible = visible;
-    pic->update();
+    pic->UpdateShape(index);
 }
 
 bool frmDevSimulation::ShapeVisible(int unit, int index) const {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "sim/DeviceSimulator.h"
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QScrollBar;
 class QTimer;
@@ -37,8 +40,16 @@ const SimvaneApi* LoadSimvane(const std::string& path, std::string& error);
 // Where the program looks for the library: next to its executable.
 std::string SimvaneLibraryPath();
 
+// The bounding rectangle of the pixels of an image that differ from its copy
+// (both of one size and 32-bit format), and the copy brought up to date.
+QRect ChangedPixels(const QImage& now, QImage& copy);
+
 // A unit picture: the drawn device, its LEDs and key shapes and, on the base
-// unit, the display the library drew.
+// unit, the display the library drew. What never changes (the housing,
+// terminals, captions, the LEDs' windows: Model, ModuleIndex and the shapes'
+// places and windows, fixed before the picture is first shown) is drawn once
+// per size; a repaint draws the display and the shapes over it, and changes
+// repaint only the part they cover.
 class UnitPicture : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +81,11 @@ public:
     std::function<void(QPoint, bool)> MouseHandler;       // point in design pixels, true at press
     // A point of the widget in the picture's design pixels.
     QPoint ToDesign(QPointF widgetPoint) const;
+    // Where the library draws the display, in design pixels.
+    static constexpr QRect kDisplayArea{0, 100, 170, 100};
+    // Repaints what a rectangle of design pixels covers, or one shape.
+    void UpdateDesignRect(const QRectF& designRect);
+    void UpdateShape(int index);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,10 +93,19 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // The picture shows no focus: taking or losing the keys repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
+    QTransform DesignToWidget() const;
+    bool ShowsDisplay() const;
+    void PaintHousing(QPainter& p) const;
+    void PaintFixedParts(QPainter& p) const;
+    void PaintShape(QPainter& p, const Shape& s, bool deviceKey) const;
     bool base_;
     QSize design_;
+    QPixmap fixed_;  // the parts that never change, at the widget's size
 };
 
 class frmDevSimulation : public QWidget {
@@ -191,6 +216,7 @@ private:
     int keyNotSeen_ = -1;      // a key pressed since the last loop step
     int releaseHeld_ = -1;     // its release, sent after that step
     double zoom_ = 1;
+    QImage displayShown_;  // the display as the picture last showed it
     bool loaded_ = false;
     bool fileErrorShown_ = false;  // the library's file error was reported
     DeviceImage written_;
