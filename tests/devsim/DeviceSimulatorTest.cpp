@@ -948,11 +948,14 @@ TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
 // what a whole paint of the window gives: the display the library draws, the
 // keys pressed and let go, the LEDs.
 TEST(DeviceSimulatorLibrary, TheScreenShowsWhatAWholePaintShows) {
-    for (int model : {1, 3}) {
+    // Scales that are no whole number.
+    const struct { int model; QSize size; } cases[] = {{1, {1300, 900}}, {1, {1655, 1219}}, {3, {1300, 900}}};
+    for (const auto& [model, size] : cases) {
         SCOPED_TRACE(model);
+        SCOPED_TRACE(size.width());
         frmDevSimulation* w = RunningOnLibrary(model, {1, 0, 0});
         ASSERT_NE(w, nullptr);
-        w->resize(1300, 900);   // a scale that is no whole number
+        w->resize(size);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
@@ -987,8 +990,8 @@ TEST(DeviceSimulatorLibrary, TheScreenShowsWhatAWholePaintShows) {
             for (int x = 0; x < whole.width(); ++x) differing += screen.pixel(x, y) != whole.pixel(x, y);
         EXPECT_EQ(differing, 0);
         if (const char* dir = std::getenv("DEVSIM_SHOT_DIR")) {
-            screen.save(QString("%1/screen%2.png").arg(dir).arg(model));
-            whole.save(QString("%1/whole%2.png").arg(dir).arg(model));
+            screen.save(QString("%1/screen%2_%3.png").arg(dir).arg(model).arg(size.width()));
+            whole.save(QString("%1/whole%2_%3.png").arg(dir).arg(model).arg(size.width()));
         }
         w->close();
         QCoreApplication::processEvents();

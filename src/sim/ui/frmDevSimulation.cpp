@@ -409,9 +409,7 @@ frmDevSimulation::frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidg
     setProperty("helpContext", 270);
     setWindowIcon(QApplication::windowIcon());
     model_ = std::clamp<int>(Program().ModelIndex, 0, 3);
-    // The library writes opaque pixels only: premultiplied, the image is
-    // painted as it stands.
-    Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32_Premultiplied);
+    Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32);
     Display.fill(Qt::transparent);
     displayShown_ = Display.copy();
     BuildControls();
@@ -795,11 +793,11 @@ void frmDevSimulation::tmrInfinit_Timer() {
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
     // The library redraws a part of its display every step, mostly with the
     // pixels that were there: only those that changed are repainted.
-    // The repaint takes whole rows from the picture's left edge: the display
-    // is scaled onto the picture from there, and so it comes out just as in a
-    // paint of the whole picture.
+    // The repaint takes whole rows of the picture: the display is scaled onto
+    // them as in a paint of the whole picture, and so it comes out the same
+    // to the last pixel.
     const QRect changed = ChangedPixels(Display, displayShown_);
-    if (!changed.isEmpty()) picZorbel->UpdateDesignRect(QRect(0, changed.top(), changed.right() + 1, changed.height()));
+    if (!changed.isEmpty()) picZorbel->UpdateDesignRect(QRect(0, changed.top(), Display.width(), changed.height()));
     // The step has seen the key pressed last: a release held for it goes now.
     keyNotSeen_ = -1;
     if (releaseHeld_ >= 0) {
