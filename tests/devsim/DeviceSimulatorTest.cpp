@@ -445,6 +445,20 @@ TEST(DeviceSimulatorControls, EnterHeldOnAnLedModelActsAsAMouseHold) {
     QTest::qWait(150);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
     EXPECT_TRUE(s.w->blnDeviceRunning);
+
+    // The keys go to another window during a hold: its release never comes
+    // here; the hold ends uncounted, and the next press starts a new one.
+    enter.Hold(0);   // stopped again
+    ASSERT_FALSE(s.w->blnDeviceRunning);
+    g_calls.clear();
+    enter.Send(QEvent::KeyPress, false);
+    for (int i = 0; i < 5; ++i) s.w->tmrTimeDifferance_Timer();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(s.w->picZorbel, &out);
+    EXPECT_TRUE(s.BaseShape(F::kStartKeyShape)) << "the key shows released";
+    enter.Hold(0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
 }
 
 namespace {

@@ -591,6 +591,15 @@ void frmDevSimulation::BuildControls() {
         DeviceKey(e->key(), down);
     };
     picZorbel->MouseHandler = [this](QPoint p, bool press) { DeviceMouse(p, press); };
+    picZorbel->FocusLostHandler = [this] {
+        // Enter held when the keys go to another window: its release will not
+        // come here, and the hold ends uncounted, as a mouse let go away from
+        // the key. A release already seen still counts.
+        if (!startKeyDown_ || tmrStartKeyRelease->isActive() || QApplication::mouseButtons() != Qt::NoButton) return;
+        startKeyDown_ = false;
+        tmrTimeDifferance->stop();
+        SetShape(0, kStartKeyShape, true);
+    };
 
     for (int m = 0; m < 3; ++m) {
         auto* pic = new UnitPicture(canvas_, false, QSize(244, 311));

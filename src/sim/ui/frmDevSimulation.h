@@ -79,6 +79,7 @@ public:
     const QImage* Display = nullptr;
     std::function<void(QKeyEvent*, bool)> KeyHandler;     // true at key down
     std::function<void(QPoint, bool)> MouseHandler;       // point in design pixels, true at press
+    std::function<void()> FocusLostHandler;               // the keys went elsewhere
     // A point of the widget in the picture's design pixels.
     QPoint ToDesign(QPointF widgetPoint) const;
     // Where the library draws the display, in design pixels.
@@ -95,7 +96,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     // The picture shows no focus: taking or losing the keys repaints nothing.
     void focusInEvent(QFocusEvent*) override {}
-    void focusOutEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {
+        if (FocusLostHandler) FocusLostHandler();
+    }
 
 private:
     QTransform DesignToWidget() const;
