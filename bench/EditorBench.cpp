@@ -5,8 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <memory>
+
+#include "BenchApplication.h"
 
 #include "document/ProgramModel.h"
 #include "editor/EditorState.h"
@@ -14,17 +15,6 @@
 
 namespace taleron {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "taleron_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: a function-static application would be torn down at
-    // exit after Qt's own globals are gone, and crash the run's last step.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Every line in use: three labelled contacts with links and a coil with a comment.
 void FillFullProgram(ProgramModel& doc) {
@@ -44,7 +34,7 @@ void FillFullProgram(ProgramModel& doc) {
 }
 
 std::unique_ptr<Form1> LoadedEditor(SymbolStyle style) {
-    App();
+    bench::App();
     auto form = std::make_unique<Form1>();
     form->resize(1000, 540);
     form->show();

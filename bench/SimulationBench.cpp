@@ -6,13 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <ctime>
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchPrograms.h"
+#include "base/AppPaths.h"
 #include "compiler/Compiler.h"
 #include "compiler/ElementNumbering.h"
 #include "comm/DeviceRecord.h"
@@ -20,6 +24,7 @@
 #include "sim/RunControl.h"
 #include "sim/ScanCycle.h"
 #include "sim/ui/RunPacing.h"
+#include "sim/ui/frmDevSimulation.h"
 #include "simvane.h"
 
 namespace taleron {
@@ -86,11 +91,7 @@ BENCHMARK(BM_PcScanFullProgram)->Unit(benchmark::kMicrosecond);
 // processing the application uses. The counter core_share is the process's
 // CPU time over the wall time of the run.
 void BM_PcRunCoreShare(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "taleron_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
+    bench::App();
     auto doc = std::make_unique<ProgramModel>();
     doc->Ladder = bench::FullProgram();
     CompiledNetwork net;
@@ -125,6 +126,81 @@ void BM_PcRunCoreShare(benchmark::State& state) {
     state.counters["passes_per_s"] = wall > 0 ? kPasses * double(state.iterations()) / wall : 0;
 }
 BENCHMARK(BM_PcRunCoreShare)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs the application's event loop for the given time.
+void RunEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What share of one core the open Device Simulator window takes, its timers
+// running in the event loop as in the application: argument 0 the display
+// model on its main menu, 1 the display model running the full program
+// (RUN > CONTINUE, the input/output screen), 2 the LED model running it. The
+// window stands on the offscreen platform at 1600 x 1000, where it shows the
+// device larger than its design. core_share is the process's CPU time over the
+// wall time, as in BM_PcRunCoreShare.
+void BM_DeviceSimulatorCoreShare(benchmark::State& state) {
+    bench::App();
+    QTemporaryDir dir;
+    setenv("TALERON_DATA_DIR", dir.path().toLocal8Bit().constData(), 1);
+    ResetAppPathsForTesting();
+    const int mode = static_cast<int>(state.range(0));
+    ProgramModel& doc = Program();
+    NewProgram(doc);
+    doc.Ladder = bench::FullProgram();
+    doc.ModelIndex = mode == 2 ? 2 : 0;
+    std::string error;
+    const SimvaneApi* api = LoadSimvane(SimvaneLibraryPath(), error);
+    if (!api) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DevSimHost host;
+    auto* w = new frmDevSimulation(*api, host);
+    w->resize(1600, 1000);
+    if (!w->Form_Load()) {
+        state.SkipWithError("the window did not load");
+        return;
+    }
+    w->show();
+    RunEventLoop(300);  // the warm-up hands over to the loop
+    auto key = [&](int qtKey) {
+        w->DeviceKey(qtKey, true);
+        RunEventLoop(120);
+        w->DeviceKey(qtKey, false);
+        RunEventLoop(120);
+    };
+    if (mode == 1) {
+        for (int k : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) key(k);
+        uint16_t cells[48];
+        SimvaneGetScreen(cells, nullptr);
+        if (cells[0] != 'I' || cells[24] != 'Q') state.SkipWithError("the program did not start");
+    } else if (mode == 2) {
+        key(Qt::Key_Return);
+        if (!w->blnDeviceRunning) state.SkipWithError("the program did not start");
+    }
+    RunEventLoop(500);
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        RunEventLoop(2000);
+        cpu += ProcessCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_DeviceSimulatorCoreShare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A device key pressed and released, one loop step each.
 void PressDeviceKey(uint8_t key, SimvaneSurface& surface) {

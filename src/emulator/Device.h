@@ -85,6 +85,8 @@ struct DeviceRam {
     uint8_t SecondFlag;         // set once a second, taken by the clock refresh
     uint8_t SecondsCountdown;   // a seconds time-out for the message browsing
     uint8_t LockedMark;         // seconds left of the "PARAMETER LOCKED" message
+    uint8_t WaitTenths;         // tenths of a second left of a device wait (a message standing)
+    uint8_t WaitResumes;        // the main step that began the wait finishes when it ends
 
     // Clock bytes, refreshed from the PC clock once a second.
     uint8_t ClockHour, ClockMinute, ClockSecond, ClockDay, ClockMonth, ClockYear;

@@ -176,8 +176,10 @@ bool OkKey(Device& d) {
     DeviceRam& r = d.ram;
     if (r.CursorColumn != 0) return true;
     if (!LineEmpty(d, kLines - 1)) {
+        // The device waits a second with the message shown; the view comes
+        // back when the main step finishes after the wait.
         ShowText(d, "LINE|OVERFLOW");
-        HardwareHook(1000);
+        r.WaitTenths = 10;
         return false;
     }
     if (r.EditorMode == 0) InsertLine(d, r.CursorLine);

@@ -57,6 +57,7 @@ void DllTimerProc(Device& d) {
     if (++r.TickHalf < 2) return;
     r.TickHalf = 0;
     ++r.TenthsCounter;
+    if (r.WaitTenths) --r.WaitTenths;
     if (++r.TenthOfSecond < 10) return;
     r.TenthOfSecond = 0;
     r.SecondFlag = 1;

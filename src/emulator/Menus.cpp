@@ -363,32 +363,13 @@ void RunNodeAction(Device& d, uint8_t action) {
     }
 }
 
-void FirmwareMainStep(Device& d) {
+namespace {
+
+// The part of a main step after the keys: the states the keys may have
+// ended, the scan, and the action of the current node.
+void FinishMainStep(Device& d) {
     DeviceRam& r = d.ram;
-    if (r.FirstStep) {
-        // The RAM starts zeroed; "no node" is not zero.
-        r.ReturnNode = kNoNode;
-        r.PasswordTarget = kNoNode;
-    }
-    RefreshClock(d);
-    if (!r.ZKeyMode) CursorBlink(d);
-    if (!d.DisplayModel()) {
-        LedKeyEvent(d);
-    } else {
-        // The flag tells whether a key was taken in this step: the editor
-        // redraws its view on such a step only, and the cursor blinks between.
-        r.KeyTaken = 0;
-        if (r.KeyState == 1) {
-            r.KeyState = 2;
-            r.TakenKey = r.KeyCode;
-            uint8_t action = r.KeyCode < 8 ? NodeOf(r.CurrentNode).keys[r.KeyCode] : 0;
-            MenuKey(d, action);
-            bool menu = action == 1 || action == 2 || action == 6 || action == 7;
-            if (!menu && !r.KeyTaken) EditorKey(d, action);
-            if (!menu && !r.KeyTaken) ScreenKey(d, action);
-            if (!menu && !r.KeyTaken) ErrorListKey(d, action);
-            if (r.KeyTaken) ShowNodeText(d);
-        }
+    if (d.DisplayModel()) {
         if (r.ZKeyMode) {
             if (r.ZKeyKeepAlive) {
                 r.ScreenNo = 14;
@@ -414,6 +395,51 @@ void FirmwareMainStep(Device& d) {
     if ((r.RunFlags & 0x01) || (r.RunMemory & 0x04)) ExecuteLadderScan(d);
     if (d.DisplayModel() && IsActionNode(r.CurrentNode)) RunNodeAction(d, NodeOf(r.CurrentNode).targets[0]);
     r.FirstStep = 0;
+}
+
+} // namespace
+
+void FirmwareMainStep(Device& d) {
+    DeviceRam& r = d.ram;
+    // A device wait holds the firmware with its message on the display: no
+    // step runs until it is over, and then the step that began it finishes
+    // (the display keeps being refreshed meanwhile).
+    if (r.WaitTenths) return;
+    if (r.WaitResumes) {
+        r.WaitResumes = 0;
+        FinishMainStep(d);
+        return;
+    }
+    if (r.FirstStep) {
+        // The RAM starts zeroed; "no node" is not zero.
+        r.ReturnNode = kNoNode;
+        r.PasswordTarget = kNoNode;
+    }
+    RefreshClock(d);
+    if (!r.ZKeyMode) CursorBlink(d);
+    if (!d.DisplayModel()) {
+        LedKeyEvent(d);
+    } else {
+        // The flag tells whether a key was taken in this step: the editor
+        // redraws its view on such a step only, and the cursor blinks between.
+        r.KeyTaken = 0;
+        if (r.KeyState == 1) {
+            r.KeyState = 2;
+            r.TakenKey = r.KeyCode;
+            uint8_t action = r.KeyCode < 8 ? NodeOf(r.CurrentNode).keys[r.KeyCode] : 0;
+            MenuKey(d, action);
+            bool menu = action == 1 || action == 2 || action == 6 || action == 7;
+            if (!menu && !r.KeyTaken) EditorKey(d, action);
+            if (!menu && !r.KeyTaken) ScreenKey(d, action);
+            if (!menu && !r.KeyTaken) ErrorListKey(d, action);
+            if (r.KeyTaken) ShowNodeText(d);
+        }
+        if (r.WaitTenths) {
+            r.WaitResumes = 1;
+            return;
+        }
+    }
+    FinishMainStep(d);
 }
 
 void RefreshClock(Device& d) {

@@ -11,7 +11,12 @@
 #include <QTest>
 #include <algorithm>
 #include <QLabel>
+#include <QProcess>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -371,6 +376,154 @@ TEST(DeviceSimulatorControls, StartKeyOfTheLedModels) {
     EXPECT_FALSE(s.BaseShape(F::kErrorLed));
 }
 
+namespace {
+
+// Enter held on the keyboard of an LED model as the system delivers it: the
+// first key down, then repeats of a release and a press, some marked as
+// repeats and some not (on X both come), and the key's real release. The hold
+// timer is driven by hand, one call a second.
+struct EnterHold {
+    frmDevSimulation* w;
+    void Send(QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(w->picZorbel, &e);
+    }
+    void Hold(int seconds) {
+        Send(QEvent::KeyPress, false);
+        for (int s = 0; s < seconds; ++s) {
+            for (bool marked : {true, false, true}) {
+                Send(QEvent::KeyRelease, marked);
+                Send(QEvent::KeyPress, marked);
+            }
+            w->tmrTimeDifferance_Timer();
+        }
+        Send(QEvent::KeyRelease, true);   // one more repeat after the last second
+        Send(QEvent::KeyPress, true);
+        Send(QEvent::KeyRelease, false);
+        QTest::qWait(150);                // the real release is known once no press follows
+    }
+};
+
+}  // namespace
+
+// A keyboard hold of Enter on an LED model acts exactly as a mouse hold of the
+// start key: one key event at the release, chosen by the time held and the run
+// state, and the run LED toggled once.
+TEST(DeviceSimulatorControls, EnterHeldOnAnLedModelActsAsAMouseHold) {
+    using F = frmDevSimulation;
+    Session s(3);
+    s.w->tmrTimeDifferance->setInterval(3600 * 1000);  // the hold's seconds come from the test
+    EnterHold enter{s.w};
+
+    enter.Hold(3);   // stopped, 3 s: the run LED goes off at 2 s; 10 at the release, and running
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up10"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.BaseShape(F::kRunLed));
+    EXPECT_FALSE(s.w->tmrBlink[2]->isActive()) << "the run LED steady";
+
+    g_calls.clear();
+    enter.Hold(6);   // running: 9 whatever the time, and stopped
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.w->tmrBlink[2]->isActive()) << "the run LED blinks";
+
+    // Stopped, 6 s: the power LED blinks from 5 s; 11 at the release, the
+    // power LED steady and the device still stopped.
+    g_calls.clear();
+    enter.Send(QEvent::KeyPress, false);
+    for (int i = 0; i < 6; ++i) {
+        enter.Send(QEvent::KeyRelease, false);
+        enter.Send(QEvent::KeyPress, false);
+        s.w->tmrTimeDifferance_Timer();
+    }
+    EXPECT_TRUE(s.w->tmrBlink[1]->isActive());
+    enter.Send(QEvent::KeyRelease, false);
+    QTest::qWait(150);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up11"}));
+    EXPECT_FALSE(s.w->tmrBlink[1]->isActive());
+    EXPECT_TRUE(s.BaseShape(F::kPowerLed));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+
+    // A short tap: 9, running; a release with no key down counts nothing.
+    g_calls.clear();
+    enter.Hold(0);
+    enter.Send(QEvent::KeyRelease, false);
+    QTest::qWait(150);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+
+    // The keys go to another window during a hold: its release never comes
+    // here; the hold ends uncounted, and the next press starts a new one.
+    enter.Hold(0);   // stopped again
+    ASSERT_FALSE(s.w->blnDeviceRunning);
+    g_calls.clear();
+    enter.Send(QEvent::KeyPress, false);
+    for (int i = 0; i < 5; ++i) s.w->tmrTimeDifferance_Timer();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(s.w->picZorbel, &out);
+    EXPECT_TRUE(s.BaseShape(F::kStartKeyShape)) << "the key shows released";
+    enter.Hold(0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+}
+
+namespace {
+
+// Where the style draws a part of a scroll bar, in the bar's own pixels.
+QRect BarPart(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+int Count(const QLabel* label) { return label->text().toInt(); }
+
+}  // namespace
+
+// The voltage bars have a small thumb, as the I/O panel's sliders: at the
+// design size it leaves 60 % of the track or more to drag it along, and a drag of a
+// few pixels moves the count a little. The arrows step the count by 10 and a
+// click beside the thumb by 100.
+TEST(DeviceSimulatorControls, VoltageBarsHaveASmallThumbToDrag) {
+    Session s(1);
+    s.w->resize(1017, 737);
+    s.w->show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = s.w->scrVolt[0][1];
+    QLabel* label = s.w->lblVolt[0][1];
+    const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
+    EXPECT_GE((groove.height() - thumb.height()) * 5, groove.height() * 3)
+        << "thumb " << thumb.height() << " of " << groove.height();
+
+    // From the bottom (count 0) a drag 4 pixels up.
+    ASSERT_EQ(Count(label), 0);
+    const QPoint from = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QTest::mouseMove(bar, from - QPoint(0, 2));
+    QTest::mouseMove(bar, from - QPoint(0, 4));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from - QPoint(0, 4));
+    const int dragged = Count(label);
+    EXPECT_GT(dragged, 0);
+    EXPECT_LE(dragged, 4 * 80) << "counts per pixel of a drag";
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarSubLine).center());
+    EXPECT_EQ(Count(label), dragged + 10) << "the up arrow";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(Count(label), dragged) << "the down arrow";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, QStyle::SC_ScrollBarSubPage).center());
+    EXPECT_EQ(Count(label), dragged + 100) << "above the thumb";
+    EXPECT_EQ(g_calls.back(), "volt0=0," + std::to_string(dragged + 100));
+}
+
 TEST(DeviceSimulatorControls, OutputLampsFollowChangedBitsOnly) {
     for (int model : {1, 3}) {
         Session s(model);
@@ -515,6 +668,46 @@ TEST(DeviceSimulatorPicture, ZKeysCarryArrows) {
         const long tip = std::count_if(along.begin(), along.end(), [&](int v) { return v >= *hi - 1; });
         const long back = std::count_if(along.begin(), along.end(), [&](int v) { return v <= *lo + 1; });
         EXPECT_LT(tip, back);
+    }
+}
+
+namespace {
+
+// The parts of a widget repainted, one rectangle per paint event.
+struct PaintLog : QObject {
+    std::vector<QRect> painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+}  // namespace
+
+// The picture of the device is repainted only where something changed: a
+// loop step that changes nothing repaints nothing, and an LED that goes on
+// repaints the LED.
+TEST(DeviceSimulatorPicture, OnlyWhatChangesIsRepainted) {
+    Session s(2);
+    s.w->resize(1600, 1000);
+    s.w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.w));
+    PaintLog log;
+    s.w->picZorbel->installEventFilter(&log);
+    for (int i = 0; i < 10; ++i) {
+        s.w->tmrInfinit_Timer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(log.painted.empty()) << log.painted.size() << " repaints";
+
+    s.w->chkInput[0][0]->setChecked(true);   // input LED 1 on
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(log.painted.empty());
+    const QRect led = s.w->picZorbel->Shapes[frmDevSimulation::kInputLed0].rect;
+    const double scale = double(s.w->picZorbel->width()) / 243;
+    for (const QRect& r : log.painted) {
+        EXPECT_LE(r.width(), (led.width() + 6) * scale);
+        EXPECT_LE(r.height(), (led.height() + 6) * scale);
     }
 }
 
@@ -769,6 +962,60 @@ TEST(DeviceSimulatorLibrary, LedModelDrawsNoDisplay) {
     if (const char* dir = std::getenv("DEVSIM_SHOT_DIR"))
         w->grab().save(QString(dir) + "/devsim_led.png");
     w->close();
+}
+
+// What the screen shows of the window after the repaints of what changed is
+// what a whole paint of the window gives: the display the library draws, the
+// keys pressed and let go, the LEDs.
+TEST(DeviceSimulatorLibrary, TheScreenShowsWhatAWholePaintShows) {
+    // Scales that are no whole number.
+    const struct { int model; QSize size; } cases[] = {{1, {1300, 900}}, {1, {1655, 1219}}, {3, {1300, 900}}};
+    for (const auto& [model, size] : cases) {
+        SCOPED_TRACE(model);
+        SCOPED_TRACE(size.width());
+        frmDevSimulation* w = RunningOnLibrary(model, {1, 0, 0});
+        ASSERT_NE(w, nullptr);
+        w->resize(size);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        auto steps = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                w->tmrInfinit_Timer();
+                QCoreApplication::processEvents();
+            }
+        };
+        const QPoint key = model < 2 ? QPoint(DeviceKeyShapes()[6].left + 8, DeviceKeyShapes()[6].top + 8)  // Z1
+                                     : QPoint(kStartKey.left + 8, kStartKey.top + 8);
+        w->DeviceMouse(key, true);
+        steps(3);
+        w->DeviceMouse(key, false);
+        w->chkInput[0][1]->setChecked(true);
+        w->chkInput[1][2]->setChecked(true);
+        steps(20);
+        w->DeviceKey(Qt::Key_Return, true);
+        w->DeviceKey(Qt::Key_Return, false);
+        steps(20);
+        // On X the part of the window beyond the screen's edge is not there
+        // to compare.
+        QRect shown = w->rect();
+        if (QGuiApplication::platformName() == "xcb")
+            shown &= w->screen()->geometry().translated(-w->mapToGlobal(QPoint(0, 0)));
+        const QImage screen =
+            w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(shown);
+        const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(shown);
+        ASSERT_EQ(screen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) differing += screen.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        if (const char* dir = std::getenv("DEVSIM_SHOT_DIR")) {
+            screen.save(QString("%1/screen%2_%3.png").arg(dir).arg(model).arg(size.width()));
+            whole.save(QString("%1/whole%2_%3.png").arg(dir).arg(model).arg(size.width()));
+        }
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Options > Device Simulator in the application: a program that is not empty
@@ -1028,4 +1275,70 @@ TEST(DeviceSimulatorTwoCopies, EachCopyKeepsItsOwnProgram) {
         if (!c.theirs.empty()) EXPECT_TRUE(FileBytes(c.theirs) == theirBytes);
     }
     std::filesystem::remove_all(folder);
+}
+
+// Any click on a voltage bar leaves the keyboard with the device picture, as
+// when the window opens: also a click that changes nothing (the up arrow with
+// the thumb at the top), after which ESC still reaches the device.
+TEST(DeviceSimulatorFocus, TheVoltageBarsLeaveTheKeysWithThePicture) {
+    Session s(1);
+    s.w->show();
+    s.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == s.w; }, 3000));
+    s.w->picZorbel->setFocus();
+    s.Bar(0, 0, 1023);   // the thumb at the top
+    QScrollBar* bar = s.w->scrVolt[0][0];
+    const struct { QStyle::SubControl part; const char* name; } clicks[] = {
+        {QStyle::SC_ScrollBarSubLine, "up arrow at the top"},
+        {QStyle::SC_ScrollBarSlider, "thumb"},
+        {QStyle::SC_ScrollBarAddPage, "below the thumb"},
+        {QStyle::SC_ScrollBarAddLine, "down arrow"},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, click.part).center());
+        EXPECT_EQ(QApplication::focusWidget(), s.w->picZorbel);
+        g_calls.clear();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        s.w->tmrInfinit_Timer();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"down1", "up1"}));
+    }
+}
+
+// Enter held on the keyboard of an LED model on X, where the system repeats
+// the key while it is held: the window sees one hold and one release. The
+// hold's seconds come from the test while the key is really held.
+TEST(DeviceSimulatorOnX, EnterHeldOnTheKeyboardStartsTheLedModelOnce) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs X (ctest runs it under tools/with-x)";
+    using F = frmDevSimulation;
+    Session s(2);
+    s.w->tmrTimeDifferance->setInterval(3600 * 1000);
+    s.w->show();
+    s.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == s.w; }, 3000));
+    s.w->picZorbel->setFocus();
+    auto hold = [&](int seconds) {
+        g_calls.clear();
+        ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "Return"}), 0);
+        QTest::qWait(900);   // the system repeats the key from 660 ms on
+        for (int i = 0; i < seconds; ++i) {
+            s.w->tmrTimeDifferance_Timer();
+            QTest::qWait(60);
+        }
+        QTest::qWait(200);   // more repeats after the last second
+        ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "Return"}), 0);
+        QTest::qWait(200);
+    };
+    hold(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up10"}));
+    EXPECT_TRUE(s.w->blnDeviceRunning);
+    EXPECT_TRUE(s.BaseShape(F::kRunLed));
+    EXPECT_FALSE(s.w->tmrBlink[2]->isActive()) << "the run LED steady";
+    hold(0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up9"}));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
+    hold(5);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"up11"}));
+    EXPECT_TRUE(s.BaseShape(F::kPowerLed));
+    EXPECT_FALSE(s.w->blnDeviceRunning);
 }

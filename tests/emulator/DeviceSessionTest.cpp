@@ -198,6 +198,35 @@ TEST_F(PublicDevice, EditorCursorBlinksWhereTheKeysPutIt) {
     EXPECT_EQ(CursorRowAt(3), 1);
 }
 
+// With all 250 lines used, OK on contact 1 inserts no line: the device says
+// "LINE", "OVERFLOW" for its one-second wait, then shows the program again,
+// unchanged. The keys and steps come as the Device Simulator sends them.
+TEST_F(PublicDevice, LineOverflowStandsForItsSecondThenTheViewReturns) {
+    for (int line = 0; line < 250; ++line) record.Rung(line, I, static_cast<uint8_t>(1 + line % 8), Q, 1);
+    PowerUp();
+    Press(Ok);   // PROGRAM
+    Press(Ok);   // EDIT
+    ASSERT_EQ(Row(0).substr(0, 2), "I?");
+    // The view but its first cell, where the cursor blinks.
+    auto view = [&] {
+        std::vector<uint16_t> cells(48);
+        SimvaneGetScreen(cells.data(), nullptr);
+        return std::vector<uint16_t>(cells.begin() + 1, cells.end());
+    };
+    const auto before = view();
+
+    Press(Ok);   // 100 ms of the wait gone
+    EXPECT_EQ(Row(0), "LINE        ");
+    EXPECT_EQ(Row(1), "OVERFLOW    ");
+    Step(16);    // 0.9 s
+    EXPECT_EQ(Row(0), "LINE        ") << "the message stands for the device's wait";
+    EXPECT_EQ(Row(1), "OVERFLOW    ");
+    Step(4);     // 1.1 s: the program view again, unchanged
+    EXPECT_EQ(view(), before);
+    Press(Down);
+    EXPECT_EQ(Row(0).substr(0, 2), "I?") << "the keys work again";
+}
+
 // ESC on the password screen that stands in front of a protected entry of
 // the main menu returns to that entry.
 TEST_F(PublicDevice, EscOnThePasswordScreenReturnsToTheChosenEntry) {

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -17,6 +16,7 @@
 #include "frame/Twips.h"
 #include "sim/LiveDisplay.h"
 #include "sim/SimulationState.h"
+#include "sim/ui/SmallThumbStyle.h"
 
 namespace taleron {
 namespace {
@@ -30,17 +30,6 @@ constexpr int kSliderLeft[2] = {5040, 6900};
 constexpr int kSliderWidth = 1020;
 constexpr int kLabelGap = 45;
 constexpr int kLabelWidth = kSliderLeft[1] - kSliderLeft[0] - kSliderWidth - 2 * kLabelGap;
-
-// The sliders' thumbs keep a small fixed size: the 10 counts of a page are
-// about 1 % of the range, and the style's smallest thumb would otherwise fill
-// most of the track.
-class SliderStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_ScrollBarSliderMin) return 8;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
 
 // An analog slider: its arrow keys work as those of the relay software's
 // scroll bars, Left and Up a step down, Right and Down a step up (Qt's own
@@ -83,7 +72,7 @@ I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWind
     SetTextId(this, 4131);
     setProperty("helpContext", 250);
     setFixedSize(qRound(11565 / kTwipsPerPixel), qRound(1860 / kTwipsPerPixel));
-    auto* sliderStyle = new SliderStyle;
+    auto* sliderStyle = new SmallThumbStyle;
     sliderStyle->setParent(this);
     const char letters[4] = {'I', 'J', 'K', 'L'};
     const char outputs[4] = {'Q', 'U', 'V', 'W'};

@@ -17,7 +17,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "base/AppPaths.h"
 #include "base/Messages.h"
@@ -32,6 +34,7 @@
 #include "frame/Twips.h"
 #include "frame/WindowFrames.h"
 #include "sim/SimulationState.h"
+#include "sim/ui/SmallThumbStyle.h"
 
 namespace taleron {
 
@@ -115,6 +118,23 @@ QFrame* MakeWire(QWidget* parent, const QColor& colour) {
 }
 
 }  // namespace
+
+QRect ChangedPixels(const QImage& now, QImage& copy) {
+    QRect changed;
+    const int width = now.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(uint32_t);
+    for (int y = 0; y < now.height(); ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(now.constScanLine(y));
+        auto* b = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        int left = 0, right = width - 1;
+        while (a[left] == b[left]) ++left;
+        while (a[right] == b[right]) --right;
+        changed |= QRect(left, y, right - left + 1, 1);
+        std::memcpy(b, a, rowBytes);
+    }
+    return changed;
+}
 
 // ---- the library -----------------------------------------------------------
 
@@ -223,17 +243,34 @@ std::vector<UnitPicture::Caption> UnitPicture::Captions() const {
     return out;
 }
 
-void UnitPicture::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.scale(double(width()) / design_.width(), double(height()) / design_.height());
-    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
-    const bool led = base_ && Model >= 2;
-    // Housing: light grey with a darker terminal strip above and below.
+QTransform UnitPicture::DesignToWidget() const {
+    return QTransform::fromScale(double(width()) / design_.width(), double(height()) / design_.height());
+}
+
+void UnitPicture::UpdateDesignRect(const QRectF& r) {
+    // A pixel or two more all round: the edges of what is drawn there are
+    // smoothed into their neighbours.
+    update(DesignToWidget().mapRect(r.adjusted(-1, -1, 1, 1)).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void UnitPicture::UpdateShape(int index) {
+    if (index >= 0 && index < static_cast<int>(Shapes.size()))
+        UpdateDesignRect(QRectF(Shapes[static_cast<std::size_t>(index)].rect));
+}
+
+bool UnitPicture::ShowsDisplay() const { return base_ && Model < 2; }
+
+void UnitPicture::PaintHousing(QPainter& p) const {
     p.setPen(QPen(QColor(90, 90, 90), 1.5));
     p.setBrush(QColor(226, 226, 222));
-    p.drawRoundedRect(body, 6, 6);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void UnitPicture::PaintFixedParts(QPainter& p) const {
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(design_)).adjusted(1, 1, -1, -1);
+    // Housing: light grey with a darker terminal strip above and below.
+    PaintHousing(p);
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
     p.setBrush(QColor(200, 200, 196));
     p.drawRect(QRectF(body.left() + 6, body.top() + 6, body.width() - 12, 62));
     p.drawRect(QRectF(body.left() + 6, body.bottom() - 68, body.width() - 12, 62));
@@ -250,14 +287,12 @@ void UnitPicture::paintEvent(QPaintEvent*) {
         screw(40 + i * 52 + 18, body.bottom() - 48);
     }
     // The display window of the display models, in the colour the library
-    // gives the pixels that are off (0x80FF00 in the firmware's BGR order),
-    // and what the library drew.
-    if (base_ && !led) {
+    // gives the pixels that are off (0x80FF00 in the firmware's BGR order).
+    if (ShowsDisplay()) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
         p.setBrush(QColor(0, 255, 128));
         p.drawRect(QRectF(4, 108, 158, 82));
     }
-    if (base_ && Display && !led) p.drawImage(0, 0, *Display);
     for (const Caption& c : Captions()) {
         QFont f = font();
         f.setPixelSize(c.pixelSize);
@@ -266,39 +301,85 @@ void UnitPicture::paintEvent(QPaintEvent*) {
         p.setPen(QColor(50, 50, 50));
         p.drawText(c.rect, static_cast<int>(c.align), c.text);
     }
+    // The dark windows the LEDs sit in.
     for (const Shape& s : Shapes) {
-        const QRectF r = QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (s.window) {
-            p.setPen(QPen(QColor(30, 30, 30), 1));
-            p.setBrush(QColor(55, 55, 55));
-            p.drawRoundedRect(QRectF(s.rect).adjusted(-1, -1, 1, 1), 2, 2);
+        if (!s.window) continue;
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        p.setBrush(QColor(55, 55, 55));
+        p.drawRoundedRect(QRectF(s.rect).adjusted(-1, -1, 1, 1), 2, 2);
+    }
+}
+
+void UnitPicture::PaintShape(QPainter& p, const Shape& s, bool deviceKey) const {
+    const QRectF r = QRectF(s.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!s.visible) {
+        // Pressed keys show as a dark recess beneath the (hidden) key
+        // shape; only the keys of this model have one: the eight device
+        // keys on the display models, the start key on the LED models.
+        const bool led = base_ && Model >= 2;
+        if (s.key && deviceKey != led) {
+            p.setPen(QPen(QColor(60, 60, 60), 1));
+            p.setBrush(QColor(110, 110, 110));
+            p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        if (!s.visible) {
-            // Pressed keys show as a dark recess beneath the (hidden) key
-            // shape; only the keys of this model have one: the eight device
-            // keys on the display models, the start key on the LED models.
-            const bool deviceKey = (&s - Shapes.data()) < 8;
-            if (s.key && deviceKey != led) {
-                p.setPen(QPen(QColor(60, 60, 60), 1));
-                p.setBrush(QColor(110, 110, 110));
-                p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-            }
-            continue;
-        }
-        p.setPen(QPen(s.border, 1));
-        p.setBrush(s.fill);
-        p.drawEllipse(r);
-        if (s.arrow >= 0) {
-            // The arrow of a Z key, pointing the key's way.
-            const QPointF c = r.center();
-            const double a = r.width() / 2 - 3.5, b = a * 0.8;
-            static const QPointF tips[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-            const QPointF d = tips[s.arrow], n(-d.y(), d.x());
-            const QPointF arrow[3] = {c + d * a, c - d * b + n * b, c - d * b - n * b};
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(40, 70, 40));
-            p.drawPolygon(arrow, 3);
-        }
+        return;
+    }
+    p.setPen(QPen(s.border, 1));
+    p.setBrush(s.fill);
+    p.drawEllipse(r);
+    if (s.arrow >= 0) {
+        // The arrow of a Z key, pointing the key's way.
+        const QPointF c = r.center();
+        const double a = r.width() / 2 - 3.5, b = a * 0.8;
+        static const QPointF tips[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+        const QPointF d = tips[s.arrow], n(-d.y(), d.x());
+        const QPointF arrow[3] = {c + d * a, c - d * b + n * b, c - d * b - n * b};
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 70, 40));
+        p.drawPolygon(arrow, 3);
+    }
+}
+
+void UnitPicture::paintEvent(QPaintEvent* e) {
+    // The parts of the picture that never change are drawn once for each
+    // size of the picture; a repaint copies them and draws over them only
+    // what lies in the part to repaint: the display and the shapes.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (fixed_.size() != pixels || fixed_.devicePixelRatio() != dpr) {
+        fixed_ = QPixmap(pixels);
+        fixed_.setDevicePixelRatio(dpr);
+        fixed_.fill(Qt::transparent);
+        QPainter fp(&fixed_);
+        fp.setRenderHint(QPainter::Antialiasing);
+        fp.setTransform(DesignToWidget());
+        PaintFixedParts(fp);
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform toWidget = DesignToWidget();
+    const QRect dirty = e->rect();
+    // The stored parts are copied only where the housing covers them whole
+    // (3 design pixels in from its edge); its edge, which lets the canvas and
+    // the wires beneath show through, is drawn straight onto them as ever.
+    const QRect inner = toWidget.mapRect(QRectF(QPointF(3, 3), QSizeF(design_) - QSizeF(6, 6))).toAlignedRect();
+    if (!inner.contains(dirty)) {
+        p.setTransform(toWidget);
+        PaintHousing(p);
+        p.resetTransform();
+    }
+    p.save();
+    p.setClipRect(inner);
+    p.drawPixmap(0, 0, fixed_);
+    p.restore();
+    p.setTransform(toWidget);
+    // What the library drew, where it draws.
+    if (ShowsDisplay() && Display && dirty.intersects(toWidget.mapRect(QRectF(kDisplayArea)).toAlignedRect()))
+        p.drawImage(0, 0, *Display);
+    for (std::size_t i = 0; i < Shapes.size(); ++i) {
+        const QRect at = toWidget.mapRect(QRectF(Shapes[i].rect).adjusted(-1, -1, 1, 1)).toAlignedRect();
+        if (dirty.intersects(at)) PaintShape(p, Shapes[i], i < 8);
     }
 }
 
@@ -329,6 +410,7 @@ frmDevSimulation::frmDevSimulation(const SimvaneApi& api, DevSimHost host, QWidg
     model_ = std::clamp<int>(Program().ModelIndex, 0, 3);
     Display = QImage(kBaseWidth, kBaseHeight, QImage::Format_ARGB32);
     Display.fill(Qt::transparent);
+    displayShown_ = Display.copy();
     BuildControls();
 }
 
@@ -360,6 +442,8 @@ void frmDevSimulation::BuildControls() {
     const int voltLeft[4][2] = {{2925, 3225}, {6645, 6960}, {10425, 10725}, {14265, 14565}};
     const int outputLeft[4] = {600, 4410, 8220, 12030};
 
+    auto* barStyle = new SmallThumbStyle;
+    barStyle->setParent(this);
     auto addWire = [&](double x1, double y1, double x2, double y2, const QColor& c, int module, int bus) {
         QFrame* w = MakeWire(canvas_, c);
         PlaceTwipLine(w, x1, y1, x2, y2, 2);
@@ -403,6 +487,11 @@ void frmDevSimulation::BuildControls() {
             bar->setValue(1023);
             bar->setSingleStep(10);
             bar->setPageStep(100);
+            bar->setStyle(barStyle);
+            // The keys stay with the device picture: a click on the bar does
+            // not take them, and gives them back to the picture when it ends.
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->installEventFilter(this);
             PlaceTwips(bar, voltLeft[u][k], k == 0 ? 2760 : 1560, 285, 255 * 3);
             bar->hide();
             connect(bar, &QScrollBar::valueChanged, this, [this, u, k](int) { VoltageChanged(u, k); });
@@ -490,13 +579,26 @@ void frmDevSimulation::BuildControls() {
         picZorbel->Shapes[kOutputLed0 + i] = {QRect(baseOutLeft[i], 177, 13, 13), QColor(255, 0, 0), QColor(128, 0, 0),
                                               false, false, ledWindows};
     picZorbel->KeyHandler = [this](QKeyEvent* e, bool down) {
+        e->accept();
+        if (LedModel() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            StartKeyEvent(e, down);
+            return;
+        }
         // A held key repeats its key down; the system's release between two
         // repeats is no release of the device key.
         if (!down && e->isAutoRepeat()) return;
         DeviceKey(e->key(), down);
-        e->accept();
     };
     picZorbel->MouseHandler = [this](QPoint p, bool press) { DeviceMouse(p, press); };
+    picZorbel->FocusLostHandler = [this] {
+        // Enter held when the keys go to another window: its release will not
+        // come here, and the hold ends uncounted, as a mouse let go away from
+        // the key. A release already seen still counts.
+        if (!startKeyDown_ || tmrStartKeyRelease->isActive() || QApplication::mouseButtons() != Qt::NoButton) return;
+        startKeyDown_ = false;
+        tmrTimeDifferance->stop();
+        SetShape(0, kStartKeyShape, true);
+    };
 
     for (int m = 0; m < 3; ++m) {
         auto* pic = new UnitPicture(canvas_, false, QSize(244, 311));
@@ -552,6 +654,10 @@ void frmDevSimulation::BuildControls() {
     tmrTimeDifferance = new QTimer(this);
     tmrTimeDifferance->setInterval(1000);
     connect(tmrTimeDifferance, &QTimer::timeout, this, &frmDevSimulation::tmrTimeDifferance_Timer);
+    tmrStartKeyRelease = new QTimer(this);
+    tmrStartKeyRelease->setSingleShot(true);
+    tmrStartKeyRelease->setInterval(50);
+    connect(tmrStartKeyRelease, &QTimer::timeout, this, [this] { DeviceKey(Qt::Key_Return, false); });
     const int blinkMs[3] = {200, 500, 500};
     for (int b = 0; b < 3; ++b) {
         tmrBlink[b] = new QTimer(this);
@@ -631,6 +737,7 @@ void frmDevSimulation::ShowDevicePictures() {
     }
     for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, !LedModel());
     SetShape(0, kStartKeyShape, LedModel());
+    picZorbel->update();  // the Z keys' colour
 }
 
 void frmDevSimulation::HideAbsentExtensions() {
@@ -692,7 +799,13 @@ void frmDevSimulation::tmrInfinit_Timer() {
     SimvaneSurface surface{reinterpret_cast<uint32_t*>(Display.bits()), Display.width(), Display.height(),
                            static_cast<int32_t>(Display.bytesPerLine())};
     const uint8_t result = api_.RunInfiniteLoopFunction(&surface);
-    picZorbel->update();
+    // The library redraws a part of its display every step, mostly with the
+    // pixels that were there: only those that changed are repainted.
+    // The repaint takes whole rows of the picture: the display is scaled onto
+    // them as in a paint of the whole picture, and so it comes out the same
+    // to the last pixel.
+    const QRect changed = ChangedPixels(Display, displayShown_);
+    if (!changed.isEmpty()) picZorbel->UpdateDesignRect(QRect(0, changed.top(), Display.width(), changed.height()));
     // The step has seen the key pressed last: a release held for it goes now.
     keyNotSeen_ = -1;
     if (releaseHeld_ >= 0) {
@@ -725,7 +838,7 @@ void frmDevSimulation::SetShape(int unit, int index, bool visible) {
     if (index < 0 || index >= static_cast<int>(pic->Shapes.size())) return;
     if (pic->Shapes[index].visible == visible) return;
     pic->Shapes[index].visible = visible;
-    pic->update();
+    pic->UpdateShape(index);
 }
 
 bool frmDevSimulation::ShapeVisible(int unit, int index) const {
@@ -795,10 +908,9 @@ void frmDevSimulation::DeviceKey(int qtKey, bool down) {
     if (LedModel()) {
         if (qtKey != Qt::Key_Return && qtKey != Qt::Key_Enter) return;
         if (down) {
-            SetShape(0, kStartKeyShape, false);
-            dblKeyHeldSeconds = 0;
-            tmrTimeDifferance->start();
-        } else {
+            StartKeyPress();
+        } else if (startKeyDown_) {
+            startKeyDown_ = false;
             SetShape(0, kStartKeyShape, true);
             StartKeyRelease(true);
         }
@@ -817,16 +929,14 @@ void frmDevSimulation::DeviceMouse(QPoint p, bool press) {
     const auto& keys = DeviceKeyShapes();
     if (LedModel()) {
         if (press) {
-            if (!InsideShape(kStartKey, p.x(), p.y())) return;
-            SetShape(0, kStartKeyShape, false);
-            dblKeyHeldSeconds = 0;
-            tmrTimeDifferance->start();
+            if (InsideShape(kStartKey, p.x(), p.y())) StartKeyPress();
             return;
         }
         tmrTimeDifferance->stop();
         for (int code = 0; code < 8; ++code) SetShape(0, kKey0 + code, false);
         SetShape(0, kStartKeyShape, true);
-        if (InsideShape(kStartKey, p.x(), p.y())) StartKeyRelease(true);
+        const bool wasDown = std::exchange(startKeyDown_, false);
+        StartKeyRelease(wasDown && InsideShape(kStartKey, p.x(), p.y()));
         return;
     }
     if (press) {
@@ -861,6 +971,33 @@ void frmDevSimulation::ReleaseDeviceKey(int code) {
     // two steps would leave it nothing to see.
     if (keyNotSeen_ == code) releaseHeld_ = code;
     else api_.ResetNewKeyCode(static_cast<uint8_t>(code));
+}
+
+void frmDevSimulation::StartKeyPress() {
+    // Only the first press starts the hold: the presses the system repeats
+    // while the key is held leave its time running.
+    if (startKeyDown_) return;
+    startKeyDown_ = true;
+    SetShape(0, kStartKeyShape, false);
+    dblKeyHeldSeconds = 0;
+    tmrTimeDifferance->start();
+}
+
+void frmDevSimulation::StartKeyEvent(QKeyEvent* e, bool down) {
+    if (down) {
+        // A press right after a release: the pair was the system's repeat of
+        // the held key, whether it marked it so or not (on X it often does
+        // not). The key stays down.
+        if (tmrStartKeyRelease->isActive()) {
+            tmrStartKeyRelease->stop();
+            return;
+        }
+        DeviceKey(e->key(), true);
+        return;
+    }
+    if (e->isAutoRepeat() || !startKeyDown_) return;
+    // The release counts once no press follows it at once.
+    tmrStartKeyRelease->start();
 }
 
 void frmDevSimulation::StartKeyRelease(bool counted) {
@@ -933,6 +1070,9 @@ bool frmDevSimulation::eventFilter(QObject* watched, QEvent* event) {
         const double f = std::max(1.0, std::min(scroll_->width() / kCanvasWidth, scroll_->height() / kCanvasHeight));
         if (std::abs(f - zoom_) > 1e-3) ZoomCanvas(f);
     }
+    if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QScrollBar*>(watched) &&
+        watched->parent() == canvas_)
+        picZorbel->setFocus();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -958,6 +1098,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* e) {
     tmrInfinit->stop();
     tmrLibrary->stop();
     tmrTimeDifferance->stop();
+    tmrStartKeyRelease->stop();
     for (QTimer* t : tmrBlink) t->stop();
     if (!loaded_) return;
     loaded_ = false;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "sim/DeviceSimulator.h"
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QScrollBar;
 class QTimer;
@@ -37,8 +40,16 @@ const SimvaneApi* LoadSimvane(const std::string& path, std::string& error);
 // Where the program looks for the library: next to its executable.
 std::string SimvaneLibraryPath();
 
+// The bounding rectangle of the pixels of an image that differ from its copy
+// (both of one size and 32-bit format), and the copy brought up to date.
+QRect ChangedPixels(const QImage& now, QImage& copy);
+
 // A unit picture: the drawn device, its LEDs and key shapes and, on the base
-// unit, the display the library drew.
+// unit, the display the library drew. What never changes (the housing,
+// terminals, captions, the LEDs' windows: Model, ModuleIndex and the shapes'
+// places and windows, fixed before the picture is first shown) is drawn once
+// per size; a repaint draws the display and the shapes over it, and changes
+// repaint only the part they cover.
 class UnitPicture : public QWidget {
     Q_OBJECT
 public:
@@ -68,8 +79,14 @@ public:
     const QImage* Display = nullptr;
     std::function<void(QKeyEvent*, bool)> KeyHandler;     // true at key down
     std::function<void(QPoint, bool)> MouseHandler;       // point in design pixels, true at press
+    std::function<void()> FocusLostHandler;               // the keys went elsewhere
     // A point of the widget in the picture's design pixels.
     QPoint ToDesign(QPointF widgetPoint) const;
+    // Where the library draws the display, in design pixels.
+    static constexpr QRect kDisplayArea{0, 100, 170, 100};
+    // Repaints what a rectangle of design pixels covers, or one shape.
+    void UpdateDesignRect(const QRectF& designRect);
+    void UpdateShape(int index);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,10 +94,21 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // The picture shows no focus: taking or losing the keys repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {
+        if (FocusLostHandler) FocusLostHandler();
+    }
 
 private:
+    QTransform DesignToWidget() const;
+    bool ShowsDisplay() const;
+    void PaintHousing(QPainter& p) const;
+    void PaintFixedParts(QPainter& p) const;
+    void PaintShape(QPainter& p, const Shape& s, bool deviceKey) const;
     bool base_;
     QSize design_;
+    QPixmap fixed_;  // the parts that never change, at the widget's size
 };
 
 class frmDevSimulation : public QWidget {
@@ -123,6 +151,9 @@ public:
     QTimer* tmrInfinit = nullptr;
     QTimer* tmrLibrary = nullptr;  // drives SimvaneTimerTick
     QTimer* tmrTimeDifferance = nullptr;
+    // A release of Enter on an LED model waits this long for the press the
+    // system sends with a key repeat (50 ms, once).
+    QTimer* tmrStartKeyRelease = nullptr;
     QTimer* tmrBlink[3] = {};  // error, power, run/stop
 
     uint8_t bytInput[4] = {};
@@ -169,7 +200,12 @@ private:
     void ReleaseDeviceKey(int code);
     // The canvas and everything on it at a zoom factor (1: the design size).
     void ZoomCanvas(double factor);
+    // The start key of the LED models is down from its first press (by Enter
+    // or the mouse) to its release; repeated presses change nothing.
+    void StartKeyPress();
     void StartKeyRelease(bool counted);
+    // Enter's key events on an LED model, as the system sends them.
+    void StartKeyEvent(QKeyEvent* e, bool down);
     bool DcModel() const { return model_ == 1 || model_ == 3; }
     bool LedModel() const { return model_ >= 2; }
 
@@ -179,9 +215,11 @@ private:
     QWidget* canvas_ = nullptr;
     int model_ = 0;
     int mouseKey_ = -1;  // index of the device key the mouse holds down
+    bool startKeyDown_ = false;  // the LED models' start key is held
     int keyNotSeen_ = -1;      // a key pressed since the last loop step
     int releaseHeld_ = -1;     // its release, sent after that step
     double zoom_ = 1;
+    QImage displayShown_;  // the display as the picture last showed it
     bool loaded_ = false;
     bool fileErrorShown_ = false;  // the library's file error was reported
     DeviceImage written_;
