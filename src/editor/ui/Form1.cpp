@@ -301,6 +301,8 @@ void Form1::ConnectCell(CellSurface* cell) {
     connect(cell, &CellSurface::mousePressed, this, [this, kind, i](QMouseEvent* e) { emit cellMousePressed(kind, i, e); });
     connect(cell, &CellSurface::mouseReleased, this, [this, kind, i](QMouseEvent* e) { emit cellMouseReleased(kind, i, e); });
     connect(cell, &CellSurface::clicked, this, [this, kind, i] { emit cellClicked(kind, i); });
+    connect(cell, &CellSurface::doubleClicked, this,
+            [this, kind, i](QMouseEvent* e) { emit cellDoubleClicked(kind, i, e); });
 }
 
 // ---- Load, resize, activation ----------------------------------------------------

@@ -184,6 +184,7 @@ signals:
     void cellMousePressed(int kind, int index, QMouseEvent* event);
     void cellMouseReleased(int kind, int index, QMouseEvent* event);
     void cellClicked(int kind, int index);
+    void cellDoubleClicked(int kind, int index, QMouseEvent* event);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
