@@ -93,7 +93,9 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramTitle = TitleOfPath(file);
     doc.ProgramModified = false;
     ClearProgram(doc);
-    if (!LoadProgramFile(doc, doc.ProgramPath)) {
+    if (LoadProgramFile(doc, doc.ProgramPath)) {
+        Hooks().ApplyModelToSelector();
+    } else {
         // The program is untitled now; the lock of the unreadable file goes
         // back, and its side files stay (they are not ours).
         ResetProgram(doc);
@@ -335,6 +337,7 @@ void LoadStartupProgram(ProgramModel& doc) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
             RememberProgramFolder(doc);
+            Hooks().ApplyModelToSelector();
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.
