@@ -344,10 +344,10 @@ TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
 // Escape in the communication-error dialog acts as the Cancel of the panel
 // it shows: on the error panel it ends the operation; during the Modbus ID
 // scan it stops the scan before it tries another identity, and ends the
-// operation. Simulate with Device (Ctrl+F5) with no device on the line.
+// operation. Simulate with Device (Ctrl+F5) with a device that answers the
+// model check and then falls silent.
 TEST(SimulationTest, EscapeInTheCommunicationErrorDialogCancels) {
     testing::InstalledMemoryLink installed(1, 5);
-    installed.present = false;
     for (const bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan panel" : "error panel");
         installed.messages.shown.clear();
@@ -358,8 +358,12 @@ TEST(SimulationTest, EscapeInTheCommunicationErrorDialogCancels) {
         app.w.editor->RefreshLadderView(-1);
         QApplication::setActiveWindow(app.main);
         app.w.editor->Pict_contact(0)->setFocus();
-        std::vector<int> tried;  // the identities asked, in order
+        // The device answers the model check, then falls silent.
+        installed.present = true;
+        installed.device.id = 5;
+        std::vector<int> tried;  // the identities asked after that, in order
         installed.line.Device = [&](const Frame& request) {
+            if (request[1] == 17) return testing::DeviceReply(installed.device, request);
             tried.push_back(request[0]);
             return std::vector<testing::Chunk>{};
         };
