@@ -253,7 +253,8 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
     // The new name of an old-format program may be another program's: that
     // file is replaced only when the user says so, else the dialog asks where.
     if (!askWhere && targetPath != doc.ProgramPath && PathTaken(targetPath) &&
-        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) !=
+        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
+                    kAppTitle) !=
             MsgResult::Yes)
         askWhere = true;
     if (askWhere) {

@@ -139,7 +139,7 @@ TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgr
             EXPECT_EQ(messages.shown[1].text,
                       "A file with the new name already exists. Do you want to replace it?\r\n\r\n" + newFile)
                 << c.name;
-            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNo) << c.name;
+            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNoDefaultNo) << c.name;
         } else {
             EXPECT_EQ(messages.shown.size(), 1u) << c.name;
         }
