@@ -394,39 +394,63 @@ TEST_F(ProgramFilesTest, EveryWayAProgramComesInShowsItsModel) {
     app.reset();
 }
 
-// The editor scrolled right shows its first column again after New and
-// Open, where start-up showed it: beside the line numbers, none of them cut.
-TEST_F(ProgramFilesTest, NewAndOpenShowTheGridBesideTheLineNumbers) {
+// The editor scrolled across shows its first column again beside the line
+// numbers, where start-up showed it, once scrolled back or after New; Open
+// keeps the view scrolled. Scrolled or not, the grid never hides any part of
+// the line numbers.
+TEST_F(ProgramFilesTest, TheGridLiesBesideTheLineNumbersScrolledOrNot) {
     const std::string pumpFile = Write("pump.q53", ProgramModel());
     Start();
     QScrollBar* across = Grid().HScroll1();
     ASSERT_TRUE(across->isVisible());
-    const QPoint grid = Grid().picHScroll()->pos();
-    QWidget* lineNumber = Grid().Command2(5);
-    const int lineNumbersEnd = lineNumber->mapTo(&Grid(), QPoint(lineNumber->width(), 0)).x();
-    ASSERT_GE(grid.x(), lineNumbersEnd - 1);
+    const QPoint home = Grid().picHScroll()->pos();
+    // Whether every line number shows whole: the button is what lies at its
+    // right-hand corners and its middle (its left edge lies a little outside
+    // the editor, as designed).
+    auto lineNumbersShown = [&] {
+        for (int r = 0; r < 10; ++r) {
+            QWidget* b = Grid().Command2(r);
+            for (QPoint p : {QPoint(b->width() - 2, 1), QPoint(b->width() - 2, b->height() - 2), b->rect().center()}) {
+                QWidget* at = Grid().childAt(b->mapTo(&Grid(), p));
+                if (at != b && !b->isAncestorOf(at)) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(lineNumbersShown());
+    auto clickArrow = [&](bool right) {
+        Click(across, QPoint(right ? across->width() - 5 : 5, across->height() / 2));
+    };
     struct Case {
         const char* name;
         std::function<void()> act;
+        bool backHome;
     };
     const Case cases[] = {
-        {"scrolled back", [&] { across->setValue(0); }},
-        {"New", [&] { Key(Qt::Key_N, Qt::ControlModifier); }},
+        {"scrolled back", [&] { clickArrow(false); }, true},
+        {"New", [&] { Key(Qt::Key_N, Qt::ControlModifier); }, true},
         {"Open", [&] {
              dialogs.answers = {pumpFile};
              Key(Qt::Key_O, Qt::ControlModifier);
              ASSERT_EQ(Program().ProgramPath, pumpFile);
-         }},
+             Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+         }, false},
     };
     for (const Case& c : cases) {
-        Click(across, QPoint(across->width() - 5, across->height() / 2));  // the arrow at its right end
-        ASSERT_GT(across->value(), 0) << c.name;
-        ASSERT_LT(Grid().picHScroll()->x(), grid.x()) << c.name;
-        if (getenv("TMPSHOT")) Grid().grab().save(QString("/tmp/i36a-scrolled-%1.png").arg(c.name));
+        clickArrow(true);
+        ASSERT_EQ(across->value(), 1) << c.name;
+        const QPoint scrolled = Grid().picHScroll()->pos();
+        ASSERT_LT(scrolled.x(), home.x()) << c.name;
+        EXPECT_TRUE(lineNumbersShown()) << c.name << ", scrolled across";
+        if (const char* out = std::getenv("TALERON_SHOTS"))
+            Grid().grab().save(QString("%1/grid-scrolled-%2.png").arg(out, c.name));
         c.act();
-        if (getenv("TMPSHOT")) Grid().grab().save(QString("/tmp/i36a-after-%1.png").arg(c.name));
-        EXPECT_EQ(across->value(), 0) << c.name;
-        EXPECT_EQ(Grid().picHScroll()->pos(), grid) << c.name;
+        if (const char* out = std::getenv("TALERON_SHOTS"))
+            Grid().grab().save(QString("%1/grid-%2.png").arg(out, c.name));
+        EXPECT_EQ(across->value(), c.backHome ? 0 : 1) << c.name;
+        EXPECT_EQ(Grid().picHScroll()->pos(), c.backHome ? home : scrolled) << c.name;
+        EXPECT_TRUE(lineNumbersShown()) << c.name;
+        clickArrow(false);
     }
 }
 
