@@ -18,7 +18,8 @@ public:
         case MsgButtons::YesNoCancel:
         case MsgButtons::RetryCancel: return MsgResult::Cancel;
         case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo: return MsgResult::No;
         }
         return MsgResult::Cancel;
     }

@@ -253,10 +253,9 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
         }
     }
     NewProgram(t.doc);
-    if (modelChecked) {
-        t.doc.ModelIndex = deviceModel;
-        Hooks().ApplyModelToSelector();
-    }
+    if (modelChecked) t.doc.ModelIndex = deviceModel;
+    // The toolbox and the status bar show the model of the new program.
+    Hooks().ApplyModelToSelector();
 
     // The program and the settings block are both read before the document
     // takes anything: a record that did not come whole, or settings that

@@ -98,7 +98,9 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramTitle = TitleOfPath(file);
     doc.ProgramModified = false;
     ClearProgram(doc);
-    if (!LoadProgramFile(doc, doc.ProgramPath)) {
+    if (LoadProgramFile(doc, doc.ProgramPath)) {
+        Hooks().ApplyModelToSelector();
+    } else {
         // The program is untitled now; the lock of the unreadable file goes
         // back, and its side files stay (they are not ours).
         ResetProgram(doc);
@@ -258,7 +260,8 @@ int16_t SaveProgram(bool saveAs, ProgramModel& doc) {
     // The new name of an old-format program may be another program's: that
     // file is replaced only when the user says so, else the dialog asks where.
     if (!askWhere && targetPath != doc.ProgramPath && PathTaken(targetPath) &&
-        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) !=
+        ShowMessage(ResText(4345) + "\r\n\r\n" + targetPath, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
+                    kAppTitle) !=
             MsgResult::Yes)
         askWhere = true;
     if (askWhere) {
@@ -355,6 +358,7 @@ void LoadStartupProgram(ProgramModel& doc) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
             RememberProgramFolder(doc);
+            Hooks().ApplyModelToSelector();
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.

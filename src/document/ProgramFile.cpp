@@ -502,7 +502,6 @@ bool LoadProgramFile(ProgramModel& doc, const std::string& path) {
         ShowUnableToOpenFile(path);
         return false;
     }
-    Hooks().ApplyModelToSelector();
     return true;
 }
 

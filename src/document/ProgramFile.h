@@ -55,8 +55,10 @@ bool ProgramFileTargetWritable(const std::string& path);
 
 // Reads the file at path into doc. A failure shows "Unable to open file." with
 // the path on its own line and returns false. The title and path are restored only
-// from the autosave file def.txt of the data folder. On success the toolbox is
-// fitted to the model.
+// from the autosave file def.txt of the data folder. Nothing else is shown: doc
+// may be a copy that is taken later or never, so what the windows show of the
+// program (the model in the toolbox and the status bar) is brought up to date
+// by the caller once the program read is the one in place.
 bool LoadProgramFile(ProgramModel& doc, const std::string& path);
 
 // What Open and start-up learn of a program file before they take it.

@@ -207,6 +207,8 @@ void UndoOrRedo(bool redo) {
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
+    // The program in place may be of another model than the one it replaced.
+    if (done) Hooks().ApplyModelToSelector();
     view.RefreshLadderViewWithChecks();
     if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "frame/MainWindow.h"
@@ -40,27 +41,50 @@ protected:
     }
 };
 
+// The room of the screen the main window is on (the window's own screen when
+// there is no main window), or an empty rectangle.
+QRect ScreenArea(const QWidget* window) {
+    const frmMain* main = MainForm();
+    QScreen* screen = main ? main->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 }  // namespace
 
 void SetFixedDialogFrame(QWidget* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
-void CentreOnMainWindow(QWidget* window) {
+QSize FrameSize(const QWidget* window) {
+    if (window->isVisible() && window->frameGeometry() != window->geometry()) return window->frameGeometry().size();
     const frmMain* main = MainForm();
-    QScreen* screen = main ? main->screen() : window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QPoint middle = main && main->isVisible() ? main->frameGeometry().center() : area.center();
-    // A window not shown yet has no frame: it will get one like the main
-    // window's.
     const QSize mainFrame = main && main->isVisible() ? main->frameGeometry().size() - main->size() : QSize();
-    const QSize frame = window->isVisible() ? window->frameGeometry().size() : window->size() + mainFrame;
-    QPoint at = middle - QPoint(frame.width() / 2, frame.height() / 2);
+    return window->size() + mainFrame;
+}
+
+void PlaceOnScreen(QWidget* window, QPoint at) {
+    const QRect area = ScreenArea(window);
+    if (area.isEmpty()) {
+        window->move(at);
+        return;
+    }
+    const QSize frame = FrameSize(window);
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-    window->move(at);
+    // A window just shown may not have its frame yet: the window manager is
+    // told that the point is the frame's, not the inside's.
+    if (window->isVisible() && window->windowHandle()) window->windowHandle()->setFramePosition(at);
+    else window->move(at);
+}
+
+void CentreOnMainWindow(QWidget* window) {
+    const frmMain* main = MainForm();
+    const QRect area = ScreenArea(window);
+    if (area.isEmpty()) return;
+    const QPoint middle = main && main->isVisible() ? main->frameGeometry().center() : area.center();
+    const QSize frame = FrameSize(window);
+    PlaceOnScreen(window, middle - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void KeepFixedWindowsShown() {

@@ -39,7 +39,8 @@ std::vector<ButtonDef> ButtonsOf(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
         return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No},
                 {QMessageBox::Cancel, MsgResult::Cancel}};
-    case MsgButtons::YesNo: return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
     case MsgButtons::RetryCancel: return {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
     }
     return {{QMessageBox::Ok, MsgResult::OK}};
@@ -49,7 +50,8 @@ std::vector<ButtonDef> ButtonsOf(MsgButtons buttons) {
 MsgResult EscapeResult(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::OK: return MsgResult::OK;
-    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return MsgResult::No;
     case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
     default: return MsgResult::Cancel;
     }
@@ -81,7 +83,8 @@ MsgResult QtMessageService::Show(const std::string& text, MsgButtons buttons, Ms
 
     std::vector<std::pair<QAbstractButton*, MsgResult>> answers;
     for (const ButtonDef& def : ButtonsOf(buttons)) answers.emplace_back(box.addButton(def.button), def.result);
-    box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+    box.setDefaultButton(static_cast<QPushButton*>(
+        (buttons == MsgButtons::YesNoDefaultNo ? answers.back() : answers.front()).first));
     QPushButton* help = helpContext != 0 ? box.addButton(QMessageBox::Help) : nullptr;
 
     // The Help button shows its topic and leaves the question open.

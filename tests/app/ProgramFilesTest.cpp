@@ -3,8 +3,13 @@
 // built by start-up.
 #include "app/ApplicationFixture.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -12,11 +17,18 @@
 #include <iterator>
 
 #include "base/AppPaths.h"
+#include "comm/DeviceFiles.h"
+#include "comm/DeviceRecord.h"
+#include "comm/ui/TransferDialog.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/UndoRedo.h"
 #include "platform/QtFileDialogs.h"
+#include "platform/QtMessages.h"
+#include "support/LinkFixtures.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/ModelDialog.h"
+#include <functional>
 
 namespace taleron {
 namespace {
@@ -128,7 +140,7 @@ TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgr
             EXPECT_EQ(messages.shown[1].text,
                       "A file with the new name already exists. Do you want to replace it?\r\n\r\n" + newFile)
                 << c.name;
-            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNo) << c.name;
+            EXPECT_EQ(messages.shown[1].buttons, MsgButtons::YesNoDefaultNo) << c.name;
         } else {
             EXPECT_EQ(messages.shown.size(), 1u) << c.name;
         }
@@ -145,6 +157,50 @@ TEST_F(ProgramFilesTest, SavingAnOldFormatProgramAsksBeforeReplacingAnotherProgr
         app.reset();
         std::filesystem::remove(JoinPath(folder, "elsewhere.q53"));
     }
+}
+
+// The real question before the old-format program replaces another program
+// of the new name: its default answer is No, so Return keeps the other
+// program and the Save dialog asks where to save instead.
+TEST_F(ProgramFilesTest, ReturnAtTheReplaceQuestionKeepsTheOtherProgram) {
+    ProgramModel old, newer;
+    old.Cell(0, 0) = 'I';
+    old.Cell(0, 1) = 210;
+    newer.Cell(0, 0) = 'M';
+    newer.Cell(0, 1) = 211;
+    const std::string oldFile = Write("x.w53", old), newFile = Write("x.q53", newer);
+    Start();
+    dialogs.answers = {oldFile};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ProgramPath, oldFile);
+    Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+    Click(Grid().Pict_contact(1));
+    ASSERT_TRUE(Program().ProgramModified);
+
+    // Each box as it comes is answered with Return: the notice, then the question.
+    QtMessageService boxes;
+    SetMessageService(&boxes);
+    std::vector<std::string> seen;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen.push_back(box->text().toStdString());
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    user.start(10);
+    Key(Qt::Key_S, Qt::ControlModifier);  // the Save dialog that follows is cancelled
+    user.stop();
+    SetMessageService(&messages);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "A file with the new name already exists. Do you want to replace it?\n\n" + newFile);
+    ProgramModel onDisk;
+    ASSERT_TRUE(LoadProgramFile(onDisk, newFile));
+    EXPECT_EQ(onDisk.Cell(0, 0), 'M');
+    EXPECT_EQ(Program().ProgramPath, oldFile);
+    EXPECT_TRUE(Program().ProgramModified);
+    messages.answers = {MsgResult::No};  // leave without saving
 }
 
 // Opening the autosave file brings back the program's name and path only
@@ -315,6 +371,173 @@ TEST_F(ProgramFilesTest, UndoGoesOnPastASnapshotThatIsGone) {
     EXPECT_FALSE(Main().Item("mnuEditUndo")->isEnabled());
     EXPECT_FALSE(Main().Button("Undo")->isEnabled());
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// Undo and Redo across a change of the device model: everything shown
+// follows the program in place, the model caption in the status bar, the
+// toolbox's Analog, Text and Z buttons and its module pictures.
+TEST_F(ProgramFilesTest, UndoAndRedoAcrossAModelChangeShowTheModelOfTheProgram) {
+    Start();
+    ASSERT_EQ(Program().ModelIndex, 1);
+    QLabel* status = Main().findChild<QLabel*>("Status");
+    ASSERT_TRUE(status);
+    // The caption, then + or - for the buttons Analog, Text and Z and the picture of module A.
+    auto shown = [&] {
+        std::string seen = status->text().toStdString() + " ";
+        for (const char* button : {"Analog Functions", "Text Display", "Z Keys"})
+            seen += Toolbox().Button(button)->isEnabled() ? '+' : '-';
+        return seen + (Toolbox().Picture5[1]->isVisible() ? '+' : '-');
+    };
+    const std::string model1 = "12-24 V DC - PRX-1D +++-", model2 = "110-240 V AC - PRX-2A ---+";
+    ASSERT_EQ(shown(), model1);
+
+    Click(Grid().Pict_contact(1));  // a wire, drawn with model 1
+    ASSERT_EQ(Program().Cell(0, 3), kWireCell);
+    // Model 2 with extension module A, chosen with the mouse in the model dialog.
+    QTimer::singleShot(0, &Main(), [] {
+        auto* dialog = qobject_cast<config_form*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const QRect row = dialog->gd1->visualItemRect(dialog->gd1->item(3, 1));
+        Click(dialog->gd1->viewport(), row.center());
+        Click(dialog->Check1[0]);
+        Click(dialog->Command1);
+    });
+    Main().Item("mnuConfigModel")->trigger();
+    ASSERT_EQ(Program().ModelIndex, 2);
+    EXPECT_EQ(shown(), model2) << "model dialog";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Program().Cell(0, 3), kEmptyCell);
+    ASSERT_EQ(Program().ModelIndex, 1);
+    EXPECT_EQ(shown(), model1) << "Ctrl+Z";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Program().Cell(0, 3), kWireCell);
+    ASSERT_EQ(Program().ModelIndex, 2);
+    EXPECT_EQ(shown(), model2) << "Ctrl+Y";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Whichever way a program comes in, the status bar and the toolbox's model
+// buttons show its model: the command line, Open, New (which keeps the
+// model), a drop, and a program read from the device.
+TEST_F(ProgramFilesTest, EveryWayAProgramComesInShowsItsModel) {
+    auto withModel = [&](const std::string& name, int16_t model) {
+        ProgramModel program;
+        program.ModelIndex = model;
+        return Write(name, program);
+    };
+    const std::string ledAc = withModel("led-ac.q53", 2), ledDc = withModel("led-dc.q53", 3),
+                      displayAc = withModel("display-ac.q53", 0);
+    // The device holds a program for model 1 (DC with display).
+    testing::InstalledMemoryLink installed(1, 1);
+    ProgramModel onDevice;
+    onDevice.Cell(0, 0) = 'I';
+    onDevice.Cell(0, 1) = 210;
+    ProgramRecord record{};
+    ProgramToDeviceRecord(onDevice, record, true);
+    installed.device.files[kFileProgram] = Frame(record.begin(), record.end());
+    installed.device.files[kFileSettings] = Frame(8, 0);
+    installed.device.model = '1';
+
+    QLabel* status = nullptr;
+    // The caption, then + or - for the buttons Analog, Text and Z.
+    auto shown = [&] {
+        std::string seen = status->text().toStdString() + " ";
+        for (const char* button : {"Analog Functions", "Text Display", "Z Keys"})
+            seen += Toolbox().Button(button)->isEnabled() ? '+' : '-';
+        return seen;
+    };
+    Start(ledAc);
+    status = Main().findChild<QLabel*>("Status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(shown(), "110-240 V AC - PRX-2A ---") << "command line";
+    dialogs.answers = {ledDc};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(shown(), "12-24 V DC - PRX-2D +--") << "Open";
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(shown(), "12-24 V DC - PRX-2D +--") << "New";
+    ASSERT_TRUE(testing::DropFile(&Grid(), displayAc));
+    EXPECT_EQ(shown(), "110-240 V AC - PRX-1A -++") << "drop";
+
+    // Start-up read the link settings of Config.ini: the device is on port 1 at ID 1.
+    Comm().CommPortNo = 1;
+    Comm().ModbusId = 1;
+    installed.messages.answers = {MsgResult::Yes, MsgResult::OK};  // leave the run mode; read
+    bool read = false;
+    QTimer::singleShot(0, [&read] {
+        auto* dialog = qobject_cast<transfer_form*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        Click(dialog->zov_to_pc);
+        read = true;
+        Click(dialog->Command2);
+    });
+    Main().Item("mnuTransferProg")->trigger();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(Program().Cell(0, 0), 'I');
+    EXPECT_EQ(shown(), "12-24 V DC - PRX-1D +++") << "read from the device";
+    EXPECT_TRUE(messages.shown.empty());
+    installed.messages.answers = {MsgResult::No};  // leave without saving
+    app.reset();
+}
+
+// The editor scrolled across shows its first column again beside the line
+// numbers, where start-up showed it, once scrolled back or after New; Open
+// keeps the view scrolled. Scrolled or not, the grid never hides any part of
+// the line numbers.
+TEST_F(ProgramFilesTest, TheGridLiesBesideTheLineNumbersScrolledOrNot) {
+    const std::string pumpFile = Write("pump.q53", ProgramModel());
+    Start();
+    QScrollBar* across = Grid().HScroll1();
+    ASSERT_TRUE(across->isVisible());
+    const QPoint home = Grid().picHScroll()->pos();
+    // Whether every line number shows whole: the button is what lies at its
+    // right-hand corners and its middle (its left edge lies a little outside
+    // the editor, as designed).
+    auto lineNumbersShown = [&] {
+        for (int r = 0; r < 10; ++r) {
+            QWidget* b = Grid().Command2(r);
+            for (QPoint p : {QPoint(b->width() - 2, 1), QPoint(b->width() - 2, b->height() - 2), b->rect().center()}) {
+                QWidget* at = Grid().childAt(b->mapTo(&Grid(), p));
+                if (at != b && !b->isAncestorOf(at)) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(lineNumbersShown());
+    auto clickArrow = [&](bool right) {
+        Click(across, QPoint(right ? across->width() - 5 : 5, across->height() / 2));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool backHome;
+    };
+    const Case cases[] = {
+        {"scrolled back", [&] { clickArrow(false); }, true},
+        {"New", [&] { Key(Qt::Key_N, Qt::ControlModifier); }, true},
+        {"Open", [&] {
+             dialogs.answers = {pumpFile};
+             Key(Qt::Key_O, Qt::ControlModifier);
+             ASSERT_EQ(Program().ProgramPath, pumpFile);
+             Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+         }, false},
+    };
+    for (const Case& c : cases) {
+        clickArrow(true);
+        ASSERT_EQ(across->value(), 1) << c.name;
+        const QPoint scrolled = Grid().picHScroll()->pos();
+        ASSERT_LT(scrolled.x(), home.x()) << c.name;
+        EXPECT_TRUE(lineNumbersShown()) << c.name << ", scrolled across";
+        if (const char* out = std::getenv("TALERON_SHOTS"))
+            Grid().grab().save(QString("%1/grid-scrolled-%2.png").arg(out, c.name));
+        c.act();
+        if (const char* out = std::getenv("TALERON_SHOTS"))
+            Grid().grab().save(QString("%1/grid-%2.png").arg(out, c.name));
+        EXPECT_EQ(across->value(), c.backHome ? 0 : 1) << c.name;
+        EXPECT_EQ(Grid().picHScroll()->pos(), c.backHome ? home : scrolled) << c.name;
+        EXPECT_TRUE(lineNumbersShown()) << c.name;
+        clickArrow(false);
+    }
 }
 
 // The Open and Save dialogs the user sees start in the folder of the last

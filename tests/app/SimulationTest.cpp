@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -242,6 +243,48 @@ TEST(SimulationTest, WithTheDeviceThePanelShowsTheDevicesBitsAndCounts) {
     EXPECT_EQ(installed.messages.shown.size(), 1u);  // only the run-mode question
 }
 
+// On an 800 x 600 screen with the main window restored away from the
+// screen's left edge, the I/O panel that F5 opens lies wholly on the screen,
+// against its left edge, in every language; Shift+F5 in it ends the run.
+TEST_F(ApplicationTest, TheIoPanelOpensWhollyOnTheScreen) {
+    for (int16_t offset : {0, 900, 1800}) {
+        SCOPED_TRACE(offset);
+        WriteLanguage(offset);
+        Start();
+        const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        Grid().RefreshLadderView(-1);
+        frmMain* main = &Main();
+        main->showNormal();
+        main->setGeometry(67, 30, 720, 540);
+        QApplication::processEvents();
+        const QRect screen = main->screen()->availableGeometry();
+        ASSERT_EQ(screen.size(), QSize(800, 600));
+
+        QRect panelShown;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* panel = main->findChild<I_O_form*>();
+            if (!panel || !panel->isVisible()) return;
+            panelShown = panel->frameGeometry();
+            if (const char* out = std::getenv("TALERON_SHOTS"))
+                main->screen()->grabWindow(0).save(QString("%1/io-panel-restored-%2.png").arg(out).arg(offset));
+            QTest::keyClick(panel, Qt::Key_F5, Qt::ShiftModifier);
+        });
+        user.start(10);
+        testing::Key(Qt::Key_F5);  // returns when the run has ended
+        user.stop();
+        ASSERT_FALSE(panelShown.isNull());
+        EXPECT_TRUE(screen.contains(panelShown)) << panelShown.x() << "," << panelShown.y() << " "
+                                                  << panelShown.width() << "x" << panelShown.height();
+        EXPECT_EQ(panelShown.left(), screen.left());
+        EXPECT_FALSE(Simulation().RunMode);
+        EXPECT_TRUE(messages.shown.empty());
+        app.reset();
+    }
+    Language().LanguageOffset = 0;
+}
+
 // Simulate with Device on a line where the device answers the model check
 // but then falls silent: through every wait the status bar names the identity
 // the link is looking for the device at, in the language of the program; the
@@ -296,6 +339,76 @@ TEST(SimulationTest, WithTheDeviceTheStatusBarFollowsTheProbe) {
         installed.line.Device = nullptr;
     }
     Language().LanguageOffset = 0;
+}
+
+// Escape in the communication-error dialog acts as the Cancel of the panel
+// it shows: on the error panel it ends the operation; during the Modbus ID
+// scan it stops the scan before it tries another identity, and ends the
+// operation. Simulate with Device (Ctrl+F5) with a device that answers the
+// model check and then falls silent.
+TEST(SimulationTest, EscapeInTheCommunicationErrorDialogCancels) {
+    testing::InstalledMemoryLink installed(1, 5);
+    for (const bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan panel" : "error panel");
+        installed.messages.shown.clear();
+        installed.messages.answers = {MsgResult::Yes};  // leave the device's run mode
+        testing::StartedApplication app;
+        const int16_t rung[12] = {'I', 210, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'Q', 210};
+        for (int i = 0; i < 12; ++i) Program().Cell(0, i) = rung[i];
+        app.w.editor->RefreshLadderView(-1);
+        QApplication::setActiveWindow(app.main);
+        app.w.editor->Pict_contact(0)->setFocus();
+        // The device answers the model check, then falls silent.
+        installed.present = true;
+        installed.device.id = 5;
+        std::vector<int> tried;  // the identities asked after that, in order
+        installed.line.Device = [&](const Frame& request) {
+            if (request[1] == 17) return testing::DeviceReply(installed.device, request);
+            tried.push_back(request[0]);
+            return std::vector<testing::Chunk>{};
+        };
+        int dialogs = 0, escapes = 0;
+        std::size_t triedAtEscape = 0;
+        bool escapeClosed = true, scanStarted = false;
+        QPointer<frmCommunicationErrorMsg> seen;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = OpenCommErrorDialog();
+            if (!dialog || !dialog->isVisible()) return;
+            if (dialog != seen) {
+                seen = dialog;
+                ++dialogs;
+            }
+            if (scan && !scanStarted) {
+                // The scan runs inside the button's click, this timer going on meanwhile.
+                scanStarted = true;
+                QTimer::singleShot(0, dialog->btScanModbusID, &QPushButton::click);
+                return;
+            }
+            if (scan && !dialog->frmeModScan->isVisible()) return;
+            if (scan && tried.size() < 15) return;  // a few identities into the scan
+            if (escapes++ < 3) {
+                triedAtEscape = tried.size();
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+                return;
+            }
+            // Escape did nothing: the dialog's own Cancel ends the test's run.
+            escapeClosed = false;
+            (scan ? dialog->btScanCancel : dialog->btCancel)->click();
+        });
+        user.start(1);
+        testing::Key(Qt::Key_F5, Qt::ControlModifier);  // returns when the operation has ended
+        user.stop();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(escapeClosed);
+        EXPECT_EQ(escapes, 1);
+        EXPECT_EQ(tried.size(), triedAtEscape);  // no identity tried after the Escape
+        EXPECT_FALSE(OpenCommErrorDialog());
+        EXPECT_FALSE(Simulation().RunMode);
+        EXPECT_EQ(installed.messages.shown.size(), 1u);  // the run-mode question only
+        EXPECT_EQ(Comm().ModbusId, 5);
+        installed.line.Device = nullptr;
+    }
 }
 
 // The thumb and the track of a slider as its style draws them.

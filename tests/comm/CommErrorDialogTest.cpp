@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <QTimer>
 
@@ -40,14 +41,24 @@ TEST_F(CommErrorDialogTest, ErrorPanelButtons) {
     EXPECT_FALSE(dialog.frmeModScan->isVisible());
     Save(&dialog, "comm-error.png");
 
-    // Escape does not close it; Try Again does.
-    dialog.reject();
-    EXPECT_TRUE(dialog.isVisible());
+    // Try Again closes it and asks for the operation again.
     state.ProbeMode = true;
     dialog.btTryAgain->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(state.RetryRequested);
+    EXPECT_FALSE(state.CancelRequested);
     EXPECT_FALSE(state.ProbeMode);
+    EXPECT_EQ(state.ProbeAttempt, kProbeClosed);
+
+    // Escape is its Cancel.
+    state = LinkState();
+    frmCommunicationErrorMsg again(nullptr, link, services);
+    again.show();
+    state.ProbeMode = true;
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(state.CancelRequested);
+    EXPECT_FALSE(state.RetryRequested);
     EXPECT_EQ(state.ProbeAttempt, kProbeClosed);
 }
 

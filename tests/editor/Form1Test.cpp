@@ -386,7 +386,7 @@ TEST_F(EditorFixture, ResizeClampsAndShowsTheHorizontalBar) {
     form->HScroll1()->setValue(1);
     EXPECT_EQ(form->picHScroll()->x(), 31 - 97);
     form->HScroll1()->setValue(0);
-    EXPECT_EQ(form->picHScroll()->x(), 24);
+    EXPECT_EQ(form->picHScroll()->x(), 30);  // where the load placed it, beside the line numbers
     form->resize(1000, 500);
     EXPECT_FALSE(form->HScroll1()->isVisible());
 }

@@ -34,7 +34,8 @@ public:
         if (buttons == MsgButtons::OK) return MsgResult::OK;
         const bool yes = questions >= 32 || !((answers >> questions) & 1);
         ++questions;
-        if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) return yes ? MsgResult::Yes : MsgResult::No;
+        if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::YesNoDefaultNo)
+            return yes ? MsgResult::Yes : MsgResult::No;
         return yes ? MsgResult::OK : MsgResult::Cancel;
     }
 

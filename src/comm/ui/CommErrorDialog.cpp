@@ -119,6 +119,12 @@ void frmCommunicationErrorMsg::CloseDialog() {
 
 void frmCommunicationErrorMsg::PumpEvents() { QCoreApplication::processEvents(); }
 
+void frmCommunicationErrorMsg::reject() {
+    if (closing_) return;
+    QPushButton* cancel = frmeModScan->isVisible() ? btScanCancel : btCancel;
+    if (cancel->isVisible() && cancel->isEnabled()) cancel->click();
+}
+
 void frmCommunicationErrorMsg::closeEvent(QCloseEvent* event) {
     if (!closing_) event->ignore();
     else QDialog::closeEvent(event);

@@ -44,8 +44,10 @@ public:
     QPushButton* btScanCancel = nullptr;
 
 public slots:
-    // Only the dialog's own buttons close it: no Escape, no window close.
-    void reject() override {}
+    // Escape acts as the Cancel of the panel shown: on the error panel it
+    // ends the operation, during a scan it stops the scan. Nothing else closes
+    // the dialog but its buttons (the window has no close box).
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -151,6 +151,10 @@ CellSurface::Part CellSurface::hitPart(QPoint pos) const {
     return Part::Surface;
 }
 
+bool CellSurface::onCommentLine(QPoint pos) const {
+    return captionRect_.contains(QPointF(pos) - QPointF(kBorder, kBorder));
+}
+
 void CellSurface::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         QWidget::keyPressEvent(e);
@@ -171,6 +175,13 @@ void CellSurface::mousePressEvent(QMouseEvent* e) { emit mousePressed(e); }
 void CellSurface::mouseReleaseEvent(QMouseEvent* e) {
     emit mouseReleased(e);
     if (rect().contains(e->position().toPoint())) emit clicked();
+}
+
+// The second press of a double click is a press as every other, and then the
+// double click.
+void CellSurface::mouseDoubleClickEvent(QMouseEvent* e) {
+    QWidget::mouseDoubleClickEvent(e);
+    emit doubleClicked(e);
 }
 
 }  // namespace taleron

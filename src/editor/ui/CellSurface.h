@@ -67,6 +67,9 @@ public:
     QString caption() const { return caption_; }
 
     Part hitPart(QPoint widgetPos) const;
+    // Whether a point lies on the comment line along the bottom, whether or
+    // not it shows a comment.
+    bool onCommentLine(QPoint widgetPos) const;
 
     // Shows the changes made since the last call.
     void refresh() { update(); }
@@ -80,6 +83,7 @@ signals:
     void mousePressed(QMouseEvent* event);
     void mouseReleased(QMouseEvent* event);
     void clicked();
+    void doubleClicked(QMouseEvent* event);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -88,6 +92,7 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
     Kind kind_;

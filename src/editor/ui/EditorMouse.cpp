@@ -344,6 +344,17 @@ void ConnectEditorMouse(Form1& editor) {
         const QPointF p = e->position() - QPointF(kBorder, kBorder);
         ContactMouseDown(editor, index, button, float(p.x()), float(p.y()), global);
     });
+    // A double click on the name of a contact or coil, or on the comment line
+    // along its bottom, opens the element's Properties (the press before it
+    // has selected the cell).
+    QObject::connect(&editor, &Form1::cellDoubleClicked, &editor, [&editor](int kind, int index, QMouseEvent* e) {
+        CellSurface* cell = nullptr;
+        if (kind == kKindContact) cell = editor.Pict_contact(index);
+        if (kind == kKindCoil) cell = editor.Pict_coil(index);
+        if (!cell || e->button() != Qt::LeftButton) return;
+        const QPoint at = e->position().toPoint();
+        if (cell->hitPart(at) == CellSurface::Part::Label || cell->onCommentLine(at)) Form1Links().ShowElementProperties();
+    });
     QObject::connect(&editor, &Form1::cellClicked, &editor, [&editor](int kind, int index) {
         if (kind == kKindContact) Pict_contact_Click(editor, index);
         else if (kind == kKindCoil) Pict_coil_Click(editor, index);

@@ -41,7 +41,6 @@ constexpr int kContactXTw[3] = {0, 2880, 5760};
 constexpr int kConnectXTw[3] = {1440, 4320, 7200};
 constexpr int kCoilXTw = 8640, kCommentXTw = 10080, kCommentWidthTw = 3015;
 constexpr int kHeaderHeightTw = 285;
-constexpr int kHScrollZeroLeftTw = 360;
 
 // Sizes of the labels and the coil picture box, in pixels (twips / 15).
 constexpr double kContactLabelW = 468 / 15.0, kContactLabelH = 372 / 15.0;
@@ -171,6 +170,8 @@ void Form1::BuildElements() {
     PlaceTwips(gridArea_, 450, 0, 13245, 7485);
     gridArea_->setAutoFillBackground(true);
     gridArea_->setCursor(Qt::ArrowCursor);
+    // Scrolled across, the grid passes under the line numbers.
+    rungStrip_->raise();
 
     static const int headerIds[8] = {4033, 4036, 4034, 4037, 4035, 4038, 4039, 4040};
     static const int headerX[8] = {0, 1440, 2880, 4320, 5760, 7200, 8640, 10080};
@@ -301,6 +302,8 @@ void Form1::ConnectCell(CellSurface* cell) {
     connect(cell, &CellSurface::mousePressed, this, [this, kind, i](QMouseEvent* e) { emit cellMousePressed(kind, i, e); });
     connect(cell, &CellSurface::mouseReleased, this, [this, kind, i](QMouseEvent* e) { emit cellMouseReleased(kind, i, e); });
     connect(cell, &CellSurface::clicked, this, [this, kind, i] { emit cellClicked(kind, i); });
+    connect(cell, &CellSurface::doubleClicked, this,
+            [this, kind, i](QMouseEvent* e) { emit cellDoubleClicked(kind, i, e); });
 }
 
 // ---- Load, resize, activation ----------------------------------------------------
@@ -334,6 +337,7 @@ void Form1::Form_Load() {
     firstActivation_ = true;
     screenScale_ = ed.CellScale;
     ShowFontsForScale();
+    gridAreaLeft_ = gridArea_->x();
 
     move(0, 0);
     links.HideElementMenuItems();
@@ -379,6 +383,7 @@ void Form1::FitToClientArea(QSize client) {
     // Every element at the new scale, from where the load placed it.
     const double factor = scale / screenScale_;
     for (QWidget* w : findChildren<QWidget*>()) ShowTwipsScaled(w, factor);
+    gridAreaLeft_ = gridArea_->x();
     gridHost_->move(0, 0);
     if (hscroll_->value() != 0) PlaceGridArea();
     ed.CellScale = scale;
@@ -1022,10 +1027,12 @@ bool Form1::ConsumeGuardedClick() {
     return true;
 }
 
+// Scrolled across by v cells, the grid's left edge lies v cells left of the
+// line numbers' right edge; not scrolled, it is where the load placed it,
+// beside the line numbers (not 6 pixels over them).
 void Form1::PlaceGridArea() {
     const int v = hscroll_->value();
-    const int left = v == 0 ? ScaledTwips(kHScrollZeroLeftTw)
-                            : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
+    const int left = v == 0 ? gridAreaLeft_ : rungStrip_->x() + rungStrip_->width() - contacts_[0]->width() * v;
     gridArea_->move(left, gridArea_->y());
 }
 

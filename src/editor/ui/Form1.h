@@ -184,6 +184,7 @@ signals:
     void cellMousePressed(int kind, int index, QMouseEvent* event);
     void cellMouseReleased(int kind, int index, QMouseEvent* event);
     void cellClicked(int kind, int index);
+    void cellDoubleClicked(int kind, int index, QMouseEvent* event);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -217,6 +218,7 @@ private:
     QWidget* rungStrip_ = nullptr;   // picRungNum
     QLabel* stripHeader_ = nullptr;  // Command1
     QWidget* gridArea_ = nullptr;    // picHScroll
+    int gridAreaLeft_ = 0;           // its left edge while not scrolled across, at the present scale
     std::array<RungButton*, kVisibleRows> rungButtons_{};
     QButtonGroup* rungGroup_ = nullptr;
     std::array<QLabel*, 8> headers_{};

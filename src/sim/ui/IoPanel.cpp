@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "editor/ui/Form1.h"
 #include "frame/LanguageUi.h"
 #include "frame/Twips.h"
+#include "frame/WindowFrames.h"
 #include "sim/LiveDisplay.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/SmallThumbStyle.h"
@@ -169,9 +171,11 @@ void I_O_form::EnableInputPanels() {
 void I_O_form::PlaceInMainWindow() {
     QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
     if (!main) return;
+    // At the screen's left edge, its bottom above the main window's status
+    // bar; wholly on the screen whatever the size and place of the main window.
     const int statusPx = qRound(Shell().StatusBarHeight / kTwipsPerPixel);
-    const QPoint topLeft = main->geometry().topLeft();
-    move(topLeft.x(), topLeft.y() + main->height() - frameGeometry().height() - statusPx);
+    const int top = main->geometry().top() + main->height() - FrameSize(this).height() - statusPx;
+    PlaceOnScreen(this, QPoint(screen() ? screen()->availableGeometry().left() : 0, top));
 }
 
 void I_O_form::showEvent(QShowEvent* event) {
