@@ -417,6 +417,37 @@ TEST_F(ProgramFilesTest, UndoAndRedoAcrossAModelChangeShowTheModelOfTheProgram) 
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// The toolbox on the page of an extension module that Undo takes away goes
+// back to the base unit's rows; Redo brings the module's button back.
+TEST_F(ProgramFilesTest, UndoThatTakesAModuleAwayLeavesNoRowsOfIt) {
+    Start();
+    Click(Grid().Pict_contact(1));
+    QTimer::singleShot(0, &Main(), [] {
+        auto* dialog = qobject_cast<config_form*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        Click(dialog->Check1[0]);
+        Click(dialog->Command1);
+    });
+    Main().Item("mnuConfigModel")->trigger();
+    ASSERT_EQ(Program().ExtModulePresent[0], 1);
+    // The inputs of the base unit, then those of module A.
+    const std::string base = Toolbox().lblElement[0]->text().toStdString();
+    Click(Toolbox().Picture5[1]);
+    const std::string moduleA = Toolbox().lblElement[0]->text().toStdString();
+    ASSERT_NE(moduleA, base);
+
+    // Back in the editor (the first contact of line 5), Ctrl+Z and Ctrl+Y.
+    Click(Grid().Pict_contact(12));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Program().ExtModulePresent[0], 0);
+    EXPECT_FALSE(Toolbox().Picture5[1]->isVisible());
+    EXPECT_EQ(Toolbox().lblElement[0]->text().toStdString(), base) << "Ctrl+Z";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Program().ExtModulePresent[0], 1);
+    EXPECT_TRUE(Toolbox().Picture5[1]->isVisible()) << "Ctrl+Y";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // Whichever way a program comes in, the status bar and the toolbox's model
 // buttons show its model: the command line, Open, New (which keeps the
 // model), a drop, and a program read from the device.

@@ -527,6 +527,9 @@ void Form2::UpdateSelectorUsedMarks() {
 }
 
 void Form2::ApplyModelToSelector() {
+    Form_Activate();
+    const int module = Selector().SelectorModule;
+    if (module >= 1 && module <= 3 && Program().ExtModulePresent[module - 1] == 0) p5_common(0);
     auto buttons = ModelButtonsOf(Program().ModelIndex);
     if (!buttons) return;
     Button("Analog Functions")->setEnabled(buttons->analog);

@@ -50,6 +50,9 @@ public:
     void SetSelectorCategory(int category);
     void FillSelectorRows();
     void UpdateSelectorUsedMarks();
+    // The category buttons and the model caption follow the program's model,
+    // the module buttons its extension modules; a module page whose module the
+    // program no longer has gives way to the base unit's.
     void ApplyModelToSelector();
     // Paints a row white again (the editor disarmed the tool).
     void ReleaseRow(int row);
