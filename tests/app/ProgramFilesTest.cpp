@@ -489,6 +489,12 @@ TEST_F(ProgramFilesTest, EveryWayAProgramComesInShowsItsModel) {
     EXPECT_EQ(shown(), "12-24 V DC - PRX-2D +--") << "New";
     ASSERT_TRUE(testing::DropFile(&Grid(), displayAc));
     EXPECT_EQ(shown(), "110-240 V AC - PRX-1A -++") << "drop";
+    // A damaged model line names no model: no caption, and no button that
+    // only some models have, until the model dialog sets one.
+    dialogs.answers = {withModel("no-model.q53", 9)};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ModelIndex, 9);
+    EXPECT_EQ(shown(), " ---") << "a model outside the four";
 
     // Start-up read the link settings of Config.ini: the device is on port 1 at ID 1.
     Comm().CommPortNo = 1;

@@ -530,16 +530,18 @@ void Form2::ApplyModelToSelector() {
     Form_Activate();
     const int module = Selector().SelectorModule;
     if (module >= 1 && module <= 3 && Program().ExtModulePresent[module - 1] == 0) p5_common(0);
-    auto buttons = ModelButtonsOf(Program().ModelIndex);
-    if (!buttons) return;
-    Button("Analog Functions")->setEnabled(buttons->analog);
-    Button("Text Display")->setEnabled(buttons->text);
-    Button("Z Keys")->setEnabled(buttons->zKeys);
-    if (buttons->helpToDefault) {
+    // A model number outside the four (a damaged file) names no model: no
+    // caption and none of the buttons only some models have, so that nothing
+    // of the program shown before stays on the screen.
+    const auto buttons = ModelButtonsOf(Program().ModelIndex).value_or(ModelButtons{false, false, false, false, ""});
+    Button("Analog Functions")->setEnabled(buttons.analog);
+    Button("Text Display")->setEnabled(buttons.text);
+    Button("Z Keys")->setEnabled(buttons.zKeys);
+    if (buttons.helpToDefault) {
         helpContext = 30;
         setProperty("helpContext", 30);
     }
-    SetModelCaption(QString::fromLatin1(buttons->caption));
+    SetModelCaption(QString::fromLatin1(buttons.caption));
 }
 
 }  // namespace taleron
