@@ -22,7 +22,10 @@ public:
     void ShowScanPanel() override { scanPanel = true; }
     void ShowTrialId(int id) override { trialIds.push_back(id); }
     void SetScanProgress(int value) override { progress = value; }
-    void CloseDialog() override { ++closes; }
+    // The window ends its dialog once, and its end runs Closed() there and then.
+    void CloseDialog() override {
+        if (closes++ == 0 && OnClose) OnClose();
+    }
     void PumpEvents() override {
         if (OnPump) OnPump();
     }
@@ -32,6 +35,7 @@ public:
     int progress = 0;
     int closes = 0;
     std::function<void()> OnPump;
+    std::function<void()> OnClose;
 };
 
 class ConnectionProbeTest : public ::testing::Test, public testing::MemoryDeviceLink {
@@ -45,6 +49,8 @@ protected:
         link.ShowCommErrorDialog = [this] {
             ++dialogs;
             CommErrorDialogLogic logic(link, view, services);
+            view.closes = 0;
+            view.OnClose = [&logic] { logic.Closed(); };
             logic.Load();
             switch (choice) {
             case Choice::TryAgain: logic.TryAgain_Click(); break;
@@ -55,7 +61,7 @@ protected:
                 scanLogic = nullptr;
                 break;
             }
-            logic.Closed();
+            view.OnClose = nullptr;
         };
     }
 
