@@ -67,8 +67,14 @@ TEST_F(ApplicationTest, CancelInTheModbusIdScanEndsTheOperationAtOnce) {
     };
     QtSerialPort port;
     testing::FastLinkClock clock(30);  // the probe's 27 silent seconds in under one
+    struct PutBack {
+        const CommSettings saved = Comm();
+        ~PutBack() {
+            Comm() = saved;
+            InstallDeviceLink(nullptr, nullptr);
+        }
+    } putBack;
     InstallDeviceLink(&port, &clock);
-    const CommSettings saved = Comm();
 
     const DeviceOperation operations[] = {
         {"Device Clock Read", "mnuTransferDeviceClock", "frmClockSettings", "cmdReadClock", "cmdClose", false, 0},
@@ -168,8 +174,6 @@ TEST_F(ApplicationTest, CancelInTheModbusIdScanEndsTheOperationAtOnce) {
         EXPECT_FALSE(Simulation().RunMode);
         app.reset();
     }
-    Comm() = saved;
-    InstallDeviceLink(nullptr, nullptr);
 }
 
 }  // namespace
