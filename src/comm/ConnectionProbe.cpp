@@ -77,9 +77,11 @@ bool CheckDeviceConnection(ModbusLink& link, const ProbeServices& services) {
                 st.DeviceAnswered = true;
                 break;
             }
+            // The dialog leaves kProbeClosed here (a scan cancelled during a
+            // trial counts one past it), which ends the probe.
+            if (st.ProbeAttempt >= kProbeClosed) break;
             if (st.ProbeAttempt == 0) st.TrialModbusId = kFallbackId1;
             else if (st.ProbeAttempt == 1) st.TrialModbusId = kFallbackId2;
-            // The dialog leaves kProbeClosed here, which ends the loop.
             ++st.ProbeAttempt;
         }
     } catch (const std::exception& e) {
@@ -187,6 +189,9 @@ void CommErrorDialogLogic::ScanCancel_Click() {
     LinkState& st = link_.State();
     EndProbe(st);
     st.CancelRequested = true;
+    // A trial waiting for its answer ends now, as it does for a Stop; left
+    // to run out of probe mode it would try again and report the failure.
+    link_.AbortFlag() = true;
     view_.CloseDialog();
 }
 

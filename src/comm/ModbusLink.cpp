@@ -352,7 +352,8 @@ bool ModbusLink::RunTransaction(Frame& request, Frame& reply, int gapBase, bool 
         bool invalid = false;
         bool sent = false;
         const uint8_t quiet = AwaitLineSilence(attempt == 0 ? gapInterval_ : gapInterval_ + kRetryQuietMs);
-        if (quiet == kLinkAborted && !st.ProbeMode) return stopped();
+        // Also a Stop taken in the wait's last look at the line: the request stays unsent.
+        if ((quiet == kLinkAborted || *abort_) && !st.ProbeMode) return stopped();
         if (quiet == kLinkNeverSilent) {
             NoteReplyFault(st, ReplyFault::NeverSilent);
             invalid = true;

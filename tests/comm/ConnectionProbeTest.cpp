@@ -22,7 +22,10 @@ public:
     void ShowScanPanel() override { scanPanel = true; }
     void ShowTrialId(int id) override { trialIds.push_back(id); }
     void SetScanProgress(int value) override { progress = value; }
-    void CloseDialog() override { ++closes; }
+    // The window ends its dialog once, and its end runs Closed() there and then.
+    void CloseDialog() override {
+        if (closes++ == 0 && OnClose) OnClose();
+    }
     void PumpEvents() override {
         if (OnPump) OnPump();
     }
@@ -32,6 +35,7 @@ public:
     int progress = 0;
     int closes = 0;
     std::function<void()> OnPump;
+    std::function<void()> OnClose;
 };
 
 class ConnectionProbeTest : public ::testing::Test, public testing::MemoryDeviceLink {
@@ -45,6 +49,8 @@ protected:
         link.ShowCommErrorDialog = [this] {
             ++dialogs;
             CommErrorDialogLogic logic(link, view, services);
+            view.closes = 0;
+            view.OnClose = [&logic] { logic.Closed(); };
             logic.Load();
             switch (choice) {
             case Choice::TryAgain: logic.TryAgain_Click(); break;
@@ -55,7 +61,7 @@ protected:
                 scanLogic = nullptr;
                 break;
             }
-            logic.Closed();
+            view.OnClose = nullptr;
         };
     }
 
@@ -204,19 +210,47 @@ TEST_F(ConnectionProbeTest, ScanWithoutDeviceGoesOnUnchanged) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// The scan panel's Cancel at the 10th trial, wherever the scan is: between
+// two trials, while the trial waits for a quiet line before its request, or
+// while it waits for the answer. The trial waiting ends there; nothing more
+// goes out, no message comes and the operation ends.
 TEST_F(ConnectionProbeTest, ScanCancelStopsBeforeTheNextIdentity) {
     choice = Choice::Scan;
     device.id = 200;
-    view.OnPump = [this] {
-        if (view.trialIds.size() == 10) scanLogic->ScanCancel_Click();
+    struct Case {
+        const char* when;
+        bool inTrial;         // in a wait of the trial's transaction, else between trials
+        std::size_t written;  // requests out when the Cancel comes
     };
-    EXPECT_EQ(ProbeDeviceConnection(link, services), ProbeOutcome::End);
-    EXPECT_EQ(view.trialIds.size(), 10u);
-    EXPECT_EQ(line.written.size(), 9u + 10u);
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(saved.empty());
-    EXPECT_FALSE(state.ProbeMode);
-    EXPECT_FALSE(state.CancelRequested);
+    const Case cases[] = {{"between trials", false, 9 + 10}, {"before the request", true, 9 + 9},
+                          {"waiting for the answer", true, 9 + 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        line.written.clear();
+        messages.shown.clear();
+        view = FakeView{};
+        bool cancelled = false;
+        auto cancel = [&] {
+            if (cancelled || !scanLogic || view.trialIds.size() != 10 || line.written.size() != c.written) return;
+            cancelled = true;
+            scanLogic->ScanCancel_Click();
+        };
+        view.OnPump = c.inTrial ? std::function<void()>() : cancel;
+        line.OnWait = c.inTrial ? cancel : std::function<void()>();
+        const int64_t start = line.NowMs();
+        EXPECT_EQ(ProbeDeviceConnection(link, services), ProbeOutcome::End);
+        line.OnWait = nullptr;
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(view.trialIds.size(), 10u);
+        EXPECT_EQ(line.written.size(), c.written);
+        // The probe's 27 s and at most ten trials of 250 ms: a trial waiting ends at the Cancel.
+        EXPECT_LE(line.NowMs() - start, 9 * 3000 + 10 * 250 + 100);
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.back().text;
+        EXPECT_TRUE(saved.empty());
+        EXPECT_FALSE(state.ProbeMode);
+        EXPECT_FALSE(state.CancelRequested);
+        EXPECT_FALSE(line.IsOpen());
+    }
 }
 
 TEST(CommErrorDialogLogic, ProgressWrapsOnlyWithoutAnswer) {

@@ -227,11 +227,15 @@ TEST_F(LinkTest, RepeatedBlockWriteIsMarked) {
     }
 }
 
-// Stop while the link waits for the reply, or for a talking line to fall
-// silent before its request: both end at once and close the comm error dialog.
+// Stop while the link waits for the reply, for a talking line to fall silent
+// before its request, or in its last look at a quiet line before the request:
+// each ends at once and closes the comm error dialog; a request not yet sent
+// stays unsent.
 TEST_F(LinkTest, StopDuringWaitEndsAtOnceWithoutMessage) {
-    for (const bool lineTalks : {false, true}) {
-        SCOPED_TRACE(lineTalks ? "line talks" : "reply wait");
+    enum class When { ReplyWait, LineTalks, BeforeRequest };
+    for (const When when : {When::ReplyWait, When::LineTalks, When::BeforeRequest}) {
+        const bool lineTalks = when == When::LineTalks;
+        SCOPED_TRACE(lineTalks ? "line talks" : when == When::ReplyWait ? "reply wait" : "before the request");
         line.written.clear();
         line.OnWait = nullptr;
         if (lineTalks) {
@@ -246,10 +250,12 @@ TEST_F(LinkTest, StopDuringWaitEndsAtOnceWithoutMessage) {
         line.Device = nullptr;
         int closed = 0;
         link.CloseCommErrorDialog = [&] { ++closed; };
-        line.OnWait = [&] { abort = true; };
+        line.OnWait = [&] {
+            if (when != When::ReplyWait || !line.written.empty()) abort = true;
+        };
         Frame request{1, 100, 0, 6, 0, 0, 0, 0};
         EXPECT_FALSE(Run(request));
-        EXPECT_EQ(line.written.size(), lineTalks ? 0u : 1u);
+        EXPECT_EQ(line.written.size(), when == When::ReplyWait ? 1u : 0u);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_TRUE(abort);
         EXPECT_EQ(closed, 1);

@@ -111,6 +111,24 @@ struct PtyLink {
     ModbusLink link{port, clock, settings, state, abort};
 };
 
+// The event-loop clock running `speed` times faster than real time: the link's
+// timeouts and pauses pass that much sooner, while the port's and the windows'
+// events stay real. For tests over the real serial port that have to sit
+// through long silences (no device: every identity of the probe times out).
+class FastLinkClock : public LinkClock {
+public:
+    explicit FastLinkClock(int speed) : speed_(speed) {}
+    int64_t NowMs() override { return real_.NowMs() * speed_; }
+    void Sleep(int ms) override { real_.Sleep(static_cast<int>((ms + speed_ - 1) / speed_)); }
+    void WaitForEvents(int64_t deadlineMs) override {
+        real_.WaitForEvents(deadlineMs == kNoDeadline ? kNoDeadline : (deadlineMs + speed_ - 1) / speed_);
+    }
+
+private:
+    QtLinkClock real_;
+    int64_t speed_;
+};
+
 // The same link with the simulated relay serving the master end.
 struct PtyDeviceLink : PtyLink {
     // The relay's holding registers and the requests it took for them.
