@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 #include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
@@ -41,10 +42,6 @@ NoFileDialogs gNoFileDialogs;
 ProgramFileDialogs* gFileDialogs = &gNoFileDialogs;
 NoMail gNoMail;
 MailService* gMail = &gNoMail;
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

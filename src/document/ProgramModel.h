@@ -112,6 +112,22 @@ struct BlockParams {
     BlockTable<kCompareBlocks, kCompareFields> CompareParams{};
 };
 
+enum class BlockKind : uint8_t { Timer, Counter, Clock, Analog, Compare };
+inline constexpr int kBlockKindCount = 5;
+
+// What a reset does with an analog block's operator (field 4). Field 5 is
+// spare, and no reset changes it.
+enum class AnalogOperatorReset { Cleared, Kept };
+
+// The bytes of a block that was never set: all 0, but an analog block's
+// fields 2 and 3 (V1 against the reference 128) and a compare block's flags
+// (operator nibble 8), which are 128. New, Open, the release of an element's
+// data and a new document all reset through these two. Throws
+// std::out_of_range for a block outside its kind's table.
+void ResetBlock(BlockParams& params, BlockKind kind, int block,
+                AnalogOperatorReset analogOperator = AnalogOperatorReset::Cleared);
+void ResetAllBlocks(BlockParams& params, AnalogOperatorReset analogOperator = AnalogOperatorReset::Cleared);
+
 // ---- Soft text ---------------------------------------------------------------
 
 inline constexpr int kSoftTextMessages = 16;

@@ -9,6 +9,7 @@
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/PrivateFolder.h"
+#include "base/Text.h"
 #include "document/EditorView.h"
 #include "document/ProgramFile.h"
 #include "editor/EditorState.h"
@@ -17,10 +18,6 @@ namespace taleron {
 namespace {
 
 constexpr const char* kSnapshotSuffix = ".undoredo";
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Calls fn with the path of every snapshot file in folder.
 template <typename Fn>
