@@ -229,6 +229,8 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
         t.link.CloseCommPort();
         t.view.SetBusyPointer(false);
         if (!ok) return FailureExit(t, 4307, touched);
+        // The toolbox and the status bar show the model the program took.
+        Hooks().ApplyModelToSelector();
         modelChecked = true;
     }
     t.identity.AdoptDeviceModel = 0;

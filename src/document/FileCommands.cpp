@@ -95,14 +95,14 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramTitle = TitleOfPath(file);
     doc.ProgramModified = false;
     ClearProgram(doc);
-    if (LoadProgramFile(doc, doc.ProgramPath)) {
-        Hooks().ApplyModelToSelector();
-    } else {
+    if (!LoadProgramFile(doc, doc.ProgramPath)) {
         // The program is untitled now; the lock of the unreadable file goes
         // back, and its side files stay (they are not ours).
         ResetProgram(doc);
         DropHeldLock();
     }
+    // The toolbox and the status bar show the model of the program in place.
+    Hooks().ApplyModelToSelector();
     RememberProgramFolder(doc);
 }
 
@@ -355,13 +355,13 @@ void LoadStartupProgram(ProgramModel& doc) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
             RememberProgramFolder(doc);
-            Hooks().ApplyModelToSelector();
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.
             ResetProgram(doc);
             DropHeldLock();
         }
+        Hooks().ApplyModelToSelector();
     }
     ConvertOldElementNumbers(doc);
 }

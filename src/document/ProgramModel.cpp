@@ -172,7 +172,6 @@ void ResetProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    Hooks().ApplyModelToSelector();
 }
 
 void ClearProgram(ProgramModel& doc) {

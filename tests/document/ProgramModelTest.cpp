@@ -112,7 +112,7 @@ TEST(ProgramModelTest, ResetProgramSetsItsDefaultsAndKeepsTheRest) {
     EXPECT_EQ(doc.Comments.ZKeyComments[3], "");
     EXPECT_EQ(doc.LineComments[249], "");
     EXPECT_EQ(doc.FooterInfo[8], "");
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"ApplyModelToSelector"}));
+    EXPECT_TRUE(log.calls.empty()) << "the reset touches no window; its caller brings them up to date";
 }
 
 // New, Open, the release of an element's data and a new document reset a

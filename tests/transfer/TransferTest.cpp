@@ -256,7 +256,12 @@ TEST_F(TransferTest, UploadCancelledAtTheSaveQuestionKeepsTheDocument) {
     doc.ProgramPath = "/nonexistent/plant.q53";
     const auto cells = doc.Ladder.LadderCells;
     messages.answers = {kYes, MsgResult::Cancel};
+    int toolboxModel = -1;
+    Hooks().ApplyModelToSelector = [&] { toolboxModel = doc.ModelIndex; };
     EXPECT_FALSE(Upload());
+    Hooks().ApplyModelToSelector = nullptr;
+    // The program took the device's model at the check; the toolbox shows it.
+    EXPECT_EQ(toolboxModel, doc.ModelIndex);
     EXPECT_EQ(doc.Ladder.LadderCells, cells);
     EXPECT_EQ(doc.ProgramPath, "/nonexistent/plant.q53");
     EXPECT_EQ(device.runMode, kModeStop);
