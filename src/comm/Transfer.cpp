@@ -267,29 +267,29 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (!ReadDeviceProgram(t.link, record) || !ReadDeviceSettingsBlock(t.link, block)) {
         ForgetSettingsPassword(block);
         FailureExit(t, 4307, touched);
-        t.services.SelectFirstContactCell();
+        TheEditorView().SelectFirstContactCell();
         return false;
     }
     const bool swap = t.link.Settings().BigEndian;
     DeviceRecordToProgram(record, t.doc, swap);
-    t.services.RefillSelectorRows();
+    Hooks().RefillSelectorRows();
 
     SwapSettingsPassword(block, swap);
     t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
     t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
     t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
-    t.services.SetSelectorModuleBase();
+    Hooks().SetSelectorModuleBase();
     ForgetSettingsPassword(block);
     // The checks always run on what was read, so the compile gate never judges
     // the uploaded program by the empty program's error list.
     TheEditorView().RefreshLadderViewWithChecks();
-    t.services.RefillSelectorRows();
+    Hooks().RefillSelectorRows();
 
     t.view.SetStatusText(ResText(4306));
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);
     ShowMessage(kReadDoneText, MsgButtons::OK, MsgIcon::Information, kAppTitle);
-    t.services.SelectFirstContactCell();
+    TheEditorView().SelectFirstContactCell();
     t.view.ShowBar(false);
     t.view.EnableTransferButtons(true);
     t.doc.ProgramModified = true;

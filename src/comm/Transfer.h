@@ -41,12 +41,6 @@ struct TransferServices {
     Hook<bool()> CheckCommPort{"Transfer.CheckCommPort"};
     Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
     Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
-    // The toolbox and the editor after an upload (which also repaints the
-    // editor's view, EditorView.h).
-    Hook<void()> RefillSelectorRows{"Transfer.RefillSelectorRows"};  // SetSelectorCategory(current category)
-    Hook<void()> SetSelectorModuleBase{"Transfer.SetSelectorModuleBase"};
-    // SavedSelKind 1, SavedSelIndex 0, contact cell 0 selected and clicked.
-    Hook<void()> SelectFirstContactCell{"Transfer.SelectFirstContactCell"};
 };
 TransferServices& TransferHooks();
 

@@ -64,13 +64,13 @@ bool PathTaken(const std::string& path) {
 
 // The steps New and Open share once the document is in place.
 void SelectFirstCellAndForgetHistory() {
-    Hooks().DiselectNumberBar();
-    FileHooks().SelectFirstContactCell();
+    TheEditorView().DiselectNumberBar();
+    TheEditorView().SelectFirstContactCell();
     Hooks().ClearUndoHistory();
 }
 
 void EnableGrid(bool enabled) {
-    FileHooks().SetGridEnabled(enabled);
+    TheEditorView().SetGridTakesClicks(enabled);
 }
 
 // The program's folder cannot be written (text id 4343 on Open, 4344 on Save),
@@ -160,9 +160,9 @@ void mnuFileNew_Click(ProgramModel& doc) {
     Hooks().SetTitleBar();
 
     FileHooks().ShowProgramErrors();
-    Hooks().DiselectNumberBar();
+    TheEditorView().DiselectNumberBar();
     FileHooks().ShowFunctionSelector();
-    FileHooks().SelectFirstContactCell();
+    TheEditorView().SelectFirstContactCell();
     Hooks().ClearUndoHistory();
     FileHooks().ResetDstSettings();
 }
@@ -186,7 +186,7 @@ void OpenProgram(ProgramModel& doc) {
     } else {
         auto chosen = FileDialogs().ShowOpenDialog(DialogStartName(doc));
         if (!chosen || chosen->empty()) {
-            FileHooks().StartBlinkTimer();
+            TheEditorView().StartBlinkAfterOpen();
             return;
         }
         file = *chosen;
@@ -229,7 +229,7 @@ void OpenProgram(ProgramModel& doc) {
     Hooks().RefillSelectorRows();
     SelectFirstCellAndForgetHistory();
     TheEditorView().ScrollToTop();
-    FileHooks().StartBlinkTimer();
+    TheEditorView().StartBlinkAfterOpen();
     FileHooks().ResetDstSettings();
 }
 

@@ -207,7 +207,7 @@ void NewProgram(ProgramModel& doc) {
     doc.ProgramPath.clear();
     Hooks().SetTitleBar();
     Hooks().ClearUndoHistory();
-    Hooks().DiselectNumberBar();
+    TheEditorView().DiselectNumberBar();
 }
 
 std::string CommentBoxText(std::string_view text) {

@@ -221,7 +221,6 @@ struct DocumentHooks {
     Hook<void(const std::string&)> ReleaseProgramFile{"Document.ReleaseProgramFile"};
     Hook<void()> SetTitleBar{"Document.SetTitleBar"};
     Hook<void()> ClearUndoHistory{"Document.ClearUndoHistory"};
-    Hook<void()> DiselectNumberBar{"Document.DiselectNumberBar"};
     // Used by the model dialog and the file commands.
     Hook<void()> RefillSelectorRows{"Document.RefillSelectorRows"};  // SetSelectorCategory(current)
     Hook<void()> OpenToolBar{"Document.OpenToolBar"};  // toolbox: press the Inputs category

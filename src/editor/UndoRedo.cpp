@@ -200,7 +200,7 @@ void UndoOrRedo(bool redo) {
     view.RememberSelectedCell();
     int button = hooks.GetSelectedFunctionButton();
     RefreshUndoRedoCommands(false);
-    hooks.DeselectPresentCell();
+    view.DeselectPresentCell();
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
@@ -210,7 +210,7 @@ void UndoOrRedo(bool redo) {
     if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);
     hooks.PressFunctionButton(button);
-    hooks.DiselectNumberBar();
+    view.DiselectNumberBar();
     view.RestoreSelectedCell();
 }
 

@@ -49,7 +49,6 @@ struct HookLog {
         Hooks().RunProgramChecks = log("RunProgramChecks");
         Hooks().SetTitleBar = log("SetTitleBar");
         Hooks().ClearUndoHistory = log("ClearUndoHistory");
-        Hooks().DiselectNumberBar = log("DiselectNumberBar");
         Hooks().ReleaseProgramFile = [this](const std::string& p) { calls.push_back("Release " + p); };
     }
     ~HookLog() { Hooks() = DocumentHooks{}; }

@@ -352,13 +352,6 @@ TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     EXPECT_TRUE(undoRedo);
     EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
     EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
-
-    // After an upload the first contact cell becomes the selection, as after Open.
-    int selected = 0;
-    FileHooks().SelectFirstContactCell = [&selected] { ++selected; };
-    TransferHooks().SelectFirstContactCell();
-    EXPECT_EQ(selected, 1);
-    FileHooks().SelectFirstContactCell = nullptr;
     DeviceGateServices() = GateServices{};
     TransferHooks() = TransferServices{};
 }

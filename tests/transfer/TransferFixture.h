@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "base/StringTable.h"
@@ -69,7 +70,6 @@ protected:
         };
         gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
         hooks.CompileAndVerify = [this] { return programHasErrors; };
-        hooks.SelectFirstContactCell = [this] { ++firstContactSelected; };
     }
 
     TransferContext Context() { return TransferContext{link, doc, identity, view, hooks, gates}; }
@@ -105,8 +105,11 @@ protected:
     bool programHasErrors = false;
     int16_t typedPassword = -1;
     int passwordAsked = 0;
-    int firstContactSelected = 0;
     testing::RecordingEditorView editorView;
+    // How often the editor selected its first contact cell (after an upload).
+    int FirstContactSelected() const {
+        return static_cast<int>(std::count(editorView.calls.begin(), editorView.calls.end(), "SelectFirstContactCell"));
+    }
     std::vector<bool> locks;
 };
 

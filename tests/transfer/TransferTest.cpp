@@ -242,10 +242,11 @@ TEST_F(TransferTest, UploadReplacesTheDocument) {
     EXPECT_TRUE(doc.ProgramModified);
     EXPECT_EQ(identity.AdoptDeviceModel, 0);
     EXPECT_EQ(device.runMode, kModeStop);
-    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_EQ(FirstContactSelected(), 1);
     // The selection was kept before, and the grid repainted and checked after the read.
     EXPECT_EQ(editorView.calls.front(), "RememberSelectedCell");
-    EXPECT_EQ(editorView.calls.back(), "RefreshLadderViewWithChecks");
+    EXPECT_EQ(editorView.calls.end()[-2], "RefreshLadderViewWithChecks");
+    EXPECT_EQ(editorView.calls.back(), "SelectFirstContactCell");
     EXPECT_EQ(messages.Texts().back(), "The program has been read successfully.");
     EXPECT_EQ(view.status, ResText(4306));
     EXPECT_FALSE(view.barVisible);
@@ -280,7 +281,7 @@ TEST_F(TransferTest, UploadReadFailureLeavesAnEmptyProgram) {
     EXPECT_TRUE(doc.ProgramPath.empty());
     EXPECT_EQ(messages.Texts().back(), ResText(4307) + "\r\n\r\n" + ResText(kStoppedUnchangedText));
     EXPECT_EQ(view.status, ResText(4307));
-    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_EQ(FirstContactSelected(), 1);
     EXPECT_EQ(view.buttons.back(), true);
 }
 

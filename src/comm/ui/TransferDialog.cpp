@@ -275,9 +275,6 @@ void ConnectTransfer(frmMain& main) {
     auto& hooks = TransferHooks();
     hooks.CompileAndVerify = [] { return CompileAndVerify(); };
     hooks.CheckCommPort = [] { return CheckCommPort(); };
-    hooks.RefillSelectorRows = [] { Hooks().RefillSelectorRows(); };
-    hooks.SetSelectorModuleBase = [] { Hooks().SetSelectorModuleBase(); };
-    hooks.SelectFirstContactCell = [] { FileHooks().SelectFirstContactCell(); };
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);

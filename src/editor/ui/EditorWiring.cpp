@@ -57,15 +57,6 @@ void ConnectEditor(frmMain& main, Form1& editor) {
         for (int i = 0; i < 10; ++i) editor.Command2(i)->setEnabled(on);
     };
 
-    auto& undo = UndoHooks();
-    undo.DeselectPresentCell = [&editor] { editor.DeselectPresentCell(); };
-    undo.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
-    auto& hooks = Hooks();
-    hooks.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
-    auto& files = FileHooks();
-    files.SelectFirstContactCell = [&editor] { editor.SelectFirstContactCell(); };
-    files.SetGridEnabled = [&editor](bool on) { editor.SetGridTakesClicks(on); };
-    files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
 void ConnectToolbox(frmMain& main, Form2& toolbox) {

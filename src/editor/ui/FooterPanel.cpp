@@ -188,7 +188,7 @@ void EnterFooterMode() {
     frmMain& main = *gMain;
     Form1& editor = *gEditor;
     editor.RememberSelectedCell();
-    editor.Diselect_NumberBar();
+    editor.DiselectNumberBar();
     editor.RefreshLadderView(-1);
     main.Item("mnuEditPrintFooter")->setChecked(true);
     main.EnableEditingCommands(false);

@@ -814,7 +814,7 @@ void Form1::SelectRung(int row) {
         if (highlightedRow_ == -1) return;
         PaintRungRow(highlightedRow_, 0);
         highlightedRow_ = -1;
-        Diselect_NumberBar();
+        DiselectNumberBar();
         return;
     }
     if (row < 0 || row >= kVisibleRows) return;
@@ -835,7 +835,7 @@ void Form1::PaintRungRow(int row, int mode) {
     PaintCoilCell(row, sel ? kSelectionColor : kCoilBackColor, s);
 }
 
-void Form1::Diselect_NumberBar() {
+void Form1::DiselectNumberBar() {
     rungGroup_->setExclusive(false);
     for (auto* b : rungButtons_) b->setChecked(false);
     rungGroup_->setExclusive(true);

@@ -116,13 +116,13 @@ public:
 
     // Selection.
     void SelectCell(int kind, int index);
-    void DeselectPresentCell();
+    void DeselectPresentCell() override;
     void show_new_contact_selection(int index);
     void show_new_connect_selection(int index);
     void show_new_coil_selection(int index);
     void SelectRung(int row);
     void PaintRungRow(int row, int mode);
-    void Diselect_NumberBar();
+    void DiselectNumberBar() override;
     void SetElementHelpContext();
     bool GoToCell(int pos) override;
     void RememberSelectedCell() override;
@@ -132,7 +132,7 @@ public:
     void ScrollToTop() override;
     // Contact 1 of line 1 remembered as the selection and restored: selected,
     // focused and clicked (after New, Open and an upload).
-    void SelectFirstContactCell();
+    void SelectFirstContactCell() override;
     int HighlightedRow() const { return highlightedRow_; }
     // Pixels of a design size in twips, at the scale the editor was fitted to.
     int ScaledTwips(int twips) const;
@@ -154,8 +154,8 @@ public:
     void tmrScroller_Timer();
     void BlinkTimer_Timer();
     // While a file is opened the grid takes no clicks, until BlinkTimer ends it.
-    void SetGridTakesClicks(bool takes);
-    void StartBlinkAfterOpen();
+    void SetGridTakesClicks(bool takes) override;
+    void StartBlinkAfterOpen() override;
     void MouseWheel(int rotation);
     bool IgnoreNextCellClick() const { return ignoreNextCellClick_; }
     // A guarded click handler asks this: true means the click is swallowed.

@@ -242,7 +242,7 @@ bool SetPrintLayout(int mode) {
         auto& ed = Editor();
         if (main) main->showMaximized();
         if (mode == -1) {
-            editor->Diselect_NumberBar();
+            editor->DiselectNumberBar();
             editor->DeselectPresentCell();
             ed.LadderLineColor = kPrintLineColor;
             ed.ConnectionBackColor = 0xFFFFFF;
