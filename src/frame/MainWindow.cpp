@@ -57,6 +57,8 @@ void StoreSetting(const char* app, const char* section, const char* key, const Q
 
 frmMain* MainForm() { return gMainForm; }
 
+QWidget* MainErrorWindow() { return gMainForm ? gMainForm->ErrorWindow() : nullptr; }
+
 frmMain::frmMain() {
     gMainForm = this;
     setObjectName("frmMain");

@@ -49,6 +49,7 @@ public:
     void AddChildWindow(QWidget* window);
     void SetEditorWindow(QWidget* w) { editorWindow = w; }
     void SetErrorWindow(QWidget* w) { errorWindow = w; }
+    QWidget* ErrorWindow() const { return errorWindow; }
     void SetToolboxWindow(QWidget* w) { toolboxWindow = w; }
 
     // Edit mode (true) or run mode (false) for the commands of the table.
@@ -154,5 +155,7 @@ private:
 
 // The main window of the running application, or nullptr before start-up made it.
 frmMain* MainForm();
+// The Program Errors window of the main window while both exist, else nullptr.
+QWidget* MainErrorWindow();
 
 }  // namespace taleron

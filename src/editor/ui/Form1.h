@@ -3,9 +3,9 @@
 // and a line comment box, under column headers, with a vertical scroll bar
 // over the program and a horizontal one when the window is narrower than the
 // grid. It paints the cells, keeps the selection and handles the navigation
-// keys and the wheel. Where it meets the main window, the toolbox, the error
-// list and the editing operations it calls through EditorLinks, which
-// start-up fills in (ConnectApplication).
+// keys and the wheel. It calls the main window, the toolbox, the error list
+// and the editing operations directly; the logic below it reaches it as the
+// EditorView.
 #pragma once
 
 #include <QLabel>
@@ -18,8 +18,6 @@
 #include <array>
 #include <functional>
 
-#include "base/Hook.h"
-
 #include "document/EditorView.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
@@ -28,45 +26,6 @@
 class QButtonGroup;
 
 namespace taleron {
-
-// What the editor window needs of its neighbours. A link that is not set does
-// nothing (a query that is not set answers false / 0 / nullptr).
-struct EditorLinks {
-    // Fitting to screen and DPI, and the language of the texts.
-    Hook<void(QWidget*)> MeasureScreen{"Form1.MeasureScreen"};
-    Hook<void(QWidget*)> MeasureDpi{"Form1.MeasureDpi"};
-    Hook<void(QWidget*)> FitControlsToScreen{"Form1.FitControlsToScreen"};
-    Hook<void(QWidget*, double)> GrowControls{"Form1.GrowControls"};
-    Hook<void(QWidget*)> FitControlsToDpi{"Form1.FitControlsToDpi"};
-    Hook<void(QWidget*)> ApplyLanguage{"Form1.ApplyLanguage"};
-    Hook<void()> ApplyCommSettings{"Form1.ApplyCommSettings"};
-
-    // Main window.
-    Hook<void(const QString&)> SetMainCaption{"Form1.SetMainCaption"};
-    Hook<void(bool)> RefreshUndoRedoCommands{"Form1.RefreshUndoRedoCommands"};
-    Hook<void(bool)> EnableClipboardCommands{"Form1.EnableClipboardCommands"};
-    Hook<void()> DisableClipboardCommands{"Form1.DisableClipboardCommands"};
-    Hook<void()> HideElementMenuItems{"Form1.HideElementMenuItems"};  // mnuEditProperties(0..9) hidden
-    Hook<void(const LineMenuCaptions&)> ShowLineMenuItems{"Form1.ShowLineMenuItems"};  // items 6, 7 and Cut/Copy/Paste
-    Hook<void(QPoint)> PopupEditMenu{"Form1.PopupEditMenu"};  // the Edit menu at a global point
-    Hook<bool()> EditPrintFooterChecked{"Form1.EditPrintFooterChecked"};
-    Hook<bool()> DockedLayout{"Form1.DockedLayout"};
-    Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
-
-    // The error list window (the toolbox beside the editor is called directly).
-    Hook<QWidget*()> ErrorList{"Form1.ErrorList"};
-
-    // Editing operations the keys and the restored selection start.
-    Hook<void()> DeleteSelectedElement{"Form1.DeleteSelectedElement"};
-    Hook<void()> DeleteSelectedLine{"Form1.DeleteSelectedLine"};
-    Hook<void()> InsertLineAtSelection{"Form1.InsertLineAtSelection"};
-    Hook<void()> ShowElementProperties{"Form1.ShowElementProperties"};
-    Hook<void()> ShowElementMenu{"Form1.ShowElementMenu"};
-    Hook<void()> RecordUndoStep{"Form1.RecordUndoStep"};
-    Hook<void(int)> ContactClick{"Form1.ContactClick"};  // the click handling of contact surface i
-    Hook<void(int)> CoilClick{"Form1.CoilClick"};  // the click handling of coil surface i
-};
-EditorLinks& Form1Links();
 
 // A line-number button: reports its mouse release (any button) and its focus.
 class RungButton : public QPushButton {

@@ -80,10 +80,6 @@ public:
     QLabel* lblNote = nullptr;
     QScrollBar* VScroll1 = nullptr;
 
-    // The main window's status bar (set at start-up). The editor window,
-    // beside the toolbox, is called directly (TheEditor()).
-    Hook<void(const QString&)> SetModelCaption{"Form2.SetModelCaption"};
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
