@@ -98,7 +98,6 @@ void ConnectDocument() {
     ConnectSimulationToDocument();
     InitFileCommands();
     InitProgramChecks();
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
 }
 
 // The editor (its load reads the command-line program or starts a new one),
