@@ -71,11 +71,6 @@ void ConnectMainWindow(frmMain& main) {
         Comm().UsbDriverInstalled = 1;
         WriteConfigIni();
     };
-    // The Device Simulator gate: the rung finder, the dump of an empty program
-    // and compile-and-verify.
-    main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };
-    main.DumpCompiledNetwork = [] { DumpCompiledNetwork(); };
-    main.CompileAndVerify = [] { return CompileAndVerify(); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;

@@ -26,11 +26,6 @@ void Critical(const std::string& text, int helpContext = 0) {
 
 bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify(); }
 
-bool PortUsable(const TransferContext& t) {
-    if (t.services.CheckCommPort) return t.services.CheckCommPort();
-    return CheckCommPort(t.link.Settings(), t.link.Port(), nullptr);
-}
-
 // The connection probe; meanwhile the status line names the identity the link
 // is looking for the device at (also through a scan the user starts).
 ProbeOutcome Probe(const TransferContext& t) {
@@ -116,14 +111,14 @@ Gates PassGates(TransferContext& t, Direction dir) {
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.ShowBar(false);
-            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return Gates::Refused;
+            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t.link, t.gates)) return Gates::Refused;
             t.link.AbortFlag() = false;
         } else {
             TheEditorView().RememberSelectedCell();
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.EnableTransferButtons(false);
-            if (!PortUsable(t)) return Gates::Refused;
+            if (!PortUsable(t.link, t.gates)) return Gates::Refused;
             t.link.AbortFlag() = false;
             if (!ConfirmLeaveRunMode()) return Gates::Refused;
         }

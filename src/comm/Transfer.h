@@ -34,11 +34,10 @@ public:
 };
 
 // What the sequences need of the rest of the application. A hook that is not
-// set does nothing (CompileAndVerify unset: no errors; CheckCommPort unset:
-// the port check of the link's settings without the settings dialog).
+// set does nothing (CompileAndVerify unset: no errors). The port check is the
+// gates' (PortUsable).
 struct TransferServices {
     Hook<bool()> CompileAndVerify{"Transfer.CompileAndVerify"};  // true when the program has errors (message shown)
-    Hook<bool()> CheckCommPort{"Transfer.CheckCommPort"};
     Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
     Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
 };

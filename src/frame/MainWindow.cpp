@@ -23,6 +23,8 @@
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
 #include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
@@ -594,7 +596,7 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    const bool found = FindRungs();
+    const bool found = FindRungLines(Program().Ladder.LadderCells, Network()) > 0;
     if (!found) DumpCompiledNetwork();
     // Only an empty grid opens unchecked: a grid whose rungs all run on down
     // into nothing counts no rung, yet it holds errors.

@@ -75,10 +75,6 @@ public:
     Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
     Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};
     Hook<void()> CloseFindDialog{"frmMain.CloseFindDialog"};
-    // The Device Simulator gate: true when the program has errors.
-    Hook<bool()> CompileAndVerify{"frmMain.CompileAndVerify"};
-    Hook<bool()> FindRungs{"frmMain.FindRungs"};  // the rung finder; true when a rung was found
-    Hook<void()> DumpCompiledNetwork{"frmMain.DumpCompiledNetwork"};
     Hook<void()> ShowDeviceSimulator{"frmMain.ShowDeviceSimulator"};
     // Closes an open Device Simulator, which reads the device's program back.
     Hook<void()> CloseDeviceSimulator{"frmMain.CloseDeviceSimulator"};

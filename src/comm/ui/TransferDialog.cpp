@@ -269,12 +269,10 @@ void ConnectTransfer(frmMain& main) {
         }
     };
     gates.AskPassword = [](int16_t& entered) { return AskDevicePassword(QApplication::activeWindow(), entered); };
-    gates.SetBusyPointer = SetApplicationBusy;
     gates.CheckCommPort = [] { return CheckCommPort(); };
 
     auto& hooks = TransferHooks();
     hooks.CompileAndVerify = [] { return CompileAndVerify(); };
-    hooks.CheckCommPort = [] { return CheckCommPort(); };
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);
