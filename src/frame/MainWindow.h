@@ -73,7 +73,6 @@ public:
     // and undo commands, the Find dialog.
     Hook<void(bool)> EnableLineButtons{"frmMain.EnableLineButtons"};
     Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
-    Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};
     Hook<void()> CloseFindDialog{"frmMain.CloseFindDialog"};
     Hook<void()> ShowDeviceSimulator{"frmMain.ShowDeviceSimulator"};
     // Closes an open Device Simulator, which reads the device's program back.
@@ -85,11 +84,6 @@ public:
     Hook<void()> HideDeviceScreen{"frmMain.HideDeviceScreen"};
     Hook<void()> ShowParameters{"frmMain.ShowParameters"};
     Hook<void()> CloseParameters{"frmMain.CloseParameters"};
-    Hook<void()> ShowHelp{"frmMain.ShowHelp"};  // help contents
-    Hook<void(int)> ShowHelpContext{"frmMain.ShowHelpContext"};  // F1: the help of a context id
-    Hook<bool()> SaveProgram{"frmMain.SaveProgram"};  // File > Save; true when saved
-    Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
-    Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
     Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // a shown toolbox takes its place at the right edge
     Hook<void(QSize)> FitEditorToClientArea{"frmMain.FitEditorToClientArea"};  // the editor's cells follow the window
 

@@ -24,6 +24,7 @@
 #include "comm/ui/TransferDialog.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "editor/UndoRedo.h"
 #include "frame/MainWindow.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
@@ -339,8 +340,10 @@ namespace {
 
 TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     frmMain main;
+    // One step to undo: Undo is offered unless the commands are locked.
     bool undoRedo = true;
-    main.RefreshUndoRedoCommands = [&undoRedo](bool enable) { undoRedo = enable; };
+    UndoHooks().SetUndoRedoEnabled = [&undoRedo](bool undo, bool) { undoRedo = undo; };
+    RecordUndoStep();
     ConnectTransfer(main);
     auto& gates = DeviceGateServices();
     gates.LockMainCommands(true);
@@ -354,6 +357,9 @@ TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
     DeviceGateServices() = GateServices{};
     TransferHooks() = TransferServices{};
+    ClearUndoHistory();
+    UndoHooks() = UndoRedoHooks{};
+    Program().ProgramModified = false;
 }
 
 }  // namespace

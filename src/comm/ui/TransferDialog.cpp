@@ -26,6 +26,7 @@
 #include "compiler/Compiler.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "editor/UndoRedo.h"
 
 namespace taleron {
 namespace {
@@ -261,7 +262,7 @@ void ConnectTransfer(frmMain& main) {
     frmMain* m = &main;
     auto& gates = DeviceGateServices();
     gates.LockMainCommands = [m](bool lock) {
-        m->RefreshUndoRedoCommands(!lock);
+        RefreshUndoRedoCommands(!lock);
         m->EnableEditingCommands(!lock);
         if (lock) {
             if (QAction* item = m->Item("mnuSimulationEnd")) item->setEnabled(false);

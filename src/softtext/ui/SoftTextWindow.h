@@ -99,13 +99,6 @@ private:
 
 // ---- Connection to the rest of the program -----------------------------------
 
-// What the soft text windows need from the simulation: where the Z-key states
-// go.
-struct SoftTextSimulationHooks {
-    Hook<void(int index, int16_t value)> WriteOperandState{"SoftTextSimulation.WriteOperandState"};
-};
-SoftTextSimulationHooks& SoftTextSimulation();
-
 // Registers the soft text window with the element properties and the View menu
 // item "Device Screen" of the main window, and hosts the back-to-priority timer.
 void ConnectSoftTextWindows(frmMain& main);
