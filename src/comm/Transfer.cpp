@@ -10,6 +10,9 @@
 #include "comm/DeviceRecord.h"
 #include "comm/DeviceSettings.h"
 #include "comm/PortCheck.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
+#include "compiler/ProgramErrors.h"
 #include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramLock.h"
@@ -24,7 +27,11 @@ void Critical(const std::string& text, int helpContext = 0) {
     ShowMessage(text, MsgButtons::OK, MsgIcon::Critical, kAppTitle, helpContext);
 }
 
-bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify(); }
+// The compile gate over the program to send, with the checks' list of the
+// program in place.
+bool HasErrors(const TransferContext& t) {
+    return CompileAndVerify(t.doc.Ladder.LadderCells, Network(), ProgramErrors());
+}
 
 // The connection probe; meanwhile the status line names the identity the link
 // is looking for the device at (also through a scan the user starts).
@@ -241,7 +248,7 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (support != kFirmwareSupported) return FailureExit(t, 4307, touched);
 
     if (t.doc.ProgramModified) {
-        const bool goOn = t.services.AskToSaveChanges ? t.services.AskToSaveChanges() : AskToSaveChanges(t.doc);
+        const bool goOn = AskToSaveChanges(t.doc);
         if (!goOn) {
             t.link.CloseCommPort();
             t.view.SetBusyPointer(false);

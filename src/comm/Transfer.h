@@ -33,13 +33,10 @@ public:
     virtual void SetBusyPointer(bool busy) = 0;
 };
 
-// What the sequences need of the rest of the application. A hook that is not
-// set does nothing (CompileAndVerify unset: no errors). The port check is the
-// gates' (PortUsable).
+// What the sequences may be given in place of their own steps. The compile
+// gate is the compiler's and the port check the gates' (PortUsable).
 struct TransferServices {
-    Hook<bool()> CompileAndVerify{"Transfer.CompileAndVerify"};  // true when the program has errors (message shown)
     Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
-    Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
 };
 TransferServices& TransferHooks();
 

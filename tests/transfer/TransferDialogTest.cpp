@@ -22,6 +22,7 @@
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
 #include "comm/ui/TransferDialog.h"
+#include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "editor/UndoRedo.h"
@@ -217,6 +218,11 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
             c.fault(r);
             return 0;
         });
+        if (!c.upload) {  // the rung to send, checked as after an edit (a failed upload left an empty program)
+            NewProgram(doc);
+            std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+            RunProgramChecks();
+        }
         doc.ProgramModified = false;
         own.messages.shown.clear();
         own.messages.answers = {MsgResult::Yes};
@@ -250,6 +256,12 @@ TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
     LinkState& state = own.state;
     const TransferServices savedHooks = TransferHooks();
     TransferHooks() = TransferServices{};
+    // A program that passes the compile gate, checked as after an edit.
+    ProgramModel& doc = Program();
+    NewProgram(doc);
+    const int16_t rung[12] = {'I', 211, 133, kWireCell, kWireCell, 133, kWireCell, kWireCell, 133, kCoilNormal, 'Q', 212};
+    std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+    RunProgramChecks();
     int errorDialogs = 0;
     link.ShowCommErrorDialog = [&] {  // the user cancels
         ++errorDialogs;
@@ -285,6 +297,7 @@ TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
     EXPECT_EQ(messages.shown.size(), 3u);  // only the run-mode questions
     Language().LanguageOffset = 0;
     TransferHooks() = savedHooks;
+    NewProgram(doc);
 }
 
 TEST(PasswordDialog, FourDigitsOrCancelled) {

@@ -69,7 +69,6 @@ protected:
             return typedPassword >= 0;
         };
         gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
-        hooks.CompileAndVerify = [this] { return programHasErrors; };
     }
 
     TransferContext Context() { return TransferContext{link, doc, identity, view, hooks, gates}; }
@@ -102,7 +101,6 @@ protected:
     RecordingView view;
     TransferServices hooks;
     GateServices gates;
-    bool programHasErrors = false;
     int16_t typedPassword = -1;
     int passwordAsked = 0;
     testing::RecordingEditorView editorView;

@@ -64,15 +64,22 @@ TEST_F(TransferTest, DownloadImageFileKeptOnlyForUntitledProgram) {
 }
 
 TEST_F(TransferTest, DownloadRefusedBeforeTheDeviceIsTouched) {
-    // A program with check errors: no question, no port.
-    programHasErrors = true;
+    // A program that does not compile (a contact that runs on into nothing):
+    // the compile gate's message, no question, no port.
+    const auto cells = doc.Ladder.LadderCells;
+    for (int k = 0; k < kCellsPerLine; ++k) doc.Cell(0, k) = kEmptyCell;
+    doc.Cell(0, 0) = 'I';
+    doc.Cell(0, 1) = kFirstElementNumber;
+    doc.Cell(0, 2) = 128 | kLinkLeft | kLinkRight;
     EXPECT_FALSE(Download());
     EXPECT_TRUE(line.written.empty());
-    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().text, ResText(4257) + ResText(4258));
+    for (const auto& m : messages.shown) EXPECT_EQ(m.buttons, MsgButtons::OK) << m.text;  // nothing asked
     EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
 
     // "No" to the run-mode question: no port opened, the device keeps running.
-    programHasErrors = false;
+    doc.Ladder.LadderCells = cells;
     messages.answers = {kNo};
     EXPECT_FALSE(Download());
     EXPECT_EQ(line.opens, 0);

@@ -273,7 +273,6 @@ void ConnectTransfer(frmMain& main) {
     gates.CheckCommPort = [] { return CheckCommPort(); };
 
     auto& hooks = TransferHooks();
-    hooks.CompileAndVerify = [] { return CompileAndVerify(); };
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);
