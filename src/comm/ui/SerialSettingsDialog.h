@@ -9,7 +9,6 @@
 
 #include "comm/CommSettings.h"
 
-#include "base/Hook.h"
 
 class QComboBox;
 class QGroupBox;

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "base/Hook.h"
 
 class QAction;
 class QActionGroup;
