@@ -24,13 +24,11 @@ void BM_ChecksAndCompileFullProgram(benchmark::State& state) {
         state.SkipWithError("the benchmark program does not compile");
         return;
     }
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     for (auto _ : state) {
         RunProgramChecks(*doc, errors);
         benchmark::DoNotOptimize(CompileProgram(doc->Ladder.LadderCells, net));
         benchmark::DoNotOptimize(net.Or3Count);
     }
-    CheckHooks().MarkUsedBlocks = nullptr;
 }
 BENCHMARK(BM_ChecksAndCompileFullProgram)->Unit(benchmark::kMicrosecond);
 

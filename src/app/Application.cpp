@@ -8,7 +8,6 @@
 #include "app/ListWindows.h"
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
-#include "base/Help.h"
 #include "base/Hook.h"
 #include "base/Messages.h"
 #include "blocks/ui/BlockDialog.h"
@@ -60,22 +59,8 @@ void ConnectMainWindow(frmMain& main) {
     main.SetCommand("mnuFileSend", [] { SendProgramByMail(); });
     main.SetCommand("mnuEditUndo", [] { UndoEdit(); });
     main.SetCommand("mnuEditRedo", [] { RedoEdit(); });
-    main.SaveProgram = [] { return SaveProgram(false) == kSaveDone; };
-    main.ReleaseProgram = [] { ReleaseProgramFile(Program().ProgramPath); };
-    main.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
-    main.ShowHelp = [] { Help().ShowHelp(0); };
     frmMain* owner = &main;
     main.SetCommand("mnuOptionCommPort", [owner] { ShowSerialSettings(owner); });
-    main.ShowHelpContext = [](int context) { Help().ShowHelp(context); };
-    main.UsbDriverStored = [] {
-        Comm().UsbDriverInstalled = 1;
-        WriteConfigIni();
-    };
-    // The Device Simulator gate: the rung finder, the dump of an empty program
-    // and compile-and-verify.
-    main.FindRungs = [] { return FindRungLines(Program().Ladder.LadderCells, Network()) > 0; };
-    main.DumpCompiledNetwork = [] { DumpCompiledNetwork(); };
-    main.CompileAndVerify = [] { return CompileAndVerify(); };
 
     auto& hooks = Hooks();
     frmMain* w = &main;
@@ -98,7 +83,6 @@ void ConnectDocument() {
     ConnectSimulationToDocument();
     InitFileCommands();
     InitProgramChecks();
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
 }
 
 // The editor (its load reads the command-line program or starts a new one),

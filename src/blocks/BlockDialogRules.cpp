@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/StringTable.h"
+#include "base/Text.h"
 
 namespace taleron {
 namespace {
@@ -116,12 +117,6 @@ bool IsDigitText(const std::string& text, int maxLength) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-std::string ZeroPadded(long value, int digits) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*ld", digits, value);
-    return buffer;
-}
-
 std::string CounterValueText(double value) {
     // Not a number (a damaged value) counts 0.
     const double held = value >= 0 ? std::min(value, static_cast<double>(kMaxFiveDigitValue)) : 0;
@@ -159,7 +154,6 @@ std::string SecondsText(double v, char sep) {
     return buffer;
 }
 
-std::string TwoDigitText(int32_t v) { return ZeroPadded(v, 2); }
 
 PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep) {
     PresetBoxes boxes;

@@ -51,8 +51,6 @@ inline int OutputStatusTextId(int operandState) { return operandState == 1 ? 416
 int32_t LeadingNumber(const std::string& text);
 // Only digits, at most maxLength of them.
 bool IsDigitText(const std::string& text, int maxLength);
-// A value with at least `digits` digits ("00042").
-std::string ZeroPadded(long value, int digits);
 // A counter's value or set point, or a compare block's constant, as the
 // dialogs, the Parameters window and the Device Screen show it: the whole
 // count (halves away from zero) in five digits, held to 0..99999.
@@ -79,7 +77,6 @@ std::string SecondsText(double v, char sep);
 // negative or undefined (0), nothing above kLargestSeconds.
 long long TenthsOf(double seconds);
 inline constexpr double kLargestSeconds = 1e9;
-std::string TwoDigitText(int32_t v);
 // The boxes of stored digits in a unit (the unit nibble as stored).
 PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep);
 // On leaving a box and before saving: SEC 0.1..999.9; otherwise the first

@@ -294,25 +294,6 @@ bool BlockFieldsInRange(const BlockParams& p, BlockKind kind, int block, int fir
     return true;
 }
 
-// ---- Defaults ----
-
-void ResetBlock(BlockParams& p, BlockKind kind, int block) {
-    for (int f = 0; f < BlockFieldCount(kind); ++f) BlockField(p, kind, block, f) = 0;
-    if (kind == BlockKind::Analog) {
-        BlockField(p, kind, block, 2) = 128;
-        BlockField(p, kind, block, 3) = 128;
-    } else if (kind == BlockKind::Compare) {
-        BlockField(p, kind, block, 0) = 128;
-    }
-}
-
-void ResetAllBlocks(BlockParams& p) {
-    for (int k = 0; k < kBlockKindCount; ++k) {
-        const auto kind = static_cast<BlockKind>(k);
-        for (int b = 0; b < BlockCount(kind); ++b) ResetBlock(p, kind, b);
-    }
-}
-
 std::optional<BlockKind> BlockKindOfCode(int code) {
     switch (code) {
     case 84: case 110: return BlockKind::Timer;

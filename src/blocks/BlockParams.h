@@ -17,9 +17,6 @@
 
 namespace taleron {
 
-enum class BlockKind : uint8_t { Timer, Counter, Clock, Analog, Compare };
-inline constexpr int kBlockKindCount = 5;
-
 // An access to a block or field that does not exist. The operation that made
 // it takes its own failure path.
 class BlockIndexError : public std::out_of_range {
@@ -151,13 +148,6 @@ void SetCompareConstant(BlockParams& params, int compare, int first, int32_t val
 bool BlockFieldInRange(const BlockParams& params, BlockKind kind, int block, int field);
 // Every field from first to last.
 bool BlockFieldsInRange(const BlockParams& params, BlockKind kind, int block, int first, int last);
-
-// ---- Defaults -------------------------------------------------------------------
-
-// The values of a fresh block: all 0, but analog field 2 = field 3 = 128
-// (V1 against the reference 128, ">") and compare flags 128.
-void ResetBlock(BlockParams& params, BlockKind kind, int block);
-void ResetAllBlocks(BlockParams& params);
 
 // ---- Block of an element code ----------------------------------------------------
 

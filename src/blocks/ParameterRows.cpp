@@ -1,6 +1,7 @@
 #include "blocks/ParameterRows.h"
 
 #include "base/CheckedIndex.h"
+#include "base/Text.h"
 #include "blocks/BlockDialogRules.h"
 
 #include <array>

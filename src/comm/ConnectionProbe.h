@@ -31,7 +31,9 @@ inline constexpr int kScanProgressMaximum = 255;
 // What the probe and the scan need besides the link.
 struct ProbeServices {
     Hook<void()> SaveSettings{"Probe.SaveSettings"};  // Config.ini after an adopted ID
-    Hook<void(bool busy)> SetBusyPointer{"Probe.SetBusyPointer"};  // hourglass on / default pointer
+    // The program's busy pointer, hourglass on or off (also around the gates'
+    // settings exchange).
+    Hook<void(bool busy)> SetBusyPointer{"Probe.SetBusyPointer"};
 };
 // The program-wide services (Config.ini of the program-wide settings).
 ProbeServices& ConnectionProbeServices();

@@ -6,6 +6,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 
 namespace taleron {
 namespace {
@@ -87,12 +88,6 @@ Frame CommandFrame(ModbusLink& link, uint8_t file, std::initializer_list<uint8_t
     f[5] = static_cast<uint8_t>(data.size());
     std::copy(data.begin(), data.end(), f.begin() + 6);
     return f;
-}
-
-std::string TwoDigits(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
 }
 
 }  // namespace
@@ -297,7 +292,7 @@ std::string FormatDeviceDate(uint8_t day, uint8_t month, uint8_t year) {
     };
     char y[16];
     std::snprintf(y, sizeof y, "%04d", 2000 + year);
-    const std::string d = TwoDigits(day), m = TwoDigits(month);
+    const std::string d = TwoDigitText(day), m = TwoDigitText(month);
     if (in(kDayFirst)) return d + "/" + m + "/" + y;
     if (in(kMonthFirst)) return m + "/" + d + "/" + y;
     if (in(kYearFirst)) return std::string(y) + "/" + m + "/" + d;
@@ -315,7 +310,7 @@ std::string ReadDeviceDateTime(ModbusLink& link, uint8_t file) {
     }
     const uint8_t d6 = reply[6], d7 = reply[7], d8 = reply[8];
     if (file == kFileDate) return FormatDeviceDate(d6, d7, d8);
-    const std::string text = TwoDigits(d6) + ":" + TwoDigits(d7) + ":" + TwoDigits(d8);
+    const std::string text = TwoDigitText(d6) + ":" + TwoDigitText(d7) + ":" + TwoDigitText(d8);
     // A time the clock cannot hold stays as the device sent it.
     if (d6 > 23 || d7 > 59 || d8 > 59 || !DateFormats().LongTime) return text;
     return DateFormats().LongTime(d6, d7, d8);

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "comm/ConnectionProbe.h"
 #include "comm/DeviceFiles.h"
 #include "comm/PortCheck.h"
 
@@ -10,16 +11,11 @@ namespace {
 
 void Warn(const std::string& text) { ShowMessage(text, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle); }
 
-bool PortUsable(ModbusLink& link, const GateServices& s) {
-    if (s.CheckCommPort) return s.CheckCommPort();
-    return CheckCommPort(link.Settings(), link.Port(), nullptr);
-}
-
 // The settings exchange without a message of its own for a block the read
 // could not take (the link has shown its messages; a fault it noted stays in
 // its state for the caller to tell).
 bool ExchangeSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
-    s.SetBusyPointer(true);
+    ConnectionProbeServices().SetBusyPointer(true);
     bool result = false;
     if (PortUsable(link, s)) {
         if (link.OpenCommPort()) {
@@ -37,11 +33,16 @@ bool ExchangeSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, c
         }
         link.CloseCommPort();
     }
-    s.SetBusyPointer(false);
+    ConnectionProbeServices().SetBusyPointer(false);
     return result;
 }
 
 }  // namespace
+
+bool PortUsable(ModbusLink& link, const GateServices& s) {
+    if (s.CheckCommPort) return s.CheckCommPort();
+    return CheckCommPort(link.Settings(), link.Port(), nullptr);
+}
 
 GateServices& DeviceGateServices() {
     static GateServices services;

@@ -22,9 +22,9 @@
 
 namespace taleron {
 
-// What the gates need of the windows. A hook that is not set does nothing
-// (AskPassword unset counts as a cancelled dialog, CheckCommPort unset as a
-// usable port).
+// What the gates and the transfer need of the windows. A hook that is not set
+// does nothing (AskPassword unset counts as a cancelled dialog; CheckCommPort
+// unset checks the link's settings without the settings dialog).
 struct GateServices {
     // true: disables the main window's undo, redo and editing commands and its
     // SimulationEnd controls; false: enables the editing commands again and lets
@@ -33,7 +33,6 @@ struct GateServices {
     // Shows the Verify Password dialog modally. True with the typed number when
     // OK accepted an entry; false when it was closed any other way.
     Hook<bool(int16_t& entered)> AskPassword{"DeviceGates.AskPassword"};
-    Hook<void(bool busy)> SetBusyPointer{"DeviceGates.SetBusyPointer"};
     Hook<bool()> CheckCommPort{"DeviceGates.CheckCommPort"};
 };
 GateServices& DeviceGateServices();
@@ -85,6 +84,9 @@ bool CheckDeviceExtensionModules();
 // written block comes back with its password bytes in the device's order when
 // BigEndian is set. True on success.
 bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s);
+// The port check before the device is asked anything: the settings dialog's
+// check (CheckCommPort), or without it the link's own check.
+bool PortUsable(ModbusLink& link, const GateServices& s);
 bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read);
 
 }  // namespace taleron

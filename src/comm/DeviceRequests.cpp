@@ -89,7 +89,6 @@ bool CheckDeviceModel(ModbusLink& link, ProgramModel& doc, DeviceIdentityState& 
     if (id.AdoptDeviceModel != 0) {
         id.AdoptDeviceModel = 0;
         doc.ModelIndex = static_cast<int16_t>(d);
-        Hooks().ApplyModelToSelector();
     }
     if (doc.ModelIndex == d) return true;
     ShowWrongModel();

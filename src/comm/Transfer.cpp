@@ -10,6 +10,9 @@
 #include "comm/DeviceRecord.h"
 #include "comm/DeviceSettings.h"
 #include "comm/PortCheck.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
+#include "compiler/ProgramErrors.h"
 #include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramLock.h"
@@ -24,11 +27,10 @@ void Critical(const std::string& text, int helpContext = 0) {
     ShowMessage(text, MsgButtons::OK, MsgIcon::Critical, kAppTitle, helpContext);
 }
 
-bool HasErrors(const TransferContext& t) { return t.services.CompileAndVerify(); }
-
-bool PortUsable(const TransferContext& t) {
-    if (t.services.CheckCommPort) return t.services.CheckCommPort();
-    return CheckCommPort(t.link.Settings(), t.link.Port(), nullptr);
+// The compile gate over the program to send, with the checks' list of the
+// program in place.
+bool HasErrors(const TransferContext& t) {
+    return CompileAndVerify(t.doc.Ladder.LadderCells, Network(), ProgramErrors());
 }
 
 // The connection probe; meanwhile the status line names the identity the link
@@ -116,14 +118,14 @@ Gates PassGates(TransferContext& t, Direction dir) {
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.ShowBar(false);
-            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t)) return Gates::Refused;
+            if (HasErrors(t) || !ConfirmLeaveRunMode() || !PortUsable(t.link, t.gates)) return Gates::Refused;
             t.link.AbortFlag() = false;
         } else {
             TheEditorView().RememberSelectedCell();
             t.view.SetStatusText("");
             t.view.SetBarValue(0);
             t.view.EnableTransferButtons(false);
-            if (!PortUsable(t)) return Gates::Refused;
+            if (!PortUsable(t.link, t.gates)) return Gates::Refused;
             t.link.AbortFlag() = false;
             if (!ConfirmLeaveRunMode()) return Gates::Refused;
         }
@@ -229,6 +231,8 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
         t.link.CloseCommPort();
         t.view.SetBusyPointer(false);
         if (!ok) return FailureExit(t, 4307, touched);
+        // The toolbox and the status bar show the model the program took.
+        Hooks().ApplyModelToSelector();
         modelChecked = true;
     }
     t.identity.AdoptDeviceModel = 0;
@@ -244,7 +248,7 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (support != kFirmwareSupported) return FailureExit(t, 4307, touched);
 
     if (t.doc.ProgramModified) {
-        const bool goOn = t.services.AskToSaveChanges ? t.services.AskToSaveChanges() : AskToSaveChanges(t.doc);
+        const bool goOn = AskToSaveChanges(t.doc);
         if (!goOn) {
             t.link.CloseCommPort();
             t.view.SetBusyPointer(false);
@@ -265,29 +269,29 @@ bool UploadSteps(TransferContext& t, DeviceTouched& touched) {
     if (!ReadDeviceProgram(t.link, record) || !ReadDeviceSettingsBlock(t.link, block)) {
         ForgetSettingsPassword(block);
         FailureExit(t, 4307, touched);
-        t.services.SelectFirstContactCell();
+        TheEditorView().SelectFirstContactCell();
         return false;
     }
     const bool swap = t.link.Settings().BigEndian;
     DeviceRecordToProgram(record, t.doc, swap);
-    t.services.RefillSelectorRows();
+    Hooks().RefillSelectorRows();
 
     SwapSettingsPassword(block, swap);
     t.doc.ExtModulePresent[0] = (block.ExtModuleBits & kModuleBitA) ? 1 : 0;
     t.doc.ExtModulePresent[1] = (block.ExtModuleBits & kModuleBitB) ? 1 : 0;
     t.doc.ExtModulePresent[2] = (block.ExtModuleBits & kModuleBitC) ? 1 : 0;
-    t.services.SetSelectorModuleBase();
+    Hooks().SetSelectorModuleBase();
     ForgetSettingsPassword(block);
     // The checks always run on what was read, so the compile gate never judges
     // the uploaded program by the empty program's error list.
     TheEditorView().RefreshLadderViewWithChecks();
-    t.services.RefillSelectorRows();
+    Hooks().RefillSelectorRows();
 
     t.view.SetStatusText(ResText(4306));
     t.link.CloseCommPort();
     t.view.SetBusyPointer(false);
     ShowMessage(kReadDoneText, MsgButtons::OK, MsgIcon::Information, kAppTitle);
-    t.services.SelectFirstContactCell();
+    TheEditorView().SelectFirstContactCell();
     t.view.ShowBar(false);
     t.view.EnableTransferButtons(true);
     t.doc.ProgramModified = true;

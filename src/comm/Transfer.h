@@ -33,20 +33,10 @@ public:
     virtual void SetBusyPointer(bool busy) = 0;
 };
 
-// What the sequences need of the rest of the application. A hook that is not
-// set does nothing (CompileAndVerify unset: no errors; CheckCommPort unset:
-// the port check of the link's settings without the settings dialog).
+// What the sequences may be given in place of their own steps. The compile
+// gate is the compiler's and the port check the gates' (PortUsable).
 struct TransferServices {
-    Hook<bool()> CompileAndVerify{"Transfer.CompileAndVerify"};  // true when the program has errors (message shown)
-    Hook<bool()> CheckCommPort{"Transfer.CheckCommPort"};
     Hook<ProbeOutcome()> ProbeDevice{"Transfer.ProbeDevice", HookUse::Optional};  // unset: the connection probe of the link
-    Hook<bool()> AskToSaveChanges{"Transfer.AskToSaveChanges", HookUse::Optional};  // unset: the file commands' save question
-    // The toolbox and the editor after an upload (which also repaints the
-    // editor's view, EditorView.h).
-    Hook<void()> RefillSelectorRows{"Transfer.RefillSelectorRows"};  // SetSelectorCategory(current category)
-    Hook<void()> SetSelectorModuleBase{"Transfer.SetSelectorModuleBase"};
-    // SavedSelKind 1, SavedSelIndex 0, contact cell 0 selected and clicked.
-    Hook<void()> SelectFirstContactCell{"Transfer.SelectFirstContactCell"};
 };
 TransferServices& TransferHooks();
 

@@ -2,6 +2,7 @@
 // data, and the connection to the document's hook.
 #include "compiler/ProgramChecks.h"
 
+#include "compiler/ElementNumbering.h"
 #include "compiler/RuleSupport.h"
 
 namespace taleron {
@@ -27,7 +28,7 @@ void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list) {
     list.Clear();
     bool completed = false;
     try {
-        hooks.MarkUsedBlocks(doc);
+        MarkUsedBlocks(doc.Ladder);
         CheckDamagedData(doc, list);
         CheckConnections(doc, list);
         CheckCoilAssignments(doc, list, 'Q', 3);

@@ -16,9 +16,6 @@ namespace taleron {
 // What the check run needs from outside the rules. A hook that is not set is
 // skipped.
 struct ProgramCheckHooks {
-    // Recomputes the used bits of the blocks and the soft text used flags from
-    // the grid (first step of every run).
-    Hook<void(ProgramModel&)> MarkUsedBlocks{"Checks.MarkUsedBlocks"};
     // Refreshes the used marks of the function toolbox (last step of a run).
     Hook<void()> UpdateSelectorUsedMarks{"Checks.UpdateSelectorUsedMarks"};
     // Told after every run, also one that stopped early: the list changed.
@@ -26,7 +23,8 @@ struct ProgramCheckHooks {
 };
 ProgramCheckHooks& CheckHooks();
 
-// Clears the list and runs every rule over the document. Damaged data (a
+// Clears the list, marks the blocks the grid uses (MarkUsedBlocks) and runs
+// every rule over the document. Damaged data (a
 // value no edit can produce) in the cells of the grid is named cell by cell
 // first; the rules of the blocks name a used block whose parameters hold a
 // value no dialog writes. A rule that meets damaged data (those cells too)

@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 #include "document/EditorView.h"
 #include "document/ProgramFile.h"
 
@@ -42,10 +43,6 @@ ProgramFileDialogs* gFileDialogs = &gNoFileDialogs;
 NoMail gNoMail;
 MailService* gMail = &gNoMail;
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -67,13 +64,13 @@ bool PathTaken(const std::string& path) {
 
 // The steps New and Open share once the document is in place.
 void SelectFirstCellAndForgetHistory() {
-    Hooks().DiselectNumberBar();
-    FileHooks().SelectFirstContactCell();
+    TheEditorView().DiselectNumberBar();
+    TheEditorView().SelectFirstContactCell();
     Hooks().ClearUndoHistory();
 }
 
 void EnableGrid(bool enabled) {
-    FileHooks().SetGridEnabled(enabled);
+    TheEditorView().SetGridTakesClicks(enabled);
 }
 
 // The program's folder cannot be written (text id 4343 on Open, 4344 on Save),
@@ -98,14 +95,14 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramTitle = TitleOfPath(file);
     doc.ProgramModified = false;
     ClearProgram(doc);
-    if (LoadProgramFile(doc, doc.ProgramPath)) {
-        Hooks().ApplyModelToSelector();
-    } else {
+    if (!LoadProgramFile(doc, doc.ProgramPath)) {
         // The program is untitled now; the lock of the unreadable file goes
         // back, and its side files stay (they are not ours).
         ResetProgram(doc);
         DropHeldLock();
     }
+    // The toolbox and the status bar show the model of the program in place.
+    Hooks().ApplyModelToSelector();
     RememberProgramFolder(doc);
 }
 
@@ -163,9 +160,9 @@ void mnuFileNew_Click(ProgramModel& doc) {
     Hooks().SetTitleBar();
 
     FileHooks().ShowProgramErrors();
-    Hooks().DiselectNumberBar();
+    TheEditorView().DiselectNumberBar();
     FileHooks().ShowFunctionSelector();
-    FileHooks().SelectFirstContactCell();
+    TheEditorView().SelectFirstContactCell();
     Hooks().ClearUndoHistory();
     FileHooks().ResetDstSettings();
 }
@@ -189,7 +186,7 @@ void OpenProgram(ProgramModel& doc) {
     } else {
         auto chosen = FileDialogs().ShowOpenDialog(DialogStartName(doc));
         if (!chosen || chosen->empty()) {
-            FileHooks().StartBlinkTimer();
+            TheEditorView().StartBlinkAfterOpen();
             return;
         }
         file = *chosen;
@@ -232,7 +229,7 @@ void OpenProgram(ProgramModel& doc) {
     Hooks().RefillSelectorRows();
     SelectFirstCellAndForgetHistory();
     TheEditorView().ScrollToTop();
-    FileHooks().StartBlinkTimer();
+    TheEditorView().StartBlinkAfterOpen();
     FileHooks().ResetDstSettings();
 }
 
@@ -358,13 +355,13 @@ void LoadStartupProgram(ProgramModel& doc) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
             RememberProgramFolder(doc);
-            Hooks().ApplyModelToSelector();
         } else {
             // Stay untitled, so that a later Save cannot replace the unreadable
             // file with an empty program.
             ResetProgram(doc);
             DropHeldLock();
         }
+        Hooks().ApplyModelToSelector();
     }
     ConvertOldElementNumbers(doc);
 }

@@ -95,8 +95,7 @@ void SetMailService(MailService* service);  // nullptr restores the default
 // ---- Effects on windows --------------------------------------------------------------
 // Besides these, the commands use the editor's view (EditorView.h) and the
 // document hooks of ProgramModel.h: SetSelectorModuleBase, RunProgramChecks,
-// SetTitleBar (which shows TitleBarText()), ClearUndoHistory and
-// DiselectNumberBar.
+// SetTitleBar (which shows TitleBarText()) and ClearUndoHistory.
 struct FileCommandHooks {
     // New: press the toolbox's Inputs button, give its four module pictures a
     // white background and select the base unit's picture.
@@ -105,15 +104,8 @@ struct FileCommandHooks {
     // (View > Program Errors and View > Function Selector unchecked and run).
     Hook<void()> ShowProgramErrors{"FileCommands.ShowProgramErrors"};
     Hook<void()> ShowFunctionSelector{"FileCommands.ShowFunctionSelector"};
-    // New and Open: remember contact cell 0 as the selection, restore it and
-    // click contact cell 0.
-    Hook<void()> SelectFirstContactCell{"FileCommands.SelectFirstContactCell"};
     // Open: activate the toolbox window (it shows the configured modules).
     Hook<void()> ActivateToolbox{"FileCommands.ActivateToolbox"};
-    // Open: enable or disable the editor's grid for mouse input.
-    Hook<void(bool)> SetGridEnabled{"FileCommands.SetGridEnabled"};
-    // Open: start the editor's 750 ms timer that enables the grid again.
-    Hook<void()> StartBlinkTimer{"FileCommands.StartBlinkTimer"};
     // New and Open: the 15 daylight-saving settings of the clock dialog to "0".
     Hook<void()> ResetDstSettings{"FileCommands.ResetDstSettings"};
 };

@@ -11,6 +11,7 @@
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Messages.h"
+#include "base/Text.h"
 
 namespace taleron {
 namespace {
@@ -296,11 +297,8 @@ bool ReadBlocks(Reader& r, std::array<std::array<uint8_t, Fields>, Blocks>& tabl
 // asking: absolute, named like a program file (".q53", or ".w53" and ".q50",
 // which Save itself renames or asks about), in a folder that is there.
 bool IsRestorablePath(const std::string& path) {
-    auto endsWith = [&](std::string_view tail) {
-        return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
-    };
     if (path.empty() || path.front() != '/') return false;
-    if (!endsWith(".q53") && !endsWith(".w53") && !endsWith(".q50")) return false;
+    if (!EndsWith(path, ".q53") && !EndsWith(path, ".w53") && !EndsWith(path, ".q50")) return false;
     std::error_code ec;
     return std::filesystem::is_directory(FolderOf(path), ec);
 }

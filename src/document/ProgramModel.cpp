@@ -37,28 +37,45 @@ void ClearComments(ElementComments& c) {
     }
 }
 
-// The empty grid and the new-program block bytes; analog byte 4 is reset only
-// when asked (byte 5 never).
-void ResetGridAndBlocks(ProgramModel& doc, bool analogByte4) {
+// The empty grid and the blocks of a new program.
+void ResetGridAndBlocks(ProgramModel& doc, AnalogOperatorReset analogOperator) {
     doc.Ladder.LadderCells.fill(kEmptyCell);
-    auto& b = doc.Ladder.Blocks;
-    for (auto& t : b.TimerParams) t.fill(0);
-    for (auto& c : b.CounterParams) c.fill(0);
-    for (auto& k : b.ClockParams) k.fill(0);
-    for (auto& a : b.AnalogParams) {
+    ResetAllBlocks(doc.Ladder.Blocks, analogOperator);
+}
+
+}  // namespace
+
+void ResetBlock(BlockParams& params, BlockKind kind, int block, AnalogOperatorReset analogOperator) {
+    const auto at = static_cast<std::size_t>(block);
+    switch (kind) {
+    case BlockKind::Timer: params.TimerParams.at(at).fill(0); break;
+    case BlockKind::Counter: params.CounterParams.at(at).fill(0); break;
+    case BlockKind::Clock: params.ClockParams.at(at).fill(0); break;
+    case BlockKind::Analog: {
+        auto& a = params.AnalogParams.at(at);
         a[0] = 0;
         a[1] = 0;
         a[2] = 128;
         a[3] = 128;
-        if (analogByte4) a[4] = 0;
+        if (analogOperator == AnalogOperatorReset::Cleared) a[4] = 0;
+        break;
     }
-    for (auto& p : b.CompareParams) {
-        p.fill(0);
-        p[0] = 128;
+    case BlockKind::Compare: {
+        auto& c = params.CompareParams.at(at);
+        c.fill(0);
+        c[0] = 128;
+        break;
+    }
     }
 }
 
-}  // namespace
+void ResetAllBlocks(BlockParams& params, AnalogOperatorReset analogOperator) {
+    for (int b = 0; b < kTimerBlocks; ++b) ResetBlock(params, BlockKind::Timer, b);
+    for (int b = 0; b < kCounterBlocks; ++b) ResetBlock(params, BlockKind::Counter, b);
+    for (int b = 0; b < kClockBlocks; ++b) ResetBlock(params, BlockKind::Clock, b);
+    for (int b = 0; b < kAnalogBlocks; ++b) ResetBlock(params, BlockKind::Analog, b, analogOperator);
+    for (int b = 0; b < kCompareBlocks; ++b) ResetBlock(params, BlockKind::Compare, b);
+}
 
 const std::array<FamilyInfo, kFamilyCount>& Families() { return kFamilies; }
 
@@ -115,11 +132,7 @@ std::string* ElementComments::Find(int code, int number) {
 
 ProgramModel::ProgramModel() {
     Ladder.LadderCells.fill(kEmptyCell);
-    for (auto& a : Ladder.Blocks.AnalogParams) {
-        a[2] = 128;
-        a[3] = 128;
-    }
-    for (auto& p : Ladder.Blocks.CompareParams) p[0] = 128;
+    ResetAllBlocks(Ladder.Blocks);
 }
 
 ProgramModel& Program() {
@@ -150,7 +163,7 @@ void ResetProgram(ProgramModel& doc) {
     doc.ProgramTitle = kUntitledTitle;
     doc.ProgramPath.clear();
     // Analog bytes 4 and 5 keep their values on purpose.
-    ResetGridAndBlocks(doc, false);
+    ResetGridAndBlocks(doc, AnalogOperatorReset::Kept);
     // Messages 8..15 keep their characters; 2 and 7 end in 19 blanks.
     for (int m : {0, 1, 3, 4, 5, 6}) doc.Ladder.SoftText[m].fill(0);
     for (int m : {2, 7}) {
@@ -159,12 +172,11 @@ void ResetProgram(ProgramModel& doc) {
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);
-    Hooks().ApplyModelToSelector();
 }
 
 void ClearProgram(ProgramModel& doc) {
     // Analog byte 5 is spare and keeps its value.
-    ResetGridAndBlocks(doc, true);
+    ResetGridAndBlocks(doc, AnalogOperatorReset::Cleared);
     for (int n = 0; n < kCounterBlocks; ++n) Hooks().ClearCounterValues(n);
     for (auto& m : doc.Ladder.SoftText) m.fill(0);
     doc.Ladder.SoftTextUsed.fill(0);
@@ -195,7 +207,7 @@ void NewProgram(ProgramModel& doc) {
     doc.ProgramPath.clear();
     Hooks().SetTitleBar();
     Hooks().ClearUndoHistory();
-    Hooks().DiselectNumberBar();
+    TheEditorView().DiselectNumberBar();
 }
 
 std::string CommentBoxText(std::string_view text) {

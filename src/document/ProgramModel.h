@@ -112,6 +112,22 @@ struct BlockParams {
     BlockTable<kCompareBlocks, kCompareFields> CompareParams{};
 };
 
+enum class BlockKind : uint8_t { Timer, Counter, Clock, Analog, Compare };
+inline constexpr int kBlockKindCount = 5;
+
+// What a reset does with an analog block's operator (field 4). Field 5 is
+// spare, and no reset changes it.
+enum class AnalogOperatorReset { Cleared, Kept };
+
+// The bytes of a block that was never set: all 0, but an analog block's
+// fields 2 and 3 (V1 against the reference 128) and a compare block's flags
+// (operator nibble 8), which are 128. New, Open, the release of an element's
+// data and a new document all reset through these two. Throws
+// std::out_of_range for a block outside its kind's table.
+void ResetBlock(BlockParams& params, BlockKind kind, int block,
+                AnalogOperatorReset analogOperator = AnalogOperatorReset::Cleared);
+void ResetAllBlocks(BlockParams& params, AnalogOperatorReset analogOperator = AnalogOperatorReset::Cleared);
+
 // ---- Soft text ---------------------------------------------------------------
 
 inline constexpr int kSoftTextMessages = 16;
@@ -205,7 +221,6 @@ struct DocumentHooks {
     Hook<void(const std::string&)> ReleaseProgramFile{"Document.ReleaseProgramFile"};
     Hook<void()> SetTitleBar{"Document.SetTitleBar"};
     Hook<void()> ClearUndoHistory{"Document.ClearUndoHistory"};
-    Hook<void()> DiselectNumberBar{"Document.DiselectNumberBar"};
     // Used by the model dialog and the file commands.
     Hook<void()> RefillSelectorRows{"Document.RefillSelectorRows"};  // SetSelectorCategory(current)
     Hook<void()> OpenToolBar{"Document.OpenToolBar"};  // toolbox: press the Inputs category
@@ -237,7 +252,8 @@ FileCommandState& FileCommands();
 
 // ---- The resets ---------------------------------------------------------------
 
-// Every field to its default (after a failed load), then fit the toolbox.
+// Every field to its default (after a failed load). The caller fits the
+// toolbox to the model (Hooks().ApplyModelToSelector) once the program is in place.
 void ResetProgram(ProgramModel& doc);
 // Empties the program but keeps model, modules, title, path and the modified mark.
 void ClearProgram(ProgramModel& doc);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/CodePage.h"
+#include "base/Text.h"
 #include "editor/ElementData.h"
 #include "editor/GridView.h"
 
@@ -99,10 +100,6 @@ std::string CoilCommentCaption(const ElementComments& comments, int code, int nu
     }
 }
 
-std::string LineNumberCaption(int line0) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", line0 + 1);
-    return buf;
-}
+std::string LineNumberCaption(int line0) { return TwoDigitText(line0 + 1); }
 
 }  // namespace taleron

@@ -44,25 +44,18 @@ void ClearElementData(ProgramModel& doc, int pos) {
     if (n < 0) return;
     auto& b = doc.Ladder.Blocks;
     switch (*family) {
-    case Family::Analog:
-        for (int f = 0; f <= 4; ++f) b.AnalogParams[n][f] = 0;
-        b.AnalogParams[n][2] = 128;
-        b.AnalogParams[n][3] = 128;
-        break;
+    case Family::Analog: ResetBlock(b, BlockKind::Analog, n); break;
     case Family::Counter:
-        b.CounterParams[n].fill(0);
+        ResetBlock(b, BlockKind::Counter, n);
         Hooks().ClearCounterValues(n);
         break;
-    case Family::Compare:
-        b.CompareParams[n].fill(0);
-        b.CompareParams[n][0] = 128;
-        break;
-    case Family::Timer: b.TimerParams[n].fill(0); break;
+    case Family::Compare: ResetBlock(b, BlockKind::Compare, n); break;
+    case Family::Timer: ResetBlock(b, BlockKind::Timer, n); break;
     case Family::SoftText:
         doc.Ladder.SoftText[n].fill(0);
         doc.Ladder.SoftTextUsed[n] = 0;
         break;
-    case Family::TimeSwitch: b.ClockParams[n].fill(0); break;
+    case Family::TimeSwitch: ResetBlock(b, BlockKind::Clock, n); break;
     default: break;
     }
     doc.Comments.Of(*family)[n].clear();

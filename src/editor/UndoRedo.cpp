@@ -9,6 +9,7 @@
 #include "base/AppPaths.h"
 #include "base/Messages.h"
 #include "base/PrivateFolder.h"
+#include "base/Text.h"
 #include "document/EditorView.h"
 #include "document/ProgramFile.h"
 #include "editor/EditorState.h"
@@ -17,10 +18,6 @@ namespace taleron {
 namespace {
 
 constexpr const char* kSnapshotSuffix = ".undoredo";
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Calls fn with the path of every snapshot file in folder.
 template <typename Fn>
@@ -203,7 +200,7 @@ void UndoOrRedo(bool redo) {
     view.RememberSelectedCell();
     int button = hooks.GetSelectedFunctionButton();
     RefreshUndoRedoCommands(false);
-    hooks.DeselectPresentCell();
+    view.DeselectPresentCell();
     int16_t pos = 0;
     bool bLine = false;
     bool done = redo ? UndoManager().PerformRedoAction(pos, bLine) : UndoManager().PerformUndoAction(pos, bLine);
@@ -213,7 +210,7 @@ void UndoOrRedo(bool redo) {
     if (done) view.GoToCell(pos);
     RefreshUndoRedoCommands(true);
     hooks.PressFunctionButton(button);
-    hooks.DiselectNumberBar();
+    view.DiselectNumberBar();
     view.RestoreSelectedCell();
 }
 

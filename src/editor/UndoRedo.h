@@ -72,9 +72,7 @@ private:
 struct UndoRedoHooks {
     Hook<void(bool undo, bool redo)> SetUndoRedoEnabled{"Undo.SetUndoRedoEnabled"};  // menu items and buttons
     Hook<int()> GetSelectedFunctionButton{"Undo.GetSelectedFunctionButton"};  // pressed toolbox category
-    Hook<void()> DeselectPresentCell{"Undo.DeselectPresentCell"};
     Hook<void(int)> PressFunctionButton{"Undo.PressFunctionButton"};  // toolbox category shown again
-    Hook<void()> DiselectNumberBar{"Undo.DiselectNumberBar"};
 };
 UndoRedoHooks& UndoHooks();
 

@@ -20,15 +20,21 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "base/Help.h"
 #include "base/Messages.h"
 #include "base/UserSettings.h"
 #include "base/StringTable.h"
+#include "comm/CommSettings.h"
+#include "comm/ConfigIni.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerState.h"
 #include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramModel.h"
 #include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/Find.h"
+#include "editor/UndoRedo.h"
 #include "editor/GridView.h"
 #include "frame/DrawnIcons.h"
 #include "frame/ModelDialog.h"
@@ -57,6 +63,8 @@ void StoreSetting(const char* app, const char* section, const char* key, const Q
 
 frmMain* MainForm() { return gMainForm; }
 
+QWidget* MainErrorWindow() { return gMainForm ? gMainForm->ErrorWindow() : nullptr; }
+
 frmMain::frmMain() {
     gMainForm = this;
     setObjectName("frmMain");
@@ -74,7 +82,7 @@ frmMain::frmMain() {
     BuildStatusBar();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { ShowHelpContext(CurrentHelpContext()); });
+    connect(f1, &QShortcut::activated, this, [this] { Help().ShowHelp(CurrentHelpContext()); });
     // F1 while a menu is open: the highlighted item's topic.
     for (QMenu* menu : findChildren<QMenu*>()) {
         connect(menu, &QMenu::hovered, this, [this](QAction* a) { hoveredItem = a; });
@@ -246,7 +254,7 @@ void frmMain::BuildMenus() {
     commands.insert("mnuFileUpdateFirware", [this] { mnuFileUpdateFirware_Click(); });
     commands.insert("mnuConfigModel", [this] { mnuConfigModel_Click(); });
     commands.insert("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
-    commands.insert("mnuHelpContents", [this] { ShowHelp(); });
+    commands.insert("mnuHelpContents", [] { Help().ShowHelp(0); });
 }
 
 void frmMain::BuildToolbar() {
@@ -592,7 +600,7 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuOptionDevSim_Click() {
-    const bool found = FindRungs();
+    const bool found = FindRungLines(Program().Ladder.LadderCells, Network()) > 0;
     if (!found) DumpCompiledNetwork();
     // Only an empty grid opens unchecked: a grid whose rungs all run on down
     // into nothing counts no rung, yet it holds errors.
@@ -604,7 +612,8 @@ void frmMain::mnuOptionUSBDrv_Click() {
     // The kernel carries the driver of the cable's USB-to-serial bridge: nothing
     // is installed, the user is told what the cable needs.
     ShowMessage(ResText(4342), MsgButtons::OK, MsgIcon::Information, kAppTitle);
-    UsbDriverStored();
+    Comm().UsbDriverInstalled = 1;
+    WriteConfigIni();
 }
 
 void frmMain::mnuFileUpdateFirware_Click() {
@@ -635,7 +644,7 @@ int frmMain::CurrentHelpContext() const {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         qobject_cast<QMenu*>(watched)) {
-        ShowHelpContext(CurrentHelpContext());
+        Help().ShowHelp(CurrentHelpContext());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -656,7 +665,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     CloseDeviceSimulator();
     CloseServices services;
     services.StopSimulation = [this] { mnuSimulationEnd_Click(); };
-    services.SaveProgram = [this] { return SaveProgram(); };
+    services.SaveProgram = [] { return SaveProgram(false) == kSaveDone; };
     services.CloseAfterRun = [this] { closeAfterRun = true; };
     if (!QueryUnload(Program(), services)) {
         event->ignore();
@@ -665,7 +674,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     closing = true;
     // Unload: the position (unless minimised), then the program's lock and side files.
     StoreGeometrySettings();
-    ReleaseProgram();
+    ReleaseProgramFile(Program().ProgramPath);
     event->accept();
 }
 

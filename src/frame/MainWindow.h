@@ -49,6 +49,7 @@ public:
     void AddChildWindow(QWidget* window);
     void SetEditorWindow(QWidget* w) { editorWindow = w; }
     void SetErrorWindow(QWidget* w) { errorWindow = w; }
+    QWidget* ErrorWindow() const { return errorWindow; }
     void SetToolboxWindow(QWidget* w) { toolboxWindow = w; }
 
     // Edit mode (true) or run mode (false) for the commands of the table.
@@ -72,12 +73,7 @@ public:
     // and undo commands, the Find dialog.
     Hook<void(bool)> EnableLineButtons{"frmMain.EnableLineButtons"};
     Hook<void(bool)> EnableClipboardCommands{"frmMain.EnableClipboardCommands"};
-    Hook<void(bool)> RefreshUndoRedoCommands{"frmMain.RefreshUndoRedoCommands"};
     Hook<void()> CloseFindDialog{"frmMain.CloseFindDialog"};
-    // The Device Simulator gate: true when the program has errors.
-    Hook<bool()> CompileAndVerify{"frmMain.CompileAndVerify"};
-    Hook<bool()> FindRungs{"frmMain.FindRungs"};  // the rung finder; true when a rung was found
-    Hook<void()> DumpCompiledNetwork{"frmMain.DumpCompiledNetwork"};
     Hook<void()> ShowDeviceSimulator{"frmMain.ShowDeviceSimulator"};
     // Closes an open Device Simulator, which reads the device's program back.
     Hook<void()> CloseDeviceSimulator{"frmMain.CloseDeviceSimulator"};
@@ -88,11 +84,6 @@ public:
     Hook<void()> HideDeviceScreen{"frmMain.HideDeviceScreen"};
     Hook<void()> ShowParameters{"frmMain.ShowParameters"};
     Hook<void()> CloseParameters{"frmMain.CloseParameters"};
-    Hook<void()> ShowHelp{"frmMain.ShowHelp"};  // help contents
-    Hook<void(int)> ShowHelpContext{"frmMain.ShowHelpContext"};  // F1: the help of a context id
-    Hook<bool()> SaveProgram{"frmMain.SaveProgram"};  // File > Save; true when saved
-    Hook<void()> ReleaseProgram{"frmMain.ReleaseProgram"};  // lock and side files at the end
-    Hook<void()> UsbDriverStored{"frmMain.UsbDriverStored"};  // UsbDriverInstalled = 1 and Config.ini written
     Hook<void()> RedockToolbox{"frmMain.RedockToolbox"};  // a shown toolbox takes its place at the right edge
     Hook<void(QSize)> FitEditorToClientArea{"frmMain.FitEditorToClientArea"};  // the editor's cells follow the window
 
@@ -154,5 +145,7 @@ private:
 
 // The main window of the running application, or nullptr before start-up made it.
 frmMain* MainForm();
+// The Program Errors window of the main window while both exist, else nullptr.
+QWidget* MainErrorWindow();
 
 }  // namespace taleron

@@ -182,7 +182,7 @@ void config_form::Command1_Click() {
     hooks.OpenToolBar();
     hooks.ShowBaseModule();
     hooks.ApplyModelToSelector();
-    hooks.DiselectNumberBar();
+    TheEditorView().DiselectNumberBar();
     view.RestoreSelectedCell();
     if (frmMain* main = MainForm()) main->ShowDeviceScreenItem(doc.ModelIndex == 0 || doc.ModelIndex == 1);
     accept();

@@ -7,6 +7,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 #include "blocks/BlockParams.h"
 #include "document/Shell.h"
 #include "print/Reports.h"
@@ -65,12 +66,6 @@ std::string SecondsText(const uint8_t* d) {
     long tenths = std::lround(value * 10);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%03ld%c%ld", tenths / 10, Shell().DecimalSeparator, tenths % 10);
-    return buf;
-}
-
-std::string TwoDigits(int value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", value);
     return buf;
 }
 
@@ -226,13 +221,13 @@ void PrintSoftTextParameters(ReportRun& run) {
                     } else {
                         const int kind = cell(i + 1);
                         if (kind == 2) {
-                            s += "C " + TwoDigits(cell(i + 2)) +
+                            s += "C " + TwoDigitText(cell(i + 2)) +
                                  (cell(i + 3) != 0 ? " :- Current Count " : " :- Set Point ") + "\t";
                             i += 5;
                         } else if (kind == 1) {
                             const int number = cell(i + 2);
                             const int option = cell(i + 3);
-                            s += "T " + TwoDigits(number);
+                            s += "T " + TwoDigitText(number);
                             if (option == 1) {
                                 s += " :- Current Time";
                             } else if (option == 0) {
@@ -247,7 +242,7 @@ void PrintSoftTextParameters(ReportRun& run) {
                             s += "\t";
                             i += 5;
                         } else if (kind == 4) {
-                            s += "V " + TwoDigits(cell(i + 2)) + "\t";
+                            s += "V " + TwoDigitText(cell(i + 2)) + "\t";
                             i += 4;
                         } else if (kind == 7) {
                             if (cell(i + 3) != 0) {

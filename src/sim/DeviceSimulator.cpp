@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FileIo.h"
+#include "base/Text.h"
 
 namespace taleron {
 
@@ -57,11 +58,7 @@ int BarValueForSwitch(bool switchOn, int barValue) {
     return barValue < 614 ? 1023 : -1;
 }
 
-std::string VoltLabelText(int count) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", count);
-    return text;
-}
+std::string VoltLabelText(int count) { return ZeroPadded(count, 4); }
 
 bool ReadDeviceImageFile(const std::string& path, DeviceImage& image, std::string& error) {
     std::string bytes;

@@ -6,6 +6,7 @@
 #include "base/CodePage.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 #include "blocks/BlockDialogRules.h"
 #include "blocks/BlockParams.h"
 #include "softtext/SoftTextStore.h"

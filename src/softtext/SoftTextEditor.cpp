@@ -6,18 +6,13 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "base/Text.h"
 #include "blocks/BlockParams.h"
 
 namespace taleron {
 namespace {
 
 constexpr char kMarker = static_cast<char>(kFieldMarker);
-
-std::string TwoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
 
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
@@ -33,29 +28,29 @@ bool TimerHasTwoPresets(const BlockParams& blocks, int timerNumber) {
 std::string DecodedOverlayText(const EmbeddedField& f, const BlockParams& blocks) {
     switch (f.kind) {
     case kFieldCounter:
-        return f.option == 0 ? "C  " + TwoDigits(f.number) + " :-  " + ResText(4047)
-                             : "C  " + TwoDigits(f.number) + " :- " + ResText(4116);
+        return f.option == 0 ? "C  " + TwoDigitText(f.number) + " :-  " + ResText(4047)
+                             : "C  " + TwoDigitText(f.number) + " :- " + ResText(4116);
     case kFieldTimer: {
         int id = 4117;
         if (f.option == 0) id = TimerHasTwoPresets(blocks, f.number) ? 4119 : 4117;
         else if (f.option == 1) id = 4118;
-        return "T  " + TwoDigits(f.number) + " :- " + ResText(id);
+        return "T  " + TwoDigitText(f.number) + " :- " + ResText(id);
     }
-    case kFieldAnalog: return "V  " + TwoDigits(f.number);
+    case kFieldAnalog: return "V  " + TwoDigitText(f.number);
     case kFieldDateTime: return " " + ResText(f.option == kDateField ? 4050 : 4051);
     default: return " ";
     }
 }
 
 std::string InsertedOverlayText(const std::string& kindDigit, int number, int option, const BlockParams& blocks) {
-    if (kindDigit == "2") return "C  " + TwoDigits(number) + " :-  " + " " + ResText(option == 0 ? 4047 : 4116);
+    if (kindDigit == "2") return "C  " + TwoDigitText(number) + " :-  " + " " + ResText(option == 0 ? 4047 : 4116);
     if (kindDigit == "1") {
         int id = 4117;
         if (option == 1) id = 4118;
         else if (option == 0 && TimerHasTwoPresets(blocks, number)) id = 4119;
-        return "T  " + TwoDigits(number) + " :- " + " " + ResText(id);
+        return "T  " + TwoDigitText(number) + " :- " + " " + ResText(id);
     }
-    if (kindDigit == "4") return "V  " + TwoDigits(number);
+    if (kindDigit == "4") return "V  " + TwoDigitText(number);
     return " " + ResText(option == 0 ? 4050 : 4051);
 }
 

@@ -174,5 +174,22 @@ TEST_F(EditorActivationTest, AWindowThatClosesGivesTheKeyboardBackToTheEditor) {
     }
 }
 
+// The editor reaches the main window directly: a line-number button gives the
+// Edit menu the line's commands, and the editor's activation the program's title.
+TEST_F(EditorActivationTest, TheEditorGivesTheMainWindowItsLineMenuAndTitle) {
+    Start();
+    Click(Grid().Command2(4));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid().HighlightedRow(), 4);
+    for (auto [item, caption] : {std::pair{"mnuEditProperties6", "Line &Delete"}, {"mnuEditProperties7", "Line &Insert"}}) {
+        EXPECT_TRUE(Main().Item(item)->isVisible()) << item;
+        EXPECT_EQ(Main().Item(item)->text(), caption);
+    }
+    EXPECT_FALSE(Main().Item("mnuEditProperties0")->isVisible());
+    Program().ProgramTitle = "plant.q53";
+    Grid().Form_Activate();
+    EXPECT_EQ(Main().windowTitle(), "Taleron      ( plant.q53 )  (  )");
+}
+
 }  // namespace
 }  // namespace taleron

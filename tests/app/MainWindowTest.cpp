@@ -19,7 +19,9 @@
 
 #include "base/AppPaths.h"
 #include "base/Language.h"
+#include "base/StringTable.h"
 #include "base/UserSettings.h"
+#include "compiler/ProgramChecks.h"
 #include "base/ScreenFit.h"
 #include "document/ProgramFile.h"
 #include "document/Shell.h"
@@ -246,24 +248,39 @@ TEST_F(MainWindowTest, ToolbarAndDeviceScreenToggles) {
 
 TEST_F(MainWindowTest, DeviceSimulatorGate) {
     frmMain main;
-    bool rungs = false, errors = false;
-    int compiled = 0, dumped = 0, opened = 0;
-    main.FindRungs = [&] { return rungs; };
-    main.CompileAndVerify = [&] { ++compiled; return errors; };
-    main.DumpCompiledNetwork = [&] { ++dumped; };
+    int opened = 0;
     main.ShowDeviceSimulator = [&] { ++opened; };
-    main.mnuOptionDevSim_Click();  // empty program: opens without compiling
-    EXPECT_EQ(compiled, 0);
-    EXPECT_EQ(dumped, 1);
+    RunProgramChecks();
+    const std::string dump = JoinPath(DataFolder(), "x.txt");
+    std::remove(dump.c_str());
+    main.mnuOptionDevSim_Click();  // empty program: the empty network's listing, opened without a check
+    EXPECT_TRUE(FileExists(dump));
     EXPECT_EQ(opened, 1);
-    rungs = true;
-    errors = true;
+    EXPECT_TRUE(messages.shown.empty());
+    // A contact that runs on into nothing: no rung, yet it does not compile.
+    auto& doc = Program();
+    doc.Cell(0, 0) = 'I';
+    doc.Cell(0, 1) = kFirstElementNumber;
+    doc.Cell(0, 2) = 128 | kLinkLeft | kLinkRight;
+    RunProgramChecks();  // as after every edit
     main.mnuOptionDevSim_Click();
-    EXPECT_EQ(compiled, 1);
     EXPECT_EQ(opened, 1);
-    errors = false;
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_NE(messages.shown.back().text.find(ResText(4258)), std::string::npos);
+    // I1 to Q1 compiles: the simulator opens.
+    for (int slot : {1, 2}) {
+        doc.Cell(0, slot * 3) = kWireCell;
+        doc.Cell(0, slot * 3 + 1) = kWireCell;
+        doc.Cell(0, slot * 3 + 2) = 128 | kLinkLeft | kLinkRight;
+    }
+    doc.Cell(0, kCoilKindOffset) = kCoilNormal;
+    doc.Cell(0, kCoilCodeOffset) = 'Q';
+    doc.Cell(0, kCoilNumberOffset) = kFirstElementNumber;
+    RunProgramChecks();
+    messages.shown.clear();
     main.mnuOptionDevSim_Click();
     EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MainWindowTest, FirmwareQuestion) {

@@ -47,7 +47,7 @@ TEST(BlockParams, DefaultsOfAFreshBlock) {
     EXPECT_EQ(AnalogFirstInput(p, 11), 0);
     EXPECT_EQ(AnalogSecondInput(p, 11), kAnalogReferenceOperand);
     EXPECT_EQ(AnalogOperator(p, 11), 0);
-    EXPECT_EQ(p.AnalogParams[11][5], 0);
+    EXPECT_EQ(p.AnalogParams[11][5], 9);  // spare: no reset changes it
     EXPECT_EQ(OperatorText(CompareOperator(p, 4)), ">");
 }
 

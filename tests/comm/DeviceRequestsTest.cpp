@@ -65,7 +65,7 @@ TEST_F(DeviceRequestsTest, ModelCheckComparesOrAdopts) {
         EXPECT_EQ(CheckDeviceModel(link, doc, ident), c.result) << c.deviceModel;
         EXPECT_EQ(doc.ModelIndex, c.modelAfter);
         EXPECT_EQ(ident.AdoptDeviceModel, 0);
-        EXPECT_EQ(selectorUpdates, c.adopt);
+        EXPECT_EQ(selectorUpdates, 0) << "the check reads; its caller brings the windows up to date";
         EXPECT_EQ(ident.DeviceVersionText, "05.01.002");
         ASSERT_EQ(messages.shown.size(), c.wrongModelShown ? 1u : 0u);
         if (c.wrongModelShown) {

@@ -49,16 +49,10 @@ protected:
         ApplyCommSettings(c);
         InstallDeviceLink(&line, &line);
         Program().ModelIndex = 2;
-        LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
-        LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
-            return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
-                                     static_cast<uint8_t>(stop)) == kLinkSettingsDone;
-        };
         before = Comm();
     }
     ~SerialSettingsDialogTest() override {
         InstallDeviceLink(nullptr, nullptr);
-        LinkSettingsDevice() = LinkSettingsExchange{};
         Comm() = savedComm;
         Program().ModelIndex = savedModel;
     }
@@ -245,7 +239,6 @@ TEST(SerialSettingsDialogPty, CancelKeepsWhatReadOrWriteParametersLeft) {
         ~Restore() {
             InstallDeviceLink(nullptr, nullptr);
             DeviceLink().ShowCommErrorDialog = nullptr;
-            LinkSettingsDevice() = LinkSettingsExchange{};
             ConnectionProbeServices() = probe;
             Comm() = comm;
             Program().ModelIndex = model;
@@ -253,11 +246,6 @@ TEST(SerialSettingsDialogPty, CancelKeepsWhatReadOrWriteParametersLeft) {
     } restore;
     ConnectionProbeServices() = ProbeServices{};
     Program().ModelIndex = 3;
-    LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
-    LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
-        return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
-                                 static_cast<uint8_t>(stop)) == kLinkSettingsDone;
-    };
     InstallDeviceLink(&own.port, &own.clock);
     int errorDialogs = 0;
     DeviceLink().ShowCommErrorDialog = [&errorDialogs] {

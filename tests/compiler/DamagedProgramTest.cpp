@@ -31,7 +31,6 @@ class DamagedProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CheckHooks() = ProgramCheckHooks();
-        CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     }
     void TearDown() override { CheckHooks() = ProgramCheckHooks(); }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "blocks/BlockParams.h"
 #include "compiler/LadderBuilder.h"
 
 namespace taleron {
@@ -76,10 +77,10 @@ LadderBuilder FaultyProgram() {
     b.CoilLine(5, kCoilNormal, 'X', 1).CoilLine(6, kCoilNormal, 'X', 1);  // X1 enabled twice
     b.Rung(7, 'J', 1, kCoilNormal, 'M', 4);                         // module A not configured
     b.Rung(8, 'A', 1, kCoilNormal, 'M', 5);                         // analog on an AC model
-    b.doc.Ladder.Blocks.ClockParams[0][0] = 1;                      // used time switch without days
     b.Rung(9, 'P', 1, kCoilNormal, 'M', 6);                         // compare of undriven counters
     b.doc.Ladder.Blocks.CompareParams[0] = {0x88, 0, 0, 0, 0, 0, 0x00};
     b.doc.Ladder.Blocks.AnalogParams[0] = {1, 0, 128, 0x12, 0, 0};  // V2 with V2
+    b.Rung(10, kTimeSwitchOpenCode, 1, kCoilNormal, 'M', 7);      // a time switch without days
     return b;
 }
 
@@ -101,10 +102,9 @@ const Rows kFaultyRows = {
 TEST_F(ProgramChecksTest, RowsFollowTheStepsAndRepeat) {
     LadderBuilder b = FaultyProgram();
     std::vector<std::string> calls;
-    CheckHooks().MarkUsedBlocks = [&](ProgramModel& doc) {
-        EXPECT_EQ(&doc, &b.doc);
-        calls.push_back("mark");
-    };
+    // A block the grid does not use loses a used mark left on it: the run
+    // marks the blocks first.
+    b.doc.Ladder.Blocks.TimerParams[15][0] |= kBlockUsedBit;
     ProgramErrorList list;
     CheckHooks().UpdateSelectorUsedMarks = [&] {
         calls.push_back("toolbox:" + std::to_string(list.Rows.size()));
@@ -116,7 +116,8 @@ TEST_F(ProgramChecksTest, RowsFollowTheStepsAndRepeat) {
     EXPECT_TRUE(list.HasErrorRow());
     RunProgramChecks(b.doc, list);
     EXPECT_EQ(RowsOf(list), kFaultyRows);
-    EXPECT_EQ(calls, (Rows{"mark", "toolbox:12", "changed", "mark", "toolbox:12", "changed"}));
+    EXPECT_EQ(calls, (Rows{"toolbox:12", "changed", "toolbox:12", "changed"}));
+    EXPECT_FALSE(IsBlockUsed(b.doc.Ladder.Blocks, BlockKind::Timer, 15));
 }
 
 TEST_F(ProgramChecksTest, HookOfTheDocumentRunsTheChecks) {

@@ -21,6 +21,7 @@
 #include "base/FileIo.h"
 #include "base/PrivateFolder.h"
 #include "base/Language.h"
+#include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
@@ -134,9 +135,23 @@ private:
     int toChild_ = -1;
 };
 
+// The editor's view as the file commands reach it: the grid's clicks while a
+// file opens, and the first contact cell selected.
+class GridEventsView : public EditorView {
+public:
+    explicit GridEventsView(std::vector<std::string>& events) : events_(events) {}
+    void SetGridTakesClicks(bool takes) override { events_.push_back(takes ? "grid on" : "grid off"); }
+    void StartBlinkAfterOpen() override { events_.push_back("blink"); }
+    void SelectFirstContactCell() override { events_.push_back("cell 0"); }
+
+private:
+    std::vector<std::string>& events_;
+};
+
 class FileCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetEditorView(&view_);
         Language().LanguageOffset = 0;
         savedHooks_ = Hooks();
         Hooks() = DocumentHooks{};
@@ -144,13 +159,11 @@ protected:
         InitFileCommands();
         Hooks().SetTitleBar = [this] { titleBar = TitleBarText(doc); };
         Hooks().ClearUndoHistory = [this] { events.push_back("undo cleared"); };
-        FileHooks().SetGridEnabled = [this](bool on) { events.push_back(on ? "grid on" : "grid off"); };
-        FileHooks().StartBlinkTimer = [this] { events.push_back("blink"); };
-        FileHooks().SelectFirstContactCell = [this] { events.push_back("cell 0"); };
         FileHooks().ResetDstSettings = [this] { events.push_back("dst"); };
         Fresh();
     }
     void TearDown() override {
+        SetEditorView(nullptr);
         DropPendingLock();
         DropHeldLock();
         Hooks() = savedHooks_;
@@ -210,6 +223,7 @@ protected:
 
 private:
     DocumentHooks savedHooks_;
+    GridEventsView view_{events};
 };
 
 const std::string kOldFormatNotice =

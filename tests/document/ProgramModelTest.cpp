@@ -2,6 +2,8 @@
 // deliberately different defaults.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,6 @@ struct HookLog {
         Hooks().RunProgramChecks = log("RunProgramChecks");
         Hooks().SetTitleBar = log("SetTitleBar");
         Hooks().ClearUndoHistory = log("ClearUndoHistory");
-        Hooks().DiselectNumberBar = log("DiselectNumberBar");
         Hooks().ReleaseProgramFile = [this](const std::string& p) { calls.push_back("Release " + p); };
     }
     ~HookLog() { Hooks() = DocumentHooks{}; }
@@ -110,7 +111,72 @@ TEST(ProgramModelTest, ResetProgramSetsItsDefaultsAndKeepsTheRest) {
     EXPECT_EQ(doc.Comments.ZKeyComments[3], "");
     EXPECT_EQ(doc.LineComments[249], "");
     EXPECT_EQ(doc.FooterInfo[8], "");
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"ApplyModelToSelector"}));
+    EXPECT_TRUE(log.calls.empty()) << "the reset touches no window; its caller brings them up to date";
+}
+
+// New, Open, the release of an element's data and a new document reset a
+// block through one routine: the table pins its bytes, from a block of 9s.
+TEST(ProgramModelTest, AResetBlockHoldsTheBytesOfABlockNeverSet) {
+    using R = AnalogOperatorReset;
+    struct Case {
+        BlockKind kind;
+        R analogOperator;
+        std::vector<int> bytes;
+    };
+    const Case cases[] = {
+        {BlockKind::Timer, R::Cleared, std::vector<int>(kTimerFields, 0)},
+        {BlockKind::Counter, R::Cleared, std::vector<int>(kCounterFields, 0)},
+        {BlockKind::Clock, R::Cleared, std::vector<int>(kClockFields, 0)},
+        {BlockKind::Analog, R::Cleared, {0, 0, 128, 128, 0, 9}},  // the spare byte 5 kept
+        {BlockKind::Analog, R::Kept, {0, 0, 128, 128, 9, 9}},     // as before a program is read
+        {BlockKind::Compare, R::Cleared, {128, 0, 0, 0, 0, 0, 0}},
+        {BlockKind::Compare, R::Kept, {128, 0, 0, 0, 0, 0, 0}},  // the option is the analog block's only
+    };
+    auto rowOf = [](BlockParams& b, BlockKind kind, int block) -> std::span<uint8_t> {
+        switch (kind) {
+        case BlockKind::Timer: return b.TimerParams.at(block);
+        case BlockKind::Counter: return b.CounterParams.at(block);
+        case BlockKind::Clock: return b.ClockParams.at(block);
+        case BlockKind::Analog: return b.AnalogParams.at(block);
+        case BlockKind::Compare: return b.CompareParams.at(block);
+        }
+        return {};
+    };
+    auto nines = [] {
+        BlockParams b;
+        for (auto& t : b.TimerParams) t.fill(9);
+        for (auto& t : b.CounterParams) t.fill(9);
+        for (auto& t : b.ClockParams) t.fill(9);
+        for (auto& t : b.AnalogParams) t.fill(9);
+        for (auto& t : b.CompareParams) t.fill(9);
+        return b;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        SCOPED_TRACE(c.analogOperator == R::Kept ? "operator kept" : "operator cleared");
+        BlockParams one = nines();
+        ResetBlock(one, c.kind, 1, c.analogOperator);
+        auto reset = rowOf(one, c.kind, 1);
+        EXPECT_EQ(std::vector<int>(reset.begin(), reset.end()), c.bytes);
+        for (int neighbour : {0, 2}) {
+            auto row = rowOf(one, c.kind, neighbour);
+            EXPECT_EQ(std::vector<int>(row.begin(), row.end()), std::vector<int>(row.size(), 9));
+        }
+        BlockParams all = nines();
+        ResetAllBlocks(all, c.analogOperator);
+        auto last = rowOf(all, c.kind, c.kind == BlockKind::Analog ? kAnalogBlocks - 1 : 15);
+        EXPECT_EQ(std::vector<int>(last.begin(), last.end()), c.bytes);
+    }
+    BlockParams b;
+    EXPECT_THROW(ResetBlock(b, BlockKind::Analog, kAnalogBlocks), std::out_of_range);
+    // A new document holds the same bytes.
+    ProgramModel fresh;
+    BlockParams reset = nines();
+    ResetAllBlocks(reset);
+    for (auto& a : reset.AnalogParams) a[5] = 0;
+    EXPECT_EQ(fresh.Ladder.Blocks.AnalogParams, reset.AnalogParams);
+    EXPECT_EQ(fresh.Ladder.Blocks.CompareParams, reset.CompareParams);
+    EXPECT_EQ(fresh.Ladder.Blocks.TimerParams, reset.TimerParams);
 }
 
 TEST(ProgramModelTest, ClearProgramKeepsModelTitlePathAndModifiedMark) {

@@ -14,6 +14,9 @@
 #include "base/Language.h"
 #include "editor/EditorState.h"
 #include "editor/SampleProgram.h"
+#include "blocks/BlockParams.h"
+#include "editor/UndoRedo.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/Form1.h"
 #include "sim/SimulationState.h"
 #include "support/FakeMessages.h"
@@ -21,25 +24,16 @@
 namespace taleron {
 namespace {
 
-// A loaded editor window over a fresh document, with the editing links
-// recording what the keys ask for.
+// A loaded editor window over a fresh document. The keys run the editing
+// operations the program runs, on the program document.
 struct EditorFixture : ::testing::Test {
     std::unique_ptr<Form1> form;
-    std::vector<std::string> calls;
     taleron::testing::FakeMessages messages;
 
     void SetUp() override {
-        Form1Links() = EditorLinks{};
         Editor() = EditorState{};
         Simulation().RunMode = false;
         FileCommands().CommandLineFile.clear();
-        auto log = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        Form1Links().DeleteSelectedElement = log("DeleteSelectedElement");
-        Form1Links().DeleteSelectedLine = log("DeleteSelectedLine");
-        Form1Links().InsertLineAtSelection = log("InsertLineAtSelection");
-        Form1Links().ShowElementProperties = log("ShowElementProperties");
-        Form1Links().ShowElementMenu = log("ShowElementMenu");
-        Form1Links().RecordUndoStep = log("RecordUndoStep");
         form = std::make_unique<Form1>();
         form->resize(1000, 540);
         form->show();
@@ -51,8 +45,8 @@ struct EditorFixture : ::testing::Test {
     }
     void TearDown() override {
         form.reset();
-        Form1Links() = EditorLinks{};
         Hooks().RunProgramChecks = nullptr;
+        PropertyDialogs() = PropertyWindows{};
         Program() = ProgramModel{};
     }
     QImage Cell(CellSurface* s) { return s->image(); }
@@ -228,10 +222,7 @@ TEST_F(EditorFixture, RememberFindsTheHighlightedLineFirst) {
     form->DeselectPresentCell();
     form->RememberSelectedCell();
     EXPECT_EQ(Editor().SavedSelIndex, 9);
-    int clicked = -1;
-    Form1Links().ContactClick = [&](int i) { clicked = i; };
     form->RestoreSelectedCell();
-    EXPECT_EQ(clicked, 9);
     EXPECT_EQ(Editor().SelectedCellKind, kKindContact);
     EXPECT_EQ(Editor().SelectedCellIndex, 9);
 }
@@ -273,19 +264,39 @@ TEST_F(EditorFixture, NavigationKeysOnTheSurfaces) {
     EXPECT_EQ(form->VScroll1()->value(), 240);
     Key(form->Pict_contact(28), Qt::Key_Home);
     EXPECT_EQ(form->VScroll1()->value(), 240);
-    // The edit keys of the focused surface; key-up rebuilds the element menu.
-    calls.clear();
-    Key(form->Pict_contact(28), Qt::Key_Delete, Qt::ShiftModifier);
-    Key(form->Pict_contact(28), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
-    Key(form->Pict_contact(28), Qt::Key_Insert, Qt::ShiftModifier);
-    Key(form->Pict_contact(28), Qt::Key_F4);
-    EXPECT_EQ(calls, (std::vector<std::string>{"DeleteSelectedLine", "ShowElementMenu", "DeleteSelectedElement",
-                                               "ShowElementMenu", "InsertLineAtSelection", "ShowElementMenu",
-                                               "ShowElementProperties", "ShowElementMenu"}));
-    calls.clear();
+}
+
+TEST_F(EditorFixture, EditKeysOfASurfaceEditTheProgram) {
+    std::vector<int> timerDialogs;
+    PropertyDialogs().Timer = [&](bool modal) { timerDialogs.push_back(modal ? 1 : 0); };
+    ClearUndoHistory();
+    const auto line2 = std::vector<int16_t>(&Program().Cell(2, 0), &Program().Cell(2, 0) + kCellsPerLine);
+    auto line = [](int l) { return std::vector<int16_t>(&Program().Cell(l, 0), &Program().Cell(l, 0) + kCellsPerLine); };
+    // F4 on contact 1 of line 2 (T1): the timer's properties, modal.
+    form->show_new_contact_selection(3);
+    Key(form->Pict_contact(3), Qt::Key_F4);
+    EXPECT_EQ(timerDialogs, std::vector<int>{1});
+    EXPECT_EQ(BlockDialogs().CurTimerNo, 0);
+    // Shift+Delete deletes the line: line 3 moves up.
+    Key(form->Pict_contact(3), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(line(1), line2);
+    EXPECT_TRUE(UndoManager().CanUndoMore());
+    // Shift+Insert inserts an empty line above.
+    Key(form->Pict_contact(3), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(line(1), std::vector<int16_t>(kCellsPerLine, kEmptyCell));
+    EXPECT_EQ(line(2), line2);
+    // Ctrl+Shift+Delete deletes the element of the selected cell.
+    form->show_new_contact_selection(0);
+    ASSERT_EQ(Program().Cell(0, 0), 'I');
+    Key(form->Pict_contact(0), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_NE(Program().Cell(0, 0), 'I');
+    // A connection takes neither Shift+Insert nor F4.
+    const auto cells = Program().Ladder.LadderCells;
+    form->show_new_connect_selection(3);
     Key(form->Pict_connect(3), Qt::Key_Insert, Qt::ShiftModifier);
     Key(form->Pict_connect(3), Qt::Key_F4);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Program().Ladder.LadderCells, cells);
+    EXPECT_EQ(timerDialogs.size(), 1u);
 }
 
 TEST_F(EditorFixture, DeleteOnAConnectionRemovesTheLink) {
@@ -293,12 +304,14 @@ TEST_F(EditorFixture, DeleteOnAConnectionRemovesTheLink) {
     int checks = 0;
     Hooks().RunProgramChecks = [&] { ++checks; };
     Simulation().RunMode = true;
+    ClearUndoHistory();
     Key(form->Pict_connect(0), Qt::Key_Delete);
     EXPECT_EQ(Program().Cell(0, 2), 128 | 1 | 4);
+    EXPECT_FALSE(UndoManager().CanUndoMore());
     Simulation().RunMode = false;
     Key(form->Pict_connect(0), Qt::Key_Delete);
     EXPECT_EQ(Program().Cell(0, 2), kEmptyCell);
-    EXPECT_EQ(calls, std::vector<std::string>{"RecordUndoStep"});
+    EXPECT_TRUE(UndoManager().CanUndoMore()) << "the delete is a step to undo";
     EXPECT_TRUE(Program().ProgramModified);
     EXPECT_EQ(checks, 1);
     // With a contact selected, Delete on the focused connection does nothing.
@@ -358,8 +371,6 @@ TEST_F(EditorFixture, NestedRefreshIsServedOnceAfterTheOuterOne) {
 }
 
 TEST_F(EditorFixture, LineNumberButtonSelectsAndHighlightsItsLine) {
-    std::vector<std::string> captions;
-    Form1Links().ShowLineMenuItems = [&](const LineMenuCaptions& c) { captions.push_back(c.lineDelete); };
     form->show_new_coil_selection(2);
     form->Command2_MouseUp(4, Qt::RightButton, 0);  // not pressed: no selection change
     EXPECT_EQ(Editor().SelectedCellKind, kKindCoil);
@@ -370,7 +381,6 @@ TEST_F(EditorFixture, LineNumberButtonSelectsAndHighlightsItsLine) {
     EXPECT_EQ(Editor().SelectedCellIndex, 12);
     EXPECT_EQ(form->HighlightedRow(), 4);
     EXPECT_EQ(form->Pict_coil(4)->backColor(), kSelectionColor);
-    EXPECT_EQ(captions.back(), "Line &Delete");
     form->VScroll1()->setValue(3);  // a scroll releases the line
     EXPECT_EQ(form->HighlightedRow(), -1);
     EXPECT_FALSE(form->Command2(4)->isChecked());
@@ -391,11 +401,8 @@ TEST_F(EditorFixture, ResizeClampsAndShowsTheHorizontalBar) {
     EXPECT_FALSE(form->HScroll1()->isVisible());
 }
 
-TEST_F(EditorFixture, ActivationSetsTheTitleAndTheClickGuard) {
-    QString caption;
-    Form1Links().SetMainCaption = [&](const QString& c) { caption = c; };
+TEST_F(EditorFixture, ActivationSetsTheClickGuard) {
     form->Form_Activate();
-    EXPECT_EQ(caption, "Taleron      ( Untitled.q53 )  (  )");
     EXPECT_FALSE(form->IgnoreNextCellClick());
     form->SelectCell(kKindContact, 0);
     form->Form_Deactivate();

@@ -534,7 +534,6 @@ class DamagedProgramRun : public simvane::publictest::PublicDevice {
 protected:
     void SetUp() override {
         taleron::CheckHooks() = taleron::ProgramCheckHooks();
-        taleron::CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { taleron::MarkUsedBlocks(d.Ladder); };
         clock.now = {2025, 3, 5, 10, 30, 0, 3};  // the PC side's clock
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "comm/ClockRegisters.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "frame/MainWindow.h"
 #include "maintenance/ui/ClockSettingsDialog.h"
@@ -65,16 +66,14 @@ TEST(ClockWiring, MenuCommandsAndLinkSettingsExchange) {
         return 0;
     });
     ASSERT_TRUE(OpenCommPort());
-    ASSERT_TRUE(LinkSettingsDevice().Read);
-    EXPECT_TRUE(LinkSettingsDevice().Read());
+    EXPECT_EQ(ReadLinkSettings(), kLinkSettingsDone);
     EXPECT_EQ(Comm().ModbusId, 5);
     EXPECT_EQ(Comm().BaudIndex, 1);
-    EXPECT_TRUE(LinkSettingsDevice().Write(9, 2, 1, 0));
+    EXPECT_EQ(WriteLinkSettings(9, 2, 1, 0), kLinkSettingsDone);
     EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.registers.regs[1000]; }), 9);
     CloseCommPort();
     InstallDeviceLink(nullptr, nullptr);
     Comm() = saved;
-    LinkSettingsDevice() = LinkSettingsExchange{};
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -163,8 +163,7 @@ TEST_F(SoftTextWindowTest, EmbeddedDataTextsFitInEveryLanguage) {
 TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     frmMain main;
     ConnectSoftTextWindows(main);
-    std::map<int, int16_t> operands;
-    SoftTextSimulation().WriteOperandState = [&](int i, int16_t v) { operands[i] = v; };
+    Simulation().OperandState.fill(0);
     Program().ModelIndex = 1;
     Simulation().RunMode = true;
     LoadDeviceScreen();
@@ -205,11 +204,11 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     QTest::mouseClick(screen.ZKeyButton[5], Qt::LeftButton);  // ALT
     EXPECT_TRUE(screen.frameZKeysPics->isVisible());
     QTest::mousePress(screen.ZKeyButton[2], Qt::LeftButton);
-    EXPECT_EQ(operands[66], 1);
+    EXPECT_EQ(Simulation().OperandState[66], 1);
     EXPECT_EQ(screen.picZKeys[2]->property("imageKey").toString(), "Z3 Pressed");
     Shot(screen, "device-screen-zkeys.png");
     QTest::mouseRelease(screen.ZKeyButton[2], Qt::LeftButton);
-    EXPECT_EQ(operands[70], 1);
+    EXPECT_EQ(Simulation().OperandState[70], 1);
 
     screen.HideKeyWndButton_Click();
     EXPECT_EQ(screen.HideKeyWndButton->text(), ">>");
@@ -227,7 +226,6 @@ TEST_F(SoftTextWindowTest, DeviceScreenKeysAndDrawing) {
     EXPECT_EQ(DeviceScreenWindow(), nullptr);
     EXPECT_FALSE(main.Item("mnuViewTextDisplay")->isChecked());
     Simulation().RunMode = false;
-    SoftTextSimulation().WriteOperandState = nullptr;
 }
 
 TEST_F(SoftTextWindowTest, PositionChangeStartsTheBackToPriorityTimer) {

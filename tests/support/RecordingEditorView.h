@@ -32,6 +32,11 @@ public:
         return pos >= 0 && pos < kLadderCellCount;
     }
     void ScrollToTop() override { log_->push_back("ScrollToTop"); }
+    void SelectFirstContactCell() override { log_->push_back("SelectFirstContactCell"); }
+    void DeselectPresentCell() override { log_->push_back("DeselectPresentCell"); }
+    void DiselectNumberBar() override { log_->push_back("DiselectNumberBar"); }
+    void SetGridTakesClicks(bool takes) override { log_->push_back(takes ? "grid on" : "grid off"); }
+    void StartBlinkAfterOpen() override { log_->push_back("StartBlinkAfterOpen"); }
 
     std::vector<std::string> calls;
 

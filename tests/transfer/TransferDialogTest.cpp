@@ -22,8 +22,10 @@
 #include "base/StringTable.h"
 #include "comm/DeviceRecord.h"
 #include "comm/ui/TransferDialog.h"
+#include "compiler/ProgramChecks.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "editor/UndoRedo.h"
 #include "frame/MainWindow.h"
 #include "peers/LineFaults.h"
 #include "support/LinkFixtures.h"
@@ -216,6 +218,11 @@ TEST(TransferDialog, FailedTransfersTellWhatBecameOfTheDevice) {
             c.fault(r);
             return 0;
         });
+        if (!c.upload) {  // the rung to send, checked as after an edit (a failed upload left an empty program)
+            NewProgram(doc);
+            std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+            RunProgramChecks();
+        }
         doc.ProgramModified = false;
         own.messages.shown.clear();
         own.messages.answers = {MsgResult::Yes};
@@ -249,6 +256,12 @@ TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
     LinkState& state = own.state;
     const TransferServices savedHooks = TransferHooks();
     TransferHooks() = TransferServices{};
+    // A program that passes the compile gate, checked as after an edit.
+    ProgramModel& doc = Program();
+    NewProgram(doc);
+    const int16_t rung[12] = {'I', 211, 133, kWireCell, kWireCell, 133, kWireCell, kWireCell, 133, kCoilNormal, 'Q', 212};
+    std::copy(rung, rung + 12, doc.Ladder.LadderCells.begin());
+    RunProgramChecks();
     int errorDialogs = 0;
     link.ShowCommErrorDialog = [&] {  // the user cancels
         ++errorDialogs;
@@ -284,6 +297,7 @@ TEST(TransferDialog, StatusFollowsTheProbeOnASilentLine) {
     EXPECT_EQ(messages.shown.size(), 3u);  // only the run-mode questions
     Language().LanguageOffset = 0;
     TransferHooks() = savedHooks;
+    NewProgram(doc);
 }
 
 TEST(PasswordDialog, FourDigitsOrCancelled) {
@@ -339,8 +353,10 @@ namespace {
 
 TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     frmMain main;
+    // One step to undo: Undo is offered unless the commands are locked.
     bool undoRedo = true;
-    main.RefreshUndoRedoCommands = [&undoRedo](bool enable) { undoRedo = enable; };
+    UndoHooks().SetUndoRedoEnabled = [&undoRedo](bool undo, bool) { undoRedo = undo; };
+    RecordUndoStep();
     ConnectTransfer(main);
     auto& gates = DeviceGateServices();
     gates.LockMainCommands(true);
@@ -352,15 +368,11 @@ TEST(TransferWiring, GatesLockTheMainWindowCommands) {
     EXPECT_TRUE(undoRedo);
     EXPECT_TRUE(main.Item("mnuFileNew")->isEnabled());
     EXPECT_FALSE(main.Item("mnuSimulationEnd")->isEnabled());
-
-    // After an upload the first contact cell becomes the selection, as after Open.
-    int selected = 0;
-    FileHooks().SelectFirstContactCell = [&selected] { ++selected; };
-    TransferHooks().SelectFirstContactCell();
-    EXPECT_EQ(selected, 1);
-    FileHooks().SelectFirstContactCell = nullptr;
     DeviceGateServices() = GateServices{};
     TransferHooks() = TransferServices{};
+    ClearUndoHistory();
+    UndoHooks() = UndoRedoHooks{};
+    Program().ProgramModified = false;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "base/StringTable.h"
@@ -68,8 +69,6 @@ protected:
             return typedPassword >= 0;
         };
         gates.LockMainCommands = [this](bool lock) { locks.push_back(lock); };
-        hooks.CompileAndVerify = [this] { return programHasErrors; };
-        hooks.SelectFirstContactCell = [this] { ++firstContactSelected; };
     }
 
     TransferContext Context() { return TransferContext{link, doc, identity, view, hooks, gates}; }
@@ -102,11 +101,13 @@ protected:
     RecordingView view;
     TransferServices hooks;
     GateServices gates;
-    bool programHasErrors = false;
     int16_t typedPassword = -1;
     int passwordAsked = 0;
-    int firstContactSelected = 0;
     testing::RecordingEditorView editorView;
+    // How often the editor selected its first contact cell (after an upload).
+    int FirstContactSelected() const {
+        return static_cast<int>(std::count(editorView.calls.begin(), editorView.calls.end(), "SelectFirstContactCell"));
+    }
     std::vector<bool> locks;
 };
 

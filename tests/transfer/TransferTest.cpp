@@ -64,15 +64,22 @@ TEST_F(TransferTest, DownloadImageFileKeptOnlyForUntitledProgram) {
 }
 
 TEST_F(TransferTest, DownloadRefusedBeforeTheDeviceIsTouched) {
-    // A program with check errors: no question, no port.
-    programHasErrors = true;
+    // A program that does not compile (a contact that runs on into nothing):
+    // the compile gate's message, no question, no port.
+    const auto cells = doc.Ladder.LadderCells;
+    for (int k = 0; k < kCellsPerLine; ++k) doc.Cell(0, k) = kEmptyCell;
+    doc.Cell(0, 0) = 'I';
+    doc.Cell(0, 1) = kFirstElementNumber;
+    doc.Cell(0, 2) = 128 | kLinkLeft | kLinkRight;
     EXPECT_FALSE(Download());
     EXPECT_TRUE(line.written.empty());
-    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().text, ResText(4257) + ResText(4258));
+    for (const auto& m : messages.shown) EXPECT_EQ(m.buttons, MsgButtons::OK) << m.text;  // nothing asked
     EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
 
     // "No" to the run-mode question: no port opened, the device keeps running.
-    programHasErrors = false;
+    doc.Ladder.LadderCells = cells;
     messages.answers = {kNo};
     EXPECT_FALSE(Download());
     EXPECT_EQ(line.opens, 0);
@@ -242,10 +249,11 @@ TEST_F(TransferTest, UploadReplacesTheDocument) {
     EXPECT_TRUE(doc.ProgramModified);
     EXPECT_EQ(identity.AdoptDeviceModel, 0);
     EXPECT_EQ(device.runMode, kModeStop);
-    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_EQ(FirstContactSelected(), 1);
     // The selection was kept before, and the grid repainted and checked after the read.
     EXPECT_EQ(editorView.calls.front(), "RememberSelectedCell");
-    EXPECT_EQ(editorView.calls.back(), "RefreshLadderViewWithChecks");
+    EXPECT_EQ(editorView.calls.end()[-2], "RefreshLadderViewWithChecks");
+    EXPECT_EQ(editorView.calls.back(), "SelectFirstContactCell");
     EXPECT_EQ(messages.Texts().back(), "The program has been read successfully.");
     EXPECT_EQ(view.status, ResText(4306));
     EXPECT_FALSE(view.barVisible);
@@ -256,7 +264,12 @@ TEST_F(TransferTest, UploadCancelledAtTheSaveQuestionKeepsTheDocument) {
     doc.ProgramPath = "/nonexistent/plant.q53";
     const auto cells = doc.Ladder.LadderCells;
     messages.answers = {kYes, MsgResult::Cancel};
+    int toolboxModel = -1;
+    Hooks().ApplyModelToSelector = [&] { toolboxModel = doc.ModelIndex; };
     EXPECT_FALSE(Upload());
+    Hooks().ApplyModelToSelector = nullptr;
+    // The program took the device's model at the check; the toolbox shows it.
+    EXPECT_EQ(toolboxModel, doc.ModelIndex);
     EXPECT_EQ(doc.Ladder.LadderCells, cells);
     EXPECT_EQ(doc.ProgramPath, "/nonexistent/plant.q53");
     EXPECT_EQ(device.runMode, kModeStop);
@@ -275,7 +288,7 @@ TEST_F(TransferTest, UploadReadFailureLeavesAnEmptyProgram) {
     EXPECT_TRUE(doc.ProgramPath.empty());
     EXPECT_EQ(messages.Texts().back(), ResText(4307) + "\r\n\r\n" + ResText(kStoppedUnchangedText));
     EXPECT_EQ(view.status, ResText(4307));
-    EXPECT_EQ(firstContactSelected, 1);
+    EXPECT_EQ(FirstContactSelected(), 1);
     EXPECT_EQ(view.buttons.back(), true);
 }
 

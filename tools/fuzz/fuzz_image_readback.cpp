@@ -32,7 +32,6 @@ const std::string& ImagePath() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The checks may write into the data folder: keep it out of the user's.
     ::setenv("TALERON_DATA_DIR", fuzz::PrivateFolder("fuzz_image_readback.data").c_str(), 1);
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     return 0;
 }
 

@@ -154,7 +154,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The compile writes its listing into the data folder: keep it out of the user's.
     static char folder[] = "/tmp/taleron-fuzz-XXXXXX";
     if (::mkdtemp(folder)) ::setenv("TALERON_DATA_DIR", folder, 1);
-    CheckHooks().MarkUsedBlocks = [](ProgramModel& d) { MarkUsedBlocks(d.Ladder); };
     return 0;
 }
 

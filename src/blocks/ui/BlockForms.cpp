@@ -510,9 +510,9 @@ void analog_form::OkClick() {
 
 void analog_form::UpdateFieldsInRunTime() {
     const int i = Combo1->currentIndex();
-    Label3[0]->setText(Combo1->currentText() + " = " + QString::asprintf("%04d", LiveAnalogInput(i)));
+    Label3[0]->setText(QString::fromStdString(AnalogInputLabel(i, LiveAnalogInput(i))));
     const int j = Combo2->currentIndex();
-    if (j >= 1) Label3[1]->setText(Combo2->currentText() + " = " + QString::asprintf("%04d", LiveAnalogInput(j - 1)));
+    if (j >= 1) Label3[1]->setText(QString::fromStdString(AnalogInputLabel(j - 1, LiveAnalogInput(j - 1))));
     else Label3[1]->setText("Vref = " + Text1->text());
     SetTextIfChanged(Label4, Text(OutputStatusTextId(LiveOperandState(256 + Block()))));
 }

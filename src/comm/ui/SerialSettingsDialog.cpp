@@ -17,6 +17,7 @@
 #include "frame/WindowFrames.h"
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "comm/ClockRegisters.h"
 #include "comm/CommSettings.h"
 #include "comm/ConfigIni.h"
 #include "comm/ConnectionProbe.h"
@@ -42,11 +43,6 @@ std::string DeviceList(const std::vector<SerialPortScan::Port>& ports) {
 }
 
 }  // namespace
-
-LinkSettingsExchange& LinkSettingsDevice() {
-    static LinkSettingsExchange exchange;
-    return exchange;
-}
 
 ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(parent), port_(port) {
     setObjectName("ser_setting_form");
@@ -156,7 +152,8 @@ ser_setting_form::ser_setting_form(QWidget* parent, SerialPort& port) : QDialog(
     FitControlsToScreen(this);
     FitControlsToDpi(this);
     const bool led = Program().ModelIndex == 2 || Program().ModelIndex == 3;
-    const bool exchange = led && LinkSettingsDevice().Read && LinkSettingsDevice().Write;
+    // The LED models read and write the link settings of the device.
+    const bool exchange = led;
     btnReadPara->setVisible(exchange);
     btnWritePara->setVisible(exchange);
     if (!exchange) setFixedHeight(Frame->geometry().bottom() + 600 / 15 + Command1->height());
@@ -265,7 +262,7 @@ void ser_setting_form::btnReadPara_Click() {
     SetDialogEnabled(false);
     SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};  // 9600,n,8,1 for the exchange
-    if (OpenCommPort() && LinkSettingsDevice().Read()) {
+    if (OpenCommPort() && ReadLinkSettings() == kLinkSettingsDone) {
         ShowLinkValues();
         KeepExchangedSettings();
         Inform(ResText(4306), MsgIcon::Information);
@@ -290,7 +287,8 @@ void ser_setting_form::btnWritePara_Click() {
     SetDialogEnabled(false);
     SetApplicationBusy(true);
     Comm().Applied = SerialLineSettings{};
-    if (OpenCommPort() && LinkSettingsDevice().Write(id, baud, parity, stop)) {
+    if (OpenCommPort() && WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
+                                             static_cast<uint8_t>(stop)) == kLinkSettingsDone) {
         auto& comm = Comm();
         comm.ModbusId = static_cast<uint8_t>(id);
         comm.BaudIndex = static_cast<uint8_t>(baud);

@@ -9,7 +9,6 @@
 
 #include "comm/CommSettings.h"
 
-#include "base/Hook.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,14 +20,6 @@ class QRadioButton;
 namespace taleron {
 
 class SerialPort;
-
-// The link-settings exchange of the LED models (read: fills the settings from
-// the device; write: sends them). Not set: the two buttons are not offered.
-struct LinkSettingsExchange {
-    Hook<bool()> Read{"LinkSettings.Read"};
-    Hook<bool(int modbusId, int baud, int parity, int stop)> Write{"LinkSettings.Write"};
-};
-LinkSettingsExchange& LinkSettingsDevice();
 
 class ser_setting_form : public QDialog {
     Q_OBJECT

@@ -26,6 +26,7 @@
 #include "compiler/Compiler.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
+#include "editor/UndoRedo.h"
 
 namespace taleron {
 namespace {
@@ -261,7 +262,7 @@ void ConnectTransfer(frmMain& main) {
     frmMain* m = &main;
     auto& gates = DeviceGateServices();
     gates.LockMainCommands = [m](bool lock) {
-        m->RefreshUndoRedoCommands(!lock);
+        RefreshUndoRedoCommands(!lock);
         m->EnableEditingCommands(!lock);
         if (lock) {
             if (QAction* item = m->Item("mnuSimulationEnd")) item->setEnabled(false);
@@ -269,15 +270,9 @@ void ConnectTransfer(frmMain& main) {
         }
     };
     gates.AskPassword = [](int16_t& entered) { return AskDevicePassword(QApplication::activeWindow(), entered); };
-    gates.SetBusyPointer = SetApplicationBusy;
     gates.CheckCommPort = [] { return CheckCommPort(); };
 
     auto& hooks = TransferHooks();
-    hooks.CompileAndVerify = [] { return CompileAndVerify(); };
-    hooks.CheckCommPort = [] { return CheckCommPort(); };
-    hooks.RefillSelectorRows = [] { Hooks().RefillSelectorRows(); };
-    hooks.SetSelectorModuleBase = [] { Hooks().SetSelectorModuleBase(); };
-    hooks.SelectFirstContactCell = [] { FileHooks().SelectFirstContactCell(); };
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);

@@ -37,7 +37,7 @@ void PerformCutCopy(bool bCut, bool bLine) {
     const CutCopyResult r = CutCopySelection(bCut, bLine, HighlightedLineStart());
     if (r.removed) gEditor->RefreshLadderView(-1);
     QApplication::clipboard()->setText(QString::fromStdString(r.text));
-    gEditor->Diselect_NumberBar();
+    gEditor->DiselectNumberBar();
     gEditor->RestoreSelectedCell();
 }
 
@@ -55,7 +55,7 @@ void PerformPaste(bool bLine) {
         timer.start();
         while (timer.elapsed() < PasteSettleDelayMs()) QThread::msleep(10);
     }
-    gEditor->Diselect_NumberBar();
+    gEditor->DiselectNumberBar();
     gEditor->RestoreSelectedCell();
 }
 

@@ -217,14 +217,6 @@ void mnuEditProperties_Click(int index) {
 void ConnectEditCommands(frmMain& main, Form1& editor) {
     gMain = &main;
     gEditor = &editor;
-    auto& links = Form1Links();
-    links.ShowElementMenu = [] { ShowElementMenu(); };
-    links.HideElementMenuItems = [] { HideElementMenuItems(); };
-    links.ShowLineMenuItems = [](const LineMenuCaptions& c) { ShowLineMenu(c); };
-    MouseLinks().ShowElementMenu = [] { ShowElementMenu(); };
-    links.ShowElementProperties = [] { ShowElementProperties(); };
-    links.EnableClipboardCommands = [](bool on) { EnableClipboardCommands(on); };
-    links.DisableClipboardCommands = [] { DisableClipboardCommands(); };
     main.EnableClipboardCommands = [](bool on) { EnableClipboardCommands(on); };
     for (int i = 0; i < 10; ++i) main.SetCommand("mnuEditProperties" + QString::number(i), [i] { mnuEditProperties_Click(i); });
     ConnectClipboardCommands(main, editor);

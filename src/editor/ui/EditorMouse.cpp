@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -15,14 +16,26 @@
 #include "editor/MouseWiring.h"
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
+#include "editor/ui/EditCommands.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/MainWindow.h"
 #include "sim/SimulationState.h"
 
 namespace taleron {
 namespace {
 
 constexpr int kBorder = 2;  // the cell surfaces' border, outside their drawing
+
+// The Edit menu at a global point, as the element menu of a right click.
+void PopupEditMenu(QPoint at) {
+    if (frmMain* main = MainForm()) main->EditMenu()->popup(at);
+}
+
+// Element menu item 4 (the joining link) enabled or not.
+void EnableJoiningLinkItem(bool on) {
+    if (frmMain* main = MainForm()) main->Item("mnuEditProperties4")->setEnabled(on);
+}
 
 bool ToolArmed() { return Selector().SelectorRow != kNoSelectorRow; }
 bool RunMode() { return Simulation().RunMode; }
@@ -128,11 +141,6 @@ private:
 
 }  // namespace
 
-EditorMouseLinks& MouseLinks() {
-    static EditorMouseLinks links;
-    return links;
-}
-
 void PlaceSelectedElement(Form1& editor) {
     auto& ed = Editor();
     auto& s = Selector();
@@ -164,7 +172,7 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
     };
     setPositions();
     ed.CoilSelected = 0;
-    MouseLinks().ShowElementMenu();
+    ShowElementMenu();
     const float s = SymbolScale(ed);
     if (button == 1) {
         if (RunMode()) {
@@ -193,8 +201,8 @@ void ContactClick(Form1& editor, int index, int button, QPoint globalPos) {
             editor.PaintContactCell(index, kSelectionColor, s);
         }
         setPositions();
-        if (index % 3 == 0) MouseLinks().EnableJoiningLinkItem(false);
-        Form1Links().PopupEditMenu(globalPos);
+        if (index % 3 == 0) EnableJoiningLinkItem(false);
+        PopupEditMenu(globalPos);
     }
 }
 
@@ -203,7 +211,7 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
     auto& ed = Editor();
     ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
     ed.CoilSelected = 1;
-    MouseLinks().ShowElementMenu();
+    ShowElementMenu();
     auto setPositions = [&] {
         ed.SelectedCellPos = static_cast<int16_t>(CoilCodeCell(index));
         ed.SelectedLineStart = static_cast<int16_t>((ed.FirstVisibleLine + index) * 12);
@@ -235,11 +243,11 @@ void CoilClick(Form1& editor, int index, int button, QPoint globalPos) {
             editor.SelectCell(kKindCoil, index);
             setPositions();
         }
-        MouseLinks().ShowElementMenu();
+        ShowElementMenu();
     } else if (button == 2) {
         selectOrMark();
         setPositions();
-        Form1Links().PopupEditMenu(globalPos);
+        PopupEditMenu(globalPos);
     }
 }
 
@@ -250,12 +258,12 @@ void ConnectionMouseUp(Form1& editor, int index, float x, float y) {
     if (editor.ConsumeGuardedClick()) {
         if (!RunMode()) {
             editor.show_new_connect_selection(index);
-            Form1Links().DisableClipboardCommands();
+            DisableClipboardCommands();
         }
         return;
     }
     if (RunMode()) return;
-    Form1Links().DisableClipboardCommands();
+    DisableClipboardCommands();
     editor.show_new_connect_selection(index);
     const int p = ContactCodeCell(index) + 2;
     ed.SelectedCellPos = static_cast<int16_t>(p);
@@ -298,13 +306,13 @@ void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QP
 void Pict_contact_Click(Form1& editor, int index) {
     if (RunMode()) return ContactClick(editor, index, 1);
     Editor().CoilSelected = 0;
-    MouseLinks().ShowElementMenu();
+    ShowElementMenu();
 }
 
 void Pict_coil_Click(Form1& editor, int index) {
     if (RunMode()) return CoilClick(editor, index, 1);
     Editor().CoilSelected = 1;
-    MouseLinks().ShowElementMenu();
+    ShowElementMenu();
 }
 
 void DropProgramFile(const QString& path) { OpenDroppedFile(QFile::encodeName(path).toStdString()); }
@@ -353,15 +361,13 @@ void ConnectEditorMouse(Form1& editor) {
         if (kind == kKindCoil) cell = editor.Pict_coil(index);
         if (!cell || e->button() != Qt::LeftButton) return;
         const QPoint at = e->position().toPoint();
-        if (cell->hitPart(at) == CellSurface::Part::Label || cell->onCommentLine(at)) Form1Links().ShowElementProperties();
+        if (cell->hitPart(at) == CellSurface::Part::Label || cell->onCommentLine(at)) ShowElementProperties();
     });
     QObject::connect(&editor, &Form1::cellClicked, &editor, [&editor](int kind, int index) {
         if (kind == kKindContact) Pict_contact_Click(editor, index);
         else if (kind == kKindCoil) Pict_coil_Click(editor, index);
     });
     // A restored selection runs the click handling of its surface.
-    Form1Links().ContactClick = [&editor](int index) { Pict_contact_Click(editor, index); };
-    Form1Links().CoilClick = [&editor](int index) { Pict_coil_Click(editor, index); };
     QObject::connect(&editor, &Form1::cellMouseReleased, &editor, [&editor](int kind, int index, QMouseEvent* e) {
         if (kind != kKindConnection) return;
         const QPointF p = e->position() - QPointF(kBorder, kBorder);

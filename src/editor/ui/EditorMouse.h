@@ -7,8 +7,6 @@
 #include <QPoint>
 #include <functional>
 
-#include "base/Hook.h"
-
 namespace taleron {
 
 class Form1;
@@ -31,12 +29,5 @@ void ConnectionMouseUp(Form1& editor, int index, float x, float y);
 void ContactMouseDown(Form1& editor, int index, int button, float x, float y, QPoint globalPos = {});
 // A program file dropped on the editor.
 void DropProgramFile(const QString& path);
-
-// What the mouse handlers need of the element menu.
-struct EditorMouseLinks {
-    Hook<void()> ShowElementMenu{"EditorMouse.ShowElementMenu"};
-    Hook<void(bool)> EnableJoiningLinkItem{"EditorMouse.EnableJoiningLinkItem"};  // element menu item 4
-};
-EditorMouseLinks& MouseLinks();
 
 }  // namespace taleron

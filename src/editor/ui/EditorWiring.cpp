@@ -1,71 +1,32 @@
 #include "editor/ui/EditorWiring.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QScrollBar>
 #include <QToolButton>
 
-#include "comm/CommSettings.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/ui/ErrorForm.h"
 #include "document/FileCommands.h"
-#include "document/Shell.h"
 #include "editor/EditorState.h"
 #include "editor/ElementData.h"
-#include "editor/GridEdits.h"
 #include "editor/Selector.h"
 #include "editor/UndoRedo.h"
 #include "editor/ui/EditCommands.h"
 #include "editor/ui/EditorMouse.h"
 #include "editor/ui/Form1.h"
 #include "editor/ui/Toolbox.h"
-#include "frame/LanguageUi.h"
 #include "frame/MainWindow.h"
-#include "frame/Twips.h"
 
 namespace taleron {
 
 void ConnectEditor(frmMain& main, Form1& editor) {
     SetEditorView(&editor);
-    frmMain* w = &main;
-    auto& links = Form1Links();
-    links.MeasureScreen = [](QWidget* win) { MeasureScreen(win); };
-    links.MeasureDpi = [](QWidget* win) { MeasureDpi(win); };
-    // The editor's cells, symbols and fonts follow its own scale: it shrinks
-    // by the screen's whole factor.
-    links.FitControlsToScreen = [](QWidget* win) { FitControlsToScreen(win, false); };
-    links.GrowControls = [](QWidget* win, double factor) { GrowControls(win, factor); };
-    links.FitControlsToDpi = [](QWidget* win) { FitControlsToDpi(win); };
-    links.ApplyLanguage = [](QWidget* win) { ApplyLanguage(win); };
-    links.ApplyCommSettings = [] { ApplyCommSettings(Comm()); };
-    links.SetMainCaption = [w](const QString& text) { w->setWindowTitle(text); };
-    links.RefreshUndoRedoCommands = [](bool on) { RefreshUndoRedoCommands(on); };
     ConnectEditCommands(main, editor);
-    links.PopupEditMenu = [w](QPoint at) { w->EditMenu()->popup(at); };
-    links.EditPrintFooterChecked = [w] { return w->Item("mnuEditPrintFooter")->isChecked(); };
-    links.DockedLayout = [] { return Shell().DockedLayout; };
-    links.MainWindowHeight = [w] { return w->height(); };
-    links.DeleteSelectedElement = [] { DeleteSelectedElement(); };
-    links.DeleteSelectedLine = [] { DeleteSelectedLine(); };
-    links.InsertLineAtSelection = [] { InsertLineAtSelection(); };
-    links.RecordUndoStep = [] { RecordUndoStep(); };
 
     main.FitEditorToClientArea = [&editor](QSize client) { editor.FitToClientArea(client); };
     main.EnableLineButtons = [&editor](bool on) {
         for (int i = 0; i < 10; ++i) editor.Command2(i)->setEnabled(on);
     };
-
-    auto& undo = UndoHooks();
-    undo.DeselectPresentCell = [&editor] { editor.DeselectPresentCell(); };
-    undo.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
-    auto& hooks = Hooks();
-    hooks.DiselectNumberBar = [&editor] { editor.Diselect_NumberBar(); };
-    auto& files = FileHooks();
-    files.SelectFirstContactCell = [&editor] { editor.SelectFirstContactCell(); };
-    files.SetGridEnabled = [&editor](bool on) { editor.SetGridTakesClicks(on); };
-    files.StartBlinkTimer = [&editor] { editor.StartBlinkAfterOpen(); };
 }
 
 void ConnectToolbox(frmMain& main, Form2& toolbox) {
@@ -75,8 +36,6 @@ void ConnectToolbox(frmMain& main, Form2& toolbox) {
     main.RedockToolbox = [t] {
         if (t->isVisible()) t->ShowDetails(t->ToggleKey() == "Hide");
     };
-    toolbox.SetModelCaption = [w](const QString& text) { w->SetStatusText(text); };
-    MouseLinks().EnableJoiningLinkItem = [w](bool on) { w->Item("mnuEditProperties4")->setEnabled(on); };
 
     auto& hooks = Hooks();
     hooks.ApplyModelToSelector = [t] { t->ApplyModelToSelector(); };
@@ -130,7 +89,6 @@ void ConnectErrorWindow(frmMain& main, Form1& editor, Form2& toolbox, error_form
     error_form* list = &errors;
     errors.SetEditorWindow(e);
     errors.SetToolboxWindow(t);
-    Form1Links().ErrorList = [list]() -> QWidget* { return list; };
     CheckHooks().UpdateSelectorUsedMarks = [t] { t->UpdateSelectorUsedMarks(); };
     ConnectErrorList(main, errors);
     FileHooks().ShowProgramErrors = [w, list] {

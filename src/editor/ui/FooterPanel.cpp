@@ -188,7 +188,7 @@ void EnterFooterMode() {
     frmMain& main = *gMain;
     Form1& editor = *gEditor;
     editor.RememberSelectedCell();
-    editor.Diselect_NumberBar();
+    editor.DiselectNumberBar();
     editor.RefreshLadderView(-1);
     main.Item("mnuEditPrintFooter")->setChecked(true);
     main.EnableEditingCommands(false);
@@ -205,9 +205,8 @@ void EnterFooterMode() {
     for (const char* name : {"mnuEditUndo", "mnuEditRedo", "mnuEditBar2", "mnuEditBar3"}) main.Item(name)->setVisible(false);
     editor.Picture4()->setEnabled(false);
     main.Item("mnuEditPrintFooter")->setEnabled(true);
-    auto& links = Form1Links();
     QWidget* toolbox = Toolbox();
-    QWidget* errors = links.ErrorList();
+    QWidget* errors = MainErrorWindow();
     gFooterMode.ToolboxWasVisible = toolbox && toolbox->isVisible();
     gFooterMode.ErrorListWasVisible = errors && errors->isVisible();
     gFooterMode.ToolbarWasVisible = main.Toolbar()->isVisible();
@@ -240,9 +239,8 @@ void LeaveFooterMode() {
     main.Item("mnuViewComments")->setEnabled(true);
     main.Item("mnuViewParameters")->setEnabled(true);
     gFooter->ShowControls(true);
-    auto& links = Form1Links();
     if (QWidget* toolbox = Toolbox()) toolbox->setVisible(gFooterMode.ToolboxWasVisible);
-    if (QWidget* errors = links.ErrorList()) errors->setVisible(gFooterMode.ErrorListWasVisible);
+    if (QWidget* errors = MainErrorWindow()) errors->setVisible(gFooterMode.ErrorListWasVisible);
     main.Toolbar()->setVisible(gFooterMode.ToolbarWasVisible);
     main.ArrangeMainWindows();
     if (auto* t = Toolbox(); t && gFooterMode.ToolboxWasVisible) t->ShowDetails(t->ToggleKey() == "Hide");

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -22,10 +23,17 @@
 #include "document/ProgramModel.h"
 #include "editor/CellContent.h"
 #include "editor/EditorState.h"
+#include "comm/CommSettings.h"
+#include "document/Shell.h"
 #include "editor/GridEdits.h"
+#include "editor/UndoRedo.h"
 #include "editor/ui/CoilPictures.h"
+#include "editor/ui/EditCommands.h"
+#include "editor/ui/EditorMouse.h"
 #include "editor/ui/LadderSymbols.h"
 #include "editor/ui/Toolbox.h"
+#include "frame/LanguageUi.h"
+#include "frame/MainWindow.h"
 #include "frame/Twips.h"
 #include "sim/SimulationState.h"
 
@@ -76,12 +84,13 @@ void SetIfChanged(QPlainTextEdit* box, const QString& text) {
 // The grid position as an index into LadderCells, or -1 outside the grid.
 int CellAt(int pos) { return pos >= 0 && pos < kLadderCellCount ? pos : -1; }
 
-}  // namespace
-
-EditorLinks& Form1Links() {
-    static EditorLinks links;
-    return links;
+// Edit > Print Footer is checked: the grid takes no keys or selection then.
+bool PrintFooterChecked() {
+    frmMain* main = MainForm();
+    return main && main->Item("mnuEditPrintFooter")->isChecked();
 }
+
+}  // namespace
 
 Form1* TheEditor() { return g_editor; }
 
@@ -310,7 +319,6 @@ void Form1::ConnectCell(CellSurface* cell) {
 
 void Form1::Form_Load() {
     auto& ed = Editor();
-    auto& links = Form1Links();
     ed.LadderLineColor = kScreenLineColor;
     ed.ConnectionBackColor = kScreenConnectionBack;
 
@@ -323,15 +331,17 @@ void Form1::Form_Load() {
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const int screenHeight = scr && scr->geometry().height() > 0 ? scr->geometry().height() : 768;
     const int screenWidth = scr ? scr->geometry().width() : 1024;
-    links.MeasureScreen(this);
-    links.FitControlsToScreen(this);
+    MeasureScreen(this);
+    // The cells, symbols and fonts follow the editor's own scale: it shrinks
+    // by the screen's whole factor.
+    FitControlsToScreen(this, false);
     const double growth = EditorGrowth(screenWidth, screenHeight);
-    if (growth > 1) links.GrowControls(this, growth);
+    if (growth > 1) GrowControls(this, growth);
     ed.CellScale = screenHeight <= 768 ? screenHeight / 768.0 : growth;
-    links.MeasureDpi(this);
-    links.FitControlsToDpi(this);
+    MeasureDpi(this);
+    FitControlsToDpi(this);
     ShowHeaderTexts();
-    links.ApplyLanguage(this);
+    ApplyLanguage(this);
 
     ignoreNextCellClick_ = false;
     firstActivation_ = true;
@@ -340,7 +350,7 @@ void Form1::Form_Load() {
     gridAreaLeft_ = gridArea_->x();
 
     move(0, 0);
-    links.HideElementMenuItems();
+    HideElementMenuItems();
     highlightedRow_ = -1;
     gridHost_->move(0, 0);
     vscroll_->resize(vscroll_->width(), gridHost_->height());
@@ -352,12 +362,12 @@ void Form1::Form_Load() {
     vscroll_->setValue(0);
     ed.SelectedCellKind = kKindNone;
     RefreshLadderView(-1);
-    links.ApplyCommSettings();
+    ApplyCommSettings(Comm());
 
     gridHost_->show();
     loaded_ = true;
     if (Form2* t = Toolbox()) t->show();
-    if (QWidget* e = links.ErrorList()) e->show();
+    if (QWidget* e = MainErrorWindow()) e->show();
 }
 
 // Cells smaller than designed get the smaller label font; so do the column
@@ -410,7 +420,6 @@ void Form1::moveEvent(QMoveEvent*) {
 
 void Form1::Form_Resize() {
     if (!isVisible()) return;
-    auto& links = Form1Links();
     // Clamps, in twips of the design (the window may have been fitted to the screen).
     const double scale = SymbolScale(Editor());
     const int designW = RoundHalfEven(width() * 15 / scale), designH = RoundHalfEven(height() * 15 / scale);
@@ -426,7 +435,7 @@ void Form1::Form_Resize() {
         return;
     }
     QWidget* toolbox = Toolbox();
-    QWidget* errors = links.ErrorList();
+    QWidget* errors = MainErrorWindow();
     const bool errorsVisible = errors && errors->isVisible();
     if (toolbox && toolbox->isVisible() && width() > toolbox->x()) {
         resize(toolbox->x(), height());
@@ -447,9 +456,9 @@ void Form1::Form_Resize() {
                           hscroll_->isVisible() ? hscroll_->y() : height());
     if (!resizeBusy_) {
         resizeBusy_ = true;
-        const bool docked = links.DockedLayout();
+        const bool docked = Shell().DockedLayout;
         if (docked && errorsVisible) {
-            const int mainH = links.MainWindowHeight();
+            const int mainH = MainForm() ? MainForm()->height() : 0;
             const int top = height();
             errors->setGeometry(errors->x(), top, width(), std::max(0, mainH - top - TwipsToPixels(1300)));
         }
@@ -523,8 +532,7 @@ void Form1::AnotherWindowClosed() {
 void Form1::TakeFocusBack() {
     QWidget* main = window();
     if (!isVisible() || !main->isVisible() || main->isMinimized()) return;
-    auto& links = Form1Links();
-    if (links.EditPrintFooterChecked()) return;
+    if (PrintFooterChecked()) return;
     // The selected line or cell takes the keyboard, unless a line comment
     // had it (the typing goes on there).
     bool inComment = false;
@@ -545,12 +553,11 @@ void Form1::TakeFocusBack() {
 void Form1::FinishTakingFocusBack() {
     focusComingBack_ = false;
     ignoreNextCellClick_ = false;
-    auto& links = Form1Links();
     const auto& ed = Editor();
     if (SelectedRungButton()) Command2_GotFocus(highlightedRow_);
-    else if (ed.SelectedCellKind == kKindContact) links.ContactClick(ed.SelectedCellIndex);
-    else if (ed.SelectedCellKind == kKindCoil) links.CoilClick(ed.SelectedCellIndex);
-    else if (ed.SelectedCellKind == kKindConnection) links.DisableClipboardCommands();
+    else if (ed.SelectedCellKind == kKindContact) Pict_contact_Click(*this, ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindCoil) Pict_coil_Click(*this, ed.SelectedCellIndex);
+    else if (ed.SelectedCellKind == kKindConnection) DisableClipboardCommands();
 }
 
 RungButton* Form1::SelectedRungButton() const {
@@ -560,7 +567,6 @@ RungButton* Form1::SelectedRungButton() const {
 }
 
 void Form1::Form_Activate() {
-    auto& links = Form1Links();
     auto& ed = Editor();
     QWidget* toolbox = Toolbox();
     if (toolbox && vscroll_->x() > toolbox->x()) {
@@ -568,8 +574,8 @@ void Form1::Form_Activate() {
         resize(vscroll_->x(), height());
         if (gridHost_->width() > width()) hscroll_->show();
     }
-    links.SetMainCaption(QString::fromStdString(TitleBarText()));
-    links.RefreshUndoRedoCommands(true);
+    if (frmMain* main = MainForm()) main->SetTitleBar();
+    RefreshUndoRedoCommands(true);
     if (firstActivation_) {
         firstActivation_ = false;
         ignoreNextCellClick_ = false;
@@ -580,9 +586,8 @@ void Form1::Form_Activate() {
 
 void Form1::Form_Deactivate() {
     focusComingBack_ = false;
-    auto& links = Form1Links();
-    links.EnableClipboardCommands(false);
-    links.RefreshUndoRedoCommands(false);
+    EnableClipboardCommands(false);
+    RefreshUndoRedoCommands(false);
     ignoreNextCellClick_ = false;
 }
 
@@ -814,7 +819,7 @@ void Form1::SelectRung(int row) {
         if (highlightedRow_ == -1) return;
         PaintRungRow(highlightedRow_, 0);
         highlightedRow_ = -1;
-        Diselect_NumberBar();
+        DiselectNumberBar();
         return;
     }
     if (row < 0 || row >= kVisibleRows) return;
@@ -835,7 +840,7 @@ void Form1::PaintRungRow(int row, int mode) {
     PaintCoilCell(row, sel ? kSelectionColor : kCoilBackColor, s);
 }
 
-void Form1::Diselect_NumberBar() {
+void Form1::DiselectNumberBar() {
     rungGroup_->setExclusive(false);
     for (auto* b : rungButtons_) b->setChecked(false);
     rungGroup_->setExclusive(true);
@@ -888,25 +893,24 @@ void Form1::RememberSelectedCell() {
 void Form1::RestoreSelectedCell() {
     const auto& ed = Editor();
     const int i = ed.SavedSelIndex;
-    auto& links = Form1Links();
     switch (ed.SavedSelKind) {
     case 1:
         if (!SurfaceOf(kKindContact, i)) return;
         show_new_contact_selection(i);
         contacts_[static_cast<std::size_t>(i)]->setFocus();
-        links.ContactClick(i);
+        Pict_contact_Click(*this, i);
         break;
     case 2:
         if (!SurfaceOf(kKindConnection, i)) return;
         show_new_connect_selection(i);
         connects_[static_cast<std::size_t>(i)]->setFocus();
-        links.DisableClipboardCommands();
+        DisableClipboardCommands();
         break;
     case 3:
         if (!SurfaceOf(kKindCoil, i)) return;
         show_new_coil_selection(i);
         coils_[static_cast<std::size_t>(i)]->setFocus();
-        links.CoilClick(i);
+        Pict_coil_Click(*this, i);
         break;
     default: break;
     }
@@ -922,8 +926,7 @@ bool Form1::CommentHasFocus() const {
 }
 
 void Form1::Form_KeyDown(int key, int shift) {
-    auto& links = Form1Links();
-    if (links.EditPrintFooterChecked()) return;
+    if (PrintFooterChecked()) return;
     if (CommentHasFocus()) return;
     const auto& ed = Editor();
     const KeyMove move = NavigationKey(key, shift, ed.SelectedCellKind, ed.SelectedCellIndex, vscroll_->value());
@@ -937,12 +940,11 @@ void Form1::Form_KeyDown(int key, int shift) {
 }
 
 void Form1::Pict_contact_KeyDown(int /*index*/, int key, int shift) {
-    auto& links = Form1Links();
     switch (ContactOrCoilKeyAction(key, shift)) {
-    case SurfaceKeyAction::DeleteLine: links.DeleteSelectedLine(); break;
-    case SurfaceKeyAction::DeleteElement: links.DeleteSelectedElement(); break;
-    case SurfaceKeyAction::InsertLine: links.InsertLineAtSelection(); break;
-    case SurfaceKeyAction::Properties: links.ShowElementProperties(); break;
+    case SurfaceKeyAction::DeleteLine: DeleteSelectedLine(); break;
+    case SurfaceKeyAction::DeleteElement: DeleteSelectedElement(); break;
+    case SurfaceKeyAction::InsertLine: InsertLineAtSelection(); break;
+    case SurfaceKeyAction::Properties: ShowElementProperties(); break;
     default: break;
     }
 }
@@ -956,7 +958,7 @@ void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
     // while a contact or coil is selected), and a vertical link goes with both
     // of its halves.
     if (Editor().SelectedCellKind != kKindConnection) return;
-    Form1Links().RecordUndoStep();
+    RecordUndoStep();
     Program().ProgramModified = true;
     const int pos = CellAt(Editor().SelectedCellPos);
     if (pos >= 0) DeleteConnectionCell(Program(), pos);
@@ -966,13 +968,13 @@ void Form1::Pict_connect_KeyDown(int /*index*/, int key, int shift) {
 void Form1::Pict_contact_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 0;
-    Form1Links().ShowElementMenu();
+    ShowElementMenu();
 }
 
 void Form1::Pict_coil_KeyUp(int, int, int) {
     if (Simulation().RunMode) return;
     Editor().CoilSelected = 1;
-    Form1Links().ShowElementMenu();
+    ShowElementMenu();
 }
 
 void Form1::keyPressEvent(QKeyEvent* e) {
@@ -1081,17 +1083,16 @@ void Form1::wheelEvent(QWheelEvent* e) {
 void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, QPoint globalPos) {
     if (index < 0 || index >= kVisibleRows) return;
     if (Simulation().RunMode) return;
-    auto& links = Form1Links();
     if (button != Qt::RightButton && Editor().SelectedCellKind != kKindNone) DeselectPresentCell();
-    links.HideElementMenuItems();
-    links.ShowLineMenuItems(LineMenuCaptionsFor(Language().LanguageOffset));
-    links.EnableClipboardCommands(true);
+    HideElementMenuItems();
+    ShowLineMenu(LineMenuCaptionsFor(Language().LanguageOffset));
+    EnableClipboardCommands(true);
     const bool down = rungButtons_[static_cast<std::size_t>(index)]->isChecked();
     if (down) show_new_contact_selection(3 * index);
     if (button == Qt::RightButton) {
         if (down) {
             SelectRung(index);
-            links.PopupEditMenu(globalPos);
+            if (frmMain* main = MainForm()) main->EditMenu()->popup(globalPos);
         }
     } else {
         SelectRung(index);
@@ -1099,8 +1100,7 @@ void Form1::Command2_MouseUp(int index, Qt::MouseButton button, int /*shift*/, Q
 }
 
 void Form1::Command2_GotFocus(int index) {
-    auto& links = Form1Links();
-    if (links.EditPrintFooterChecked()) return;
+    if (PrintFooterChecked()) return;
     Command2_MouseUp(index, Qt::LeftButton, 0);
 }
 

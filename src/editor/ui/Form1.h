@@ -3,9 +3,9 @@
 // and a line comment box, under column headers, with a vertical scroll bar
 // over the program and a horizontal one when the window is narrower than the
 // grid. It paints the cells, keeps the selection and handles the navigation
-// keys and the wheel. Where it meets the main window, the toolbox, the error
-// list and the editing operations it calls through EditorLinks, which
-// start-up fills in (ConnectApplication).
+// keys and the wheel. It calls the main window, the toolbox, the error list
+// and the editing operations directly; the logic below it reaches it as the
+// EditorView.
 #pragma once
 
 #include <QLabel>
@@ -18,8 +18,6 @@
 #include <array>
 #include <functional>
 
-#include "base/Hook.h"
-
 #include "document/EditorView.h"
 #include "editor/EditorState.h"
 #include "editor/GridView.h"
@@ -28,45 +26,6 @@
 class QButtonGroup;
 
 namespace taleron {
-
-// What the editor window needs of its neighbours. A link that is not set does
-// nothing (a query that is not set answers false / 0 / nullptr).
-struct EditorLinks {
-    // Fitting to screen and DPI, and the language of the texts.
-    Hook<void(QWidget*)> MeasureScreen{"Form1.MeasureScreen"};
-    Hook<void(QWidget*)> MeasureDpi{"Form1.MeasureDpi"};
-    Hook<void(QWidget*)> FitControlsToScreen{"Form1.FitControlsToScreen"};
-    Hook<void(QWidget*, double)> GrowControls{"Form1.GrowControls"};
-    Hook<void(QWidget*)> FitControlsToDpi{"Form1.FitControlsToDpi"};
-    Hook<void(QWidget*)> ApplyLanguage{"Form1.ApplyLanguage"};
-    Hook<void()> ApplyCommSettings{"Form1.ApplyCommSettings"};
-
-    // Main window.
-    Hook<void(const QString&)> SetMainCaption{"Form1.SetMainCaption"};
-    Hook<void(bool)> RefreshUndoRedoCommands{"Form1.RefreshUndoRedoCommands"};
-    Hook<void(bool)> EnableClipboardCommands{"Form1.EnableClipboardCommands"};
-    Hook<void()> DisableClipboardCommands{"Form1.DisableClipboardCommands"};
-    Hook<void()> HideElementMenuItems{"Form1.HideElementMenuItems"};  // mnuEditProperties(0..9) hidden
-    Hook<void(const LineMenuCaptions&)> ShowLineMenuItems{"Form1.ShowLineMenuItems"};  // items 6, 7 and Cut/Copy/Paste
-    Hook<void(QPoint)> PopupEditMenu{"Form1.PopupEditMenu"};  // the Edit menu at a global point
-    Hook<bool()> EditPrintFooterChecked{"Form1.EditPrintFooterChecked"};
-    Hook<bool()> DockedLayout{"Form1.DockedLayout"};
-    Hook<int()> MainWindowHeight{"Form1.MainWindowHeight"};  // pixels
-
-    // The error list window (the toolbox beside the editor is called directly).
-    Hook<QWidget*()> ErrorList{"Form1.ErrorList"};
-
-    // Editing operations the keys and the restored selection start.
-    Hook<void()> DeleteSelectedElement{"Form1.DeleteSelectedElement"};
-    Hook<void()> DeleteSelectedLine{"Form1.DeleteSelectedLine"};
-    Hook<void()> InsertLineAtSelection{"Form1.InsertLineAtSelection"};
-    Hook<void()> ShowElementProperties{"Form1.ShowElementProperties"};
-    Hook<void()> ShowElementMenu{"Form1.ShowElementMenu"};
-    Hook<void()> RecordUndoStep{"Form1.RecordUndoStep"};
-    Hook<void(int)> ContactClick{"Form1.ContactClick"};  // the click handling of contact surface i
-    Hook<void(int)> CoilClick{"Form1.CoilClick"};  // the click handling of coil surface i
-};
-EditorLinks& Form1Links();
 
 // A line-number button: reports its mouse release (any button) and its focus.
 class RungButton : public QPushButton {
@@ -116,13 +75,13 @@ public:
 
     // Selection.
     void SelectCell(int kind, int index);
-    void DeselectPresentCell();
+    void DeselectPresentCell() override;
     void show_new_contact_selection(int index);
     void show_new_connect_selection(int index);
     void show_new_coil_selection(int index);
     void SelectRung(int row);
     void PaintRungRow(int row, int mode);
-    void Diselect_NumberBar();
+    void DiselectNumberBar() override;
     void SetElementHelpContext();
     bool GoToCell(int pos) override;
     void RememberSelectedCell() override;
@@ -132,7 +91,7 @@ public:
     void ScrollToTop() override;
     // Contact 1 of line 1 remembered as the selection and restored: selected,
     // focused and clicked (after New, Open and an upload).
-    void SelectFirstContactCell();
+    void SelectFirstContactCell() override;
     int HighlightedRow() const { return highlightedRow_; }
     // Pixels of a design size in twips, at the scale the editor was fitted to.
     int ScaledTwips(int twips) const;
@@ -154,8 +113,8 @@ public:
     void tmrScroller_Timer();
     void BlinkTimer_Timer();
     // While a file is opened the grid takes no clicks, until BlinkTimer ends it.
-    void SetGridTakesClicks(bool takes);
-    void StartBlinkAfterOpen();
+    void SetGridTakesClicks(bool takes) override;
+    void StartBlinkAfterOpen() override;
     void MouseWheel(int rotation);
     bool IgnoreNextCellClick() const { return ignoreNextCellClick_; }
     // A guarded click handler asks this: true means the click is swallowed.

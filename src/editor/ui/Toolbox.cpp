@@ -541,7 +541,7 @@ void Form2::ApplyModelToSelector() {
         helpContext = 30;
         setProperty("helpContext", 30);
     }
-    SetModelCaption(QString::fromLatin1(buttons.caption));
+    if (frmMain* main = MainForm()) main->SetStatusText(QString::fromLatin1(buttons.caption));
 }
 
 }  // namespace taleron

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "base/Hook.h"
 
 class QAction;
 class QActionGroup;
@@ -79,10 +78,6 @@ public:
     QLabel* picNote = nullptr;
     QLabel* lblNote = nullptr;
     QScrollBar* VScroll1 = nullptr;
-
-    // The main window's status bar (set at start-up). The editor window,
-    // beside the toolbox, is called directly (TheEditor()).
-    Hook<void(const QString&)> SetModelCaption{"Form2.SetModelCaption"};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

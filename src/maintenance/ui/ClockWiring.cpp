@@ -75,12 +75,6 @@ void ConnectDeviceClock(frmMain& main) {
     FillOperations(MaintenanceDeviceOps());
     main.SetCommand("mnuTransferDeviceClock", [&main] { ShowDeviceClock(&main); });
     main.SetCommand("mnuConfigDeviceUtilities", [&main] { ShowDeviceUtilities(&main); });
-    // The LED models' Read Parameters and Write Parameters of the port settings dialog.
-    LinkSettingsDevice().Read = [] { return ReadLinkSettings() == kLinkSettingsDone; };
-    LinkSettingsDevice().Write = [](int id, int baud, int parity, int stop) {
-        return WriteLinkSettings(static_cast<uint8_t>(id), static_cast<uint8_t>(baud), static_cast<uint8_t>(parity),
-                                 static_cast<uint8_t>(stop)) == kLinkSettingsDone;
-    };
 }
 
 }  // namespace taleron

@@ -37,10 +37,7 @@ QColor ColorOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr
 
 FooterPanel* Footer(Form1& editor) { return editor.findChild<FooterPanel*>("Picture1"); }
 
-QWidget* ErrorWindow() {
-    auto& links = Form1Links();
-    return links.ErrorList();
-}
+QWidget* ErrorWindow() { return MainErrorWindow(); }
 
 // Backgrounds of the line-comment boxes and the column headings.
 void SetCommentAndHeaderBackground(Form1& editor, uint32_t color) {
@@ -242,7 +239,7 @@ bool SetPrintLayout(int mode) {
         auto& ed = Editor();
         if (main) main->showMaximized();
         if (mode == -1) {
-            editor->Diselect_NumberBar();
+            editor->DiselectNumberBar();
             editor->DeselectPresentCell();
             ed.LadderLineColor = kPrintLineColor;
             ed.ConnectionBackColor = 0xFFFFFF;

@@ -229,11 +229,6 @@ void ConnectSimulation(frmMain& main, Form1& editor, Form2& toolbox, error_form&
     Form2* t = &toolbox;
     error_form* list = &errors;
     ConnectBlockSimulation();
-    // The Z keys of the Device Screen write their states into the scan's operands.
-    SoftTextSimulation().WriteOperandState = [](int index, int16_t value) {
-        if (index >= 0 && index < kOperandStates)
-            Simulation().OperandState[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value != 0);
-    };
     auto services = [w, e, t, list] {
         SimulationServices s;
         s.SelectRungNone = [e] { e->SelectRung(-1); };

@@ -549,8 +549,10 @@ void run_text_form::HideKeyWndButton_Click() {
 void run_text_form::ZKeyButton_MouseDown(int index) { taleron::ZKeyButton_MouseDown(index, SoftTextDisplay(), *this); }
 void run_text_form::ZKeyButton_MouseUp(int index) { taleron::ZKeyButton_MouseUp(index, *this); }
 
+// The Z keys' states go straight into the scan's operands.
 void run_text_form::WriteOperandState(int index, int16_t value) {
-    SoftTextSimulation().WriteOperandState(index, value);
+    if (index >= 0 && index < kOperandStates)
+        Simulation().OperandState[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value != 0);
 }
 
 void run_text_form::ShowZKeyPressed(int key, bool pressed) {
@@ -579,11 +581,6 @@ void run_text_form::PositionChanged() {
 }
 
 // ---- Connection ----------------------------------------------------------------
-
-SoftTextSimulationHooks& SoftTextSimulation() {
-    static SoftTextSimulationHooks hooks;
-    return hooks;
-}
 
 void HostTimerSoftTextBox(QObject* host) {
     if (gSoftTextBox) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/Hook.h"
 
 #include "softtext/DeviceScreen.h"
 #include "softtext/SoftTextEditor.h"
@@ -98,13 +97,6 @@ private:
 };
 
 // ---- Connection to the rest of the program -----------------------------------
-
-// What the soft text windows need from the simulation: where the Z-key states
-// go.
-struct SoftTextSimulationHooks {
-    Hook<void(int index, int16_t value)> WriteOperandState{"SoftTextSimulation.WriteOperandState"};
-};
-SoftTextSimulationHooks& SoftTextSimulation();
 
 // Registers the soft text window with the element properties and the View menu
 // item "Device Screen" of the main window, and hosts the back-to-priority timer.
