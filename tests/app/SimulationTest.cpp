@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -41,6 +40,7 @@
 #include "platform/QtSerialPort.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/IoPanel.h"
+#include "support/ScrollBarParts.h"
 #include "support/FakeMessages.h"
 #include "support/LinkFixtures.h"
 #include "support/StartedApplication.h"
@@ -416,19 +416,7 @@ struct SliderParts {
     QRect groove, thumb;
 };
 SliderParts PartsOf(QScrollBar* bar) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    QStyle* style = bar->style();
-    return {style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar),
-            style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)};
+    return {testing::ScrollBarPart(bar, QStyle::SC_ScrollBarGroove), testing::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider)};
 }
 
 // The analog sliders of the I/O panel as a user sets them, during a PC

@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -43,6 +42,7 @@
 #include "sim/DeviceSimulator.h"
 #include "sim/SimulationState.h"
 #include "sim/ui/frmDevSimulation.h"
+#include "support/ScrollBarParts.h"
 #include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
 #include "support/StartedApplication.h"
@@ -469,20 +469,7 @@ TEST(DeviceSimulatorControls, EnterHeldOnAnLedModelActsAsAMouseHold) {
 
 namespace {
 
-// Where the style draws a part of a scroll bar, in the bar's own pixels.
-QRect BarPart(const QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
+QRect BarPart(const QScrollBar* bar, QStyle::SubControl part) { return taleron::testing::ScrollBarPart(bar, part); }
 
 int Count(const QLabel* label) { return label->text().toInt(); }
 
