@@ -24,7 +24,6 @@ int ContactCode(BlockKind kind) {
     return -1;
 }
 
-
 uint8_t Digit(int32_t value) { return static_cast<uint8_t>(value % 10); }
 
 // A stored digit as the boxes show it (a damaged byte shows as its number).
@@ -153,7 +152,6 @@ std::string SecondsText(double v, char sep) {
     std::snprintf(buffer, sizeof buffer, "%03lld%c%lld", tenths / 10, sep, tenths % 10);
     return buffer;
 }
-
 
 PresetBoxes PresetBoxesOf(const PresetDigits& digits, int unit, char sep) {
     PresetBoxes boxes;

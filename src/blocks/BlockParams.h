@@ -138,13 +138,14 @@ void SetCompareConstant(BlockParams& params, int compare, int first, int32_t val
 
 // Whether field k of a block holds a value its dialog writes: timer unit
 // nibbles 0..2, mode 0..12, digits 0..9 (the seconds or minutes of MM:SS and
-// HH:MM at most 59; the OFF time of a two-preset mode not 0000); counter and compare digits 0..9; time switch weekdays
-// 0..7, hours 0..23, minutes 0..59; analog reference 0..1023, inputs V1..V8
-// against V1..V8 or the reference, operator 0..5; compare operator 0..5 (8 in
-// a block never set). Any value will do in the other fields: the flags (but
-// the compare operator), the compare counter byte, the analog reference's low
-// byte and spare byte. A value outside comes from a damaged or hand-edited
-// file: the PC simulation and the device would read it differently.
+// HH:MM at most 59; the OFF time of a two-preset mode not 0000); counter and
+// compare digits 0..9; time switch weekdays 0..7, hours 0..23, minutes 0..59;
+// analog reference 0..1023, inputs V1..V8 against V1..V8 or the reference,
+// operator 0..5; compare operator 0..5 (8 in a block never set). Any value
+// will do in the other fields: the flags (but the compare operator), the
+// compare counter byte, the analog reference's low byte and spare byte. A
+// value outside comes from a damaged or hand-edited file: the PC simulation
+// and the device would read it differently.
 bool BlockFieldInRange(const BlockParams& params, BlockKind kind, int block, int field);
 // Every field from first to last.
 bool BlockFieldsInRange(const BlockParams& params, BlockKind kind, int block, int first, int last);

@@ -84,9 +84,10 @@ bool CheckDeviceExtensionModules();
 // written block comes back with its password bytes in the device's order when
 // BigEndian is set. True on success.
 bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s);
+bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read);
+
 // The port check before the device is asked anything: the settings dialog's
 // check (CheckCommPort), or without it the link's own check.
 bool PortUsable(ModbusLink& link, const GateServices& s);
-bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read);
 
 }  // namespace taleron

@@ -59,11 +59,11 @@ int16_t ReportSlaveId(ModbusLink& link, Frame& reply);
 
 // Asks the device its model and version. The version goes into
 // DeviceVersionText; with AdoptDeviceModel set the device's model becomes the
-// program's (the caller brings the toolbox up to date); otherwise a different model shows
-// string 4296. True when the models agree. A reply too short for the model,
-// or a model code other than "0".."3", gives false without a message and is
-// noted in the link's state for the caller to report (the program-wide forms
-// at the end show it themselves).
+// program's (the caller brings the toolbox up to date); otherwise a different
+// model shows string 4296. True when the models agree. A reply too short for
+// the model, or a model code other than "0".."3", gives false without a
+// message and is noted in the link's state for the caller to report (the
+// program-wide forms at the end show it themselves).
 bool CheckDeviceModel(ModbusLink& link, ProgramModel& doc, DeviceIdentityState& id);
 // The same, but only the family (display or LED) has to agree; never adopts.
 bool CheckDeviceModelFamily(ModbusLink& link, const ProgramModel& doc, DeviceIdentityState& id);

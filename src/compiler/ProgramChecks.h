@@ -24,13 +24,12 @@ struct ProgramCheckHooks {
 ProgramCheckHooks& CheckHooks();
 
 // Clears the list, marks the blocks the grid uses (MarkUsedBlocks) and runs
-// every rule over the document. Damaged data (a
-// value no edit can produce) in the cells of the grid is named cell by cell
-// first; the rules of the blocks name a used block whose parameters hold a
-// value no dialog writes. A rule that meets damaged data (those cells too)
-// stops the run; the rows found up to there stay and one error row saying
-// the program is damaged is added, so the compile gate never passes a
-// program that was not fully checked.
+// every rule over the document. Damaged data (a value no edit can produce) in
+// the cells of the grid is named cell by cell first; the rules of the blocks
+// name a used block whose parameters hold a value no dialog writes. A rule
+// that meets damaged data (those cells too) stops the run; the rows found up
+// to there stay and one error row saying the program is damaged is added, so
+// the compile gate never passes a program that was not fully checked.
 void RunProgramChecks(ProgramModel& doc, ProgramErrorList& list);
 void RunProgramChecks();  // Program() into ProgramErrors()
 

@@ -2,7 +2,8 @@
 // editor's window reaches it: the resets, the file commands, undo and redo,
 // the grid edits, the transfer, the simulation and the model dialog keep and
 // restore the selection, repaint the grid, scroll it and take the grid's
-// clicks away while a file opens through this one interface. The editor window implements it and start-up sets it once.
+// clicks away while a file opens, through this one interface. The editor
+// window implements it and start-up sets it once.
 #pragma once
 
 namespace taleron {

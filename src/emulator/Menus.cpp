@@ -184,7 +184,7 @@ void LedKeyEvent(Device& d) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void OpenEntryScreen(Device& d, uint8_t screen, uint8_t returnNode) {
     DeviceRam& r = d.ram;

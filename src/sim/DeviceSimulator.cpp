@@ -1,7 +1,5 @@
 #include "sim/DeviceSimulator.h"
 
-#include <cstdio>
-
 #include "base/FileIo.h"
 #include "base/Text.h"
 

@@ -1,7 +1,6 @@
 #include "softtext/SoftTextEditor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "base/Messages.h"

@@ -6,14 +6,15 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QScrollBar>
-#include <QTableWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/AppPaths.h"
@@ -23,12 +24,11 @@
 #include "document/ProgramFile.h"
 #include "document/ProgramLock.h"
 #include "editor/UndoRedo.h"
+#include "editor/ui/Toolbox.h"
+#include "frame/ModelDialog.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessages.h"
 #include "support/LinkFixtures.h"
-#include "editor/ui/Toolbox.h"
-#include "frame/ModelDialog.h"
-#include <functional>
 
 namespace taleron {
 namespace {

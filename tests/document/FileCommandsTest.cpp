@@ -19,8 +19,8 @@
 
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
-#include "base/PrivateFolder.h"
 #include "base/Language.h"
+#include "base/PrivateFolder.h"
 #include "document/EditorView.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
@@ -939,7 +939,6 @@ TEST_F(FileCommandsTest, SendByMail) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Unable to complete the current operation.");
 }
-
 
 // ---- locks that cannot be had ------------------------------------------------
 

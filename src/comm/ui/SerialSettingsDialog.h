@@ -9,7 +9,6 @@
 
 #include "comm/CommSettings.h"
 
-
 class QComboBox;
 class QGroupBox;
 class QLabel;

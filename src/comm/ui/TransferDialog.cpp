@@ -23,7 +23,6 @@
 #include "blocks/BlockParams.h"
 #include "blocks/ui/run_parameters.h"
 #include "comm/ui/SerialSettingsDialog.h"
-#include "compiler/Compiler.h"
 #include "document/FileCommands.h"
 #include "editor/EditorState.h"
 #include "editor/UndoRedo.h"
@@ -271,8 +270,6 @@ void ConnectTransfer(frmMain& main) {
     };
     gates.AskPassword = [](int16_t& entered) { return AskDevicePassword(QApplication::activeWindow(), entered); };
     gates.CheckCommPort = [] { return CheckCommPort(); };
-
-    auto& hooks = TransferHooks();
 
     main.SetCommand("mnuTransferProg", [m] {
         transfer_form dialog(m);

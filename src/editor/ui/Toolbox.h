@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <functional>
 
-
 class QAction;
 class QActionGroup;
 class QLabel;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-
 #include "softtext/DeviceScreen.h"
 #include "softtext/SoftTextEditor.h"
 
