@@ -16,7 +16,8 @@
 namespace taleron {
 namespace {
 
-constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
+// What a run-time failure of the compile carries; never shown (see CompileProgram).
+constexpr const char* kIndexOutOfRange = "table index outside its table";
 constexpr int kMaxListedGroups = 64;  // x.txt lists an OR level up to its 64th group
 constexpr int kZoneWidth = 14;
 
@@ -33,7 +34,7 @@ inline int CellAt(const LadderCellArray& cells, int line, int offset) {
 
 template <std::size_t N>
 inline void Put(NetTable<N>& table, int index, int value) {
-    if (index < 0 || index >= static_cast<int>(N)) throw CompileRuntimeError(kSubscriptOutOfRange);
+    if (index < 0 || index >= static_cast<int>(N)) throw CompileRuntimeError(kIndexOutOfRange);
     table[static_cast<std::size_t>(index)] = static_cast<int16_t>(value);
 }
 
@@ -41,11 +42,11 @@ inline void Put(NetTable<N>& table, int index, int value) {
 inline void RungBounds(const CompiledNetwork& net, int r, int& start, int& end) {
     start = net.RungStart[static_cast<std::size_t>(r)];
     end = net.RungEnd[static_cast<std::size_t>(r)];
-    if (start < 0 || end >= kLadderLines) throw CompileRuntimeError(kSubscriptOutOfRange);
+    if (start < 0 || end >= kLadderLines) throw CompileRuntimeError(kIndexOutOfRange);
 }
 
 inline int RungTotal(const CompiledNetwork& net) {
-    if (net.RungCount < 0 || net.RungCount > kNetworkCapacity) throw CompileRuntimeError(kSubscriptOutOfRange);
+    if (net.RungCount < 0 || net.RungCount > kNetworkCapacity) throw CompileRuntimeError(kIndexOutOfRange);
     return net.RungCount;
 }
 
@@ -537,7 +538,8 @@ void MapCoilOutputs(const LadderCellArray& cells, CompiledNetwork& net) {
         auto map = MapOf(net, CellAt(cells, i, kCoilKindOffset), CellAt(cells, i, kCoilCodeOffset));
         if (map.empty()) continue;
         const int n = CheckedElementIndex(CellAt(cells, i, kCoilNumberOffset));
-        if (n < 0 || n >= static_cast<int>(map.size())) throw CompileRuntimeError(kSubscriptOutOfRange);
+        if (n < 0 || n >= static_cast<int>(map.size()))
+            throw CompileRuntimeError("coil element number outside its map");
         map[static_cast<std::size_t>(n)] = static_cast<int16_t>(group);
     }
 }
@@ -635,8 +637,13 @@ bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net) {
         ClearOr3Tables(net);
         if (!BuildOr3Groups(cells, net)) return false;
         MapCoilOutputs(cells, net);
-    } catch (const std::runtime_error& e) {  // a table index or an element number out of range
-        ShowMessage(e.what(), MsgButtons::OK, MsgIcon::Critical);
+    } catch (const std::runtime_error&) {
+        // An element number outside its family: a coil beyond its map, or a
+        // number without a 16-bit DevId (the tables themselves cannot run
+        // over: every line adds at most one entry to each). Only a damaged
+        // file holds such a number, and the program check has named its cell
+        // with a damaged-data row, so the compile ends without a word of its
+        // own and the gate's request to verify the program follows.
         return false;
     }
     DumpCompiledNetwork(net);

@@ -25,7 +25,8 @@
 namespace taleron {
 
 // A table index or element number beyond its table inside a compile: the
-// compile ends with this description, without writing x.txt.
+// compile ends without writing x.txt. The description is for the developer;
+// the user is told by the program check's damaged-data row and the gate.
 class CompileRuntimeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -74,9 +75,10 @@ void DumpCompiledNetwork();
 // ---- Driver and gate ----------------------------------------------------------------
 
 // Runs every pass, then maps the coils and writes x.txt. True when the program
-// compiled; false after a pass showed its failure or a run-time failure (a
-// table index beyond its table, an element number beyond its coil map, an
-// element number without a 16-bit DevId) showed its description.
+// compiled; false after a pass showed its failure, or after a run-time failure
+// (an element number beyond its coil map or without a 16-bit DevId, which
+// only a damaged file holds), which shows nothing: the program check names
+// such a number with a damaged-data row, and the gate asks to verify.
 bool CompileProgram(const LadderCellArray& cells, CompiledNetwork& net);
 bool CompileProgram();  // the program document into Network()
 

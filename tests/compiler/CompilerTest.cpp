@@ -308,12 +308,12 @@ TEST_F(CompilerTest, CoilMapSearchRules) {
     EXPECT_EQ(net.QD[1], 0);
 }
 
+// The compile fails without a message of its own: the program check names
+// the damaged coil, and the gate asks to verify the program.
 TEST_F(CompilerTest, ACoilBeyondItsMapIsARunTimeFailure) {
     grid.SimpleRung(0, 73, 1, kCoilNormal, 81, 5);  // Q5 does not exist
     EXPECT_FALSE(Compile());
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(messages.shown[0].text, "Subscript out of range");
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(XTxtPath()));
 }
 

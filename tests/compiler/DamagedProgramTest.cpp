@@ -69,16 +69,16 @@ TEST_F(DamagedProgramTest, EachDamagedGridIsBlockedWithItsRow) {
         const char* name;
         std::function<void(LadderBuilder&)> damage;
         Rows rows;
-        std::string compileMessage;  // what the compile itself shows; empty: it compiles
+        std::string compileMessage;  // what the compile itself shows; empty: nothing
     } cases[] = {
         // DevIds that do not fit 16 bits: an M contact that would read I1, and
         // an element index below -32768.
         {"M contact numbered 32767 driving M11",
          [](LadderBuilder& b) { b.Rung(2, 'M', 1, kCoilNormal, 'M', 11).At(2, 1) = 32767; },
-         {"002|Contact - 1|" + kElement}, "Overflow"},
+         {"002|Contact - 1|" + kElement}, ""},
         {"M contact numbered -32768",
          [](LadderBuilder& b) { b.Rung(2, 'M', 1, kCoilNormal, 'M', 11).At(2, 1) = -32768; },
-         {"002|Contact - 1|" + kElement}, "Overflow"},
+         {"002|Contact - 1|" + kElement}, ""},
         // Numbers outside their family that would read another element.
         {"I9", [](LadderBuilder& b) { b.Rung(2, 'I', 9, kCoilNormal, 'Q', 2); }, {"002|Contact - 1|" + kElement}, ""},
         {"M71 in slot 2",
@@ -91,8 +91,7 @@ TEST_F(DamagedProgramTest, EachDamagedGridIsBlockedWithItsRow) {
          {"002|Contact - 1|" + kElement}, ""},
         {"normally-closed Z5", [](LadderBuilder& b) { b.Rung(2, 'Z' + kClosedCodeShift, 5, kCoilNormal, 'Q', 2); },
          {"002|Contact - 1|" + kElement}, ""},
-        {"coil Q5", [](LadderBuilder& b) { b.CoilLine(2, kCoilNormal, 'Q', 5); }, {"002|Coil|" + kElement},
-         "Subscript out of range"},
+        {"coil Q5", [](LadderBuilder& b) { b.CoilLine(2, kCoilNormal, 'Q', 5); }, {"002|Coil|" + kElement}, ""},
         // Link values above 143: the editor draws their four low bits, the
         // compiler takes them for no link.
         {"link 149 (left-right and a stray bit)",
@@ -139,6 +138,62 @@ TEST_F(DamagedProgramTest, EveryLinkValueAboveTheLinkCodesIsBlocked) {
         EXPECT_EQ(RowsOf(list)[0], "004|Connection - " + std::to_string(column) + "|" + kLink) << value;
         EXPECT_EQ(shown.front(), "Error Number: 99\r\nImproper connection in one of the column of line 4") << value;
     }
+}
+
+// An element number outside its family, in any contact slot or coil of any
+// family, on any model with or without its modules: the row names the cell,
+// and the gate shows the compiler's pass messages at most, never a run-time
+// failure's text.
+TEST_F(DamagedProgramTest, NoElementNumberOutsideItsFamilyShowsARunTimeFailure) {
+    // Past the family, below it, far outside it, and outside 16-bit indexes,
+    // in the current and in the older numbering.
+    auto numbers = [](int count) {
+        return std::vector<int>{kElementNumberBase + count + 1, 209, 48, 49 + count, 0, -1, 32767, -32768, -32720};
+    };
+    struct Setup {
+        int16_t model;
+        int16_t modules;
+    } setups[] = {{1, 1}, {3, 0}};  // a display model with every module; an LED model without any
+    const int coilKinds[] = {kCoilNormal, kCoilPulse, kCoilSet, kCoilReset, kCoilTrigger, kCoilCount, kCoilDirection};
+    int checked = 0;
+    for (const Setup& setup : setups)
+        for (const FamilyInfo& f : Families())
+            for (int number : numbers(f.count)) {
+                auto expectNamedAndBlocked = [&](LadderBuilder& b, const std::string& row, const std::string& what) {
+                    b.doc.ModelIndex = setup.model;
+                    b.doc.ExtModulePresent = {setup.modules, setup.modules, setup.modules};
+                    ProgramErrorList list;
+                    std::vector<std::string> shown;
+                    EXPECT_TRUE(Blocked(b.doc, list, shown)) << what;
+                    const Rows rows = RowsOf(list);
+                    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << what;
+                    ASSERT_FALSE(shown.empty()) << what;
+                    EXPECT_EQ(shown.back(), kGate) << what;
+                    for (std::size_t k = 0; k + 1 < shown.size(); ++k)
+                        EXPECT_EQ(shown[k].rfind("Error Number: ", 0), 0u) << what << ": " << shown[k];
+                    ++checked;
+                };
+                for (int code : {f.openCode, f.closedCode})
+                    for (int slot = 1; slot <= 3; ++slot) {
+                        LadderBuilder b = Base();
+                        b.Rung(3, 'I', 3, kCoilNormal, 'Q', 3).Contact(3, slot, code, 1).At(3, 3 * slot - 2) =
+                            int16_t(number);
+                        // A soft text message's contact is damaged by its code already.
+                        const std::string text = f.family == Family::SoftText ? kCode : kElement;
+                        expectNamedAndBlocked(b, "003|Contact - " + std::to_string(slot) + "|" + text,
+                                              std::to_string(code) + " " + std::to_string(number) + " in slot " +
+                                                  std::to_string(slot));
+                    }
+                for (int kind : coilKinds) {
+                    if (!IsMappedCoil(kind, f.openCode)) continue;
+                    LadderBuilder b = Base();
+                    b.CoilLine(3, kind, f.openCode, 1).At(3, kCoilNumberOffset) = int16_t(number);
+                    expectNamedAndBlocked(b, "003|Coil|" + kElement,
+                                          "coil " + std::to_string(kind) + " on " + std::to_string(f.openCode) + " " +
+                                              std::to_string(number));
+                }
+            }
+    EXPECT_GT(checked, 2 * 16 * 9 * 6);
 }
 
 TEST_F(DamagedProgramTest, TheRowsSpeakTheLanguage) {
