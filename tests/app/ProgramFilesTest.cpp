@@ -311,7 +311,7 @@ TEST_F(ProgramFilesTest, ARestoredProgramHoldsTheLockOfItsPath) {
     const std::string plantFile = Write("plant.q53", plant);
     autosaved.ProgramPath = plantFile;
     autosaved.ProgramTitle = "plant.q53";
-    const std::string log = JoinPath(DataFolder(), "second-copy.log");
+    const std::string log = JoinPath(folder, "second-copy.log");
     auto openAutosaveFile = [&] {
         ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
         dialogs.answers = {AutosaveFilePath()};
