@@ -106,6 +106,36 @@ void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     RememberProgramFolder(doc);
 }
 
+// Open, once the file is read: the autosave file gives the program the path
+// of the program that was open at exit, and Save writes there. The program
+// then holds the lock of that path, as if it had been opened from it, and no
+// longer the autosave file's. Where that lock cannot be had the user is told
+// why: a folder that cannot be written makes the program read-only, as Open
+// does; anything else (another copy has the file open) leaves the program
+// untitled, so that Save asks for a name and cannot replace the other copy's
+// work.
+void HoldRestoredPath(ProgramModel& doc, const std::string& file) {
+    if (doc.ProgramPath == file) return;
+    DropHeldLock();
+    const std::string restored = doc.ProgramPath;
+    if (restored.empty()) return;
+    if (TryLockProgramFile(restored)) {
+        AdoptPendingLock();
+        return;
+    }
+    switch (ProgramLocks().Refusal) {
+    case LockRefusal::FolderNotWritable:
+        ShowFolderNotWritable(4343, restored);
+        OpenReadOnly(restored);
+        return;
+    case LockRefusal::Failed: ShowLockFailure(); break;
+    default:
+        ShowMessage(ResText(4350) + "\r\n\r\n" + restored, MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    }
+    doc.ProgramPath.clear();
+    doc.ProgramTitle = kUntitledTitle;
+}
+
 }  // namespace
 
 ProgramFileDialogs& FileDialogs() { return *gFileDialogs; }
@@ -207,6 +237,7 @@ void OpenProgram(ProgramModel& doc) {
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         AdoptPendingLock();
         ReadOpenedFile(doc, file);
+        HoldRestoredPath(doc, file);
     } else if (ProgramLocks().Refusal == LockRefusal::FolderNotWritable) {
         // A folder the user cannot write (shared examples, a read-only
         // medium): the program opens read-only and is saved elsewhere.
@@ -214,6 +245,7 @@ void OpenProgram(ProgramModel& doc) {
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         OpenReadOnly(file);
         ReadOpenedFile(doc, file);
+        HoldRestoredPath(doc, file);
     } else if (ProgramLocks().Refusal == LockRefusal::Failed) {
         ShowLockFailure();
     } else {

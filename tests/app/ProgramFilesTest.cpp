@@ -29,6 +29,7 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessages.h"
 #include "support/LinkFixtures.h"
+#include "support/SecondCopy.h"
 
 namespace taleron {
 namespace {
@@ -238,6 +239,8 @@ TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
         dialogs.answers = {AutosaveFilePath()};
         Key(Qt::Key_O, Qt::ControlModifier);
         ASSERT_EQ(Program().Cell(0, 0), 'I') << c.restored;
+        // The program read is no longer the autosave file: its lock is let go.
+        EXPECT_FALSE(std::filesystem::exists(LockFilePath(AutosaveFilePath()))) << c.restored;
         if (c.kept) {
             EXPECT_EQ(Program().ProgramPath, c.restored);
             EXPECT_EQ(Program().ProgramTitle, TitleOfPath(c.restored));
@@ -263,6 +266,100 @@ TEST_F(ProgramFilesTest, TheAutosaveFileRestoresOnlyAPathSaveMayWriteTo) {
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The second copy of the program for ARestoredProgramHoldsTheLockOfItsPath,
+// run by that test in a process of its own (TALERON_SECOND_COPY):
+// "open <path>": opens the path with Ctrl+O, is refused and keeps its own
+// untitled program; "hold <path>": starts with the path on the command line
+// and holds it until the test lets it go on. Then it ends as the user ends it.
+class SecondCopyOfProgramFiles : public ApplicationTest {};
+TEST_F(SecondCopyOfProgramFiles, DISABLED_Run) {
+    const char* task = std::getenv("TALERON_SECOND_COPY");
+    ASSERT_NE(task, nullptr);
+    const std::string what(task);
+    const std::string path = what.substr(what.find(' ') + 1);
+    if (what.rfind("open ", 0) == 0) {
+        Start();
+        dialogs.answers = {path};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"File already Opened!"});
+        EXPECT_EQ(Program().ProgramPath, "") << "the second copy opened " << path;
+    } else {
+        Start(path);
+        ASSERT_EQ(Program().ProgramPath, path);
+        testing::SecondCopyReady();
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    messages.answers = {MsgResult::No};  // a save question at exit
+    EXPECT_TRUE(Main().close());
+}
+
+// Opening the autosave file brings back the program that was open at exit
+// with its path, so Save writes that file: the program then holds that
+// file's lock as if it had been opened from it, and no other copy opens the
+// file meanwhile. Where another copy holds it already, the user is told, and
+// the program restored stays untitled, so that Save asks for a name and
+// cannot replace the other copy's work. The autosave file itself is left
+// unlocked.
+TEST_F(ProgramFilesTest, ARestoredProgramHoldsTheLockOfItsPath) {
+    ProgramModel plant, autosaved;
+    plant.Cell(0, 0) = 'I';
+    plant.Cell(0, 1) = 210;
+    autosaved.Cell(0, 0) = 'M';
+    autosaved.Cell(0, 1) = 212;
+    const std::string plantFile = Write("plant.q53", plant);
+    autosaved.ProgramPath = plantFile;
+    autosaved.ProgramTitle = "plant.q53";
+    const std::string log = JoinPath(folder, "second-copy.log");
+    auto openAutosaveFile = [&] {
+        ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
+        dialogs.answers = {AutosaveFilePath()};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 0), 'M');
+        EXPECT_FALSE(std::filesystem::exists(LockFilePath(AutosaveFilePath()))) << "the autosave file is locked";
+    };
+
+    {
+        SCOPED_TRACE("this copy restores plant.q53, then another copy opens it");
+        Start();
+        openAutosaveFile();
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+        EXPECT_EQ(Main().windowTitle().toStdString(), "Taleron      ( plant.q53 )  ( " + plantFile + " )");
+        testing::SecondCopy other("SecondCopyOfProgramFiles.DISABLED_Run", "open " + plantFile, log);
+        ASSERT_TRUE(other.Started());
+        EXPECT_TRUE(other.Finish()) << "the second copy:\n" << other.Log();
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+        ProgramModel saved;
+        ASSERT_TRUE(LoadProgramFile(saved, plantFile));
+        EXPECT_EQ(saved.Cell(0, 0), 'M');
+        EXPECT_TRUE(Main().close());
+        app.reset();
+    }
+    ASSERT_TRUE(SaveProgramFile(plant, plantFile));
+    {
+        SCOPED_TRACE("another copy holds plant.q53, then this copy restores it");
+        testing::SecondCopy other("SecondCopyOfProgramFiles.DISABLED_Run", "hold " + plantFile, log);
+        ASSERT_TRUE(other.Started());
+        ASSERT_TRUE(other.WaitUntilReady()) << "the second copy:\n" << other.Log();
+        const std::string plantBytes = Bytes(plantFile);
+        Start();
+        openAutosaveFile();
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The program's file is open in another copy of Taleron, so the program is "
+                                           "opened untitled: save it under another name.\r\n\r\n" +
+                                           plantFile});
+        EXPECT_EQ(Main().windowTitle().toStdString(), "Taleron      ( Untitled.q53 )  (  )");
+        const std::string chosen = JoinPath(folder, "chosen.q53");
+        dialogs.answers = {chosen};
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs.answers.empty()) << "Save asked for no name";
+        EXPECT_EQ(Program().ProgramPath, chosen);
+        EXPECT_TRUE(Bytes(plantFile) == plantBytes) << "the other copy's program was written over";
+        EXPECT_TRUE(other.Finish()) << "the second copy:\n" << other.Log();
+        EXPECT_TRUE(Bytes(plantFile) == plantBytes);
+    }
 }
 
 // Other programs saved under the names of a program's side files (plant.LAD

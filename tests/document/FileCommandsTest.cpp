@@ -626,6 +626,93 @@ TEST_F(FileCommandsTest, ProgramInAFolderThatCannotBeWritten) {
     ::chmod(At("shared").c_str(), 0755);
 }
 
+// The lock file named here cannot be created for want of room; every other
+// lock file is made as usual.
+std::string gNoRoomFor;
+int NoRoomForOneLockFile(const char* path, int flags, mode_t mode) {
+    if (path == gNoRoomFor) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+// The autosave file gives the program the path of the program that was open
+// at exit: the program takes the lock of that path and lets the autosave
+// file's go. Where the lock cannot be had the user is told why: a folder that
+// cannot be written opens the program read-only, as Open does, anything else
+// leaves it untitled. Either way Save asks for a name and the file stays as
+// it was.
+TEST_F(FileCommandsTest, ARestoredPathIsLockedOrSaveAsksForAName) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& plant)> told;  // "" for nothing
+        bool keepsPath, asks;
+    };
+    const Case cases[] = {
+        {"free", [](const std::string&) { return std::string(); }, true, false},
+        {"held by another copy",
+         [](const std::string& plant) {
+             return "The program's file is open in another copy of Taleron, so the program is opened untitled: "
+                    "save it under another name.\r\n\r\n" + plant;
+         },
+         false, true},
+        {"in a folder that cannot be written",
+         [](const std::string& plant) {
+             return "The folder of this program cannot be written, so the program is opened read-only. "
+                    "Save your changes with Save As in another folder.\r\n\r\n" + FolderOf(plant);
+         },
+         true, true},
+        {"no room for its lock file",
+         [](const std::string& plant) { return "Cannot lock " + plant + ": " + std::strerror(ENOSPC); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        fs::create_directories(At("plant"));
+        const std::string plant = WriteProgram("plant/plant.q53", 73), plantBytes = ReadBytes(plant);
+        ProgramModel autosaved;
+        autosaved.Cell(0, 0) = 77;
+        autosaved.ProgramPath = plant;
+        autosaved.ProgramTitle = "plant.q53";
+        ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
+
+        std::optional<LockHolder> other;
+        std::optional<testing::NoWriteOverride> asAUser;
+        const LockFileOpen realOpen = LockFileOpenFunction();
+        if (c.what == std::string("held by another copy")) other.emplace(plant);
+        if (c.what == std::string("in a folder that cannot be written")) {
+            ::chmod(At("plant").c_str(), 0555);
+            asAUser.emplace();
+        }
+        if (c.what == std::string("no room for its lock file")) {
+            gNoRoomFor = LockFilePath(plant);
+            LockFileOpenFunction() = NoRoomForOneLockFile;
+        }
+        OpenWithoutDialog(AutosaveFilePath());
+        LockFileOpenFunction() = realOpen;
+
+        const std::string told = c.told(plant);
+        EXPECT_EQ(messages.Texts(), told.empty() ? std::vector<std::string>{} : std::vector<std::string>{told});
+        EXPECT_EQ(doc.Cell(0, 0), 77);
+        EXPECT_EQ(titleBar, c.keepsPath ? Bar("plant.q53", plant) : Bar(kUntitledTitle, ""));
+        EXPECT_FALSE(Exists(LockFilePath(AutosaveFilePath())));
+        if (!c.asks) {
+            LockHolder probe(plant);
+            EXPECT_FALSE(probe.locked) << "another copy could open " << plant;
+        }
+
+        doc.Cell(1, 0) = 77;
+        doc.ProgramModified = true;
+        if (c.asks) dialogs.answers.push_back(At("chosen.q53"));
+        EXPECT_EQ(SaveProgram(false, doc), kSaveDone);
+        EXPECT_EQ(dialogs.calls.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(ReadBytes(plant) == plantBytes, c.asks);
+        asAUser.reset();
+        ::chmod(At("plant").c_str(), 0755);
+    }
+}
+
 TEST_F(FileCommandsTest, SaveQuestionOfOpenAndNew) {
     std::string file = WriteProgram("f.q53");
     doc.Cell(0, 0) = 90;
