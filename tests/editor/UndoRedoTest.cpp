@@ -358,18 +358,22 @@ TEST_F(UndoRedoTest, AFolderInTheTemporaryFolderThatIsNotThisUsersAloneIsNotUsed
     const std::string elsewhere = JoinPath(DataFolder(), "elsewhere");
     struct Case {
         const char* what;
-        std::function<void()> make;
+        std::function<bool()> make;  // false when it cannot be made here (a user's folder given away)
     };
     const Case cases[] = {
-        {"a link", [&] { std::filesystem::create_directory_symlink(elsewhere, mine); }},
-        {"open to others", [&] { ::mkdir(mine.c_str(), 0700), ::chmod(mine.c_str(), 0755); }},
-        {"another user's", [&] { ::mkdir(mine.c_str(), 0700), (void)!::chown(mine.c_str(), 65534, 65534); }},
+        {"a link", [&] { return ::symlink(elsewhere.c_str(), mine.c_str()) == 0; }},
+        {"open to others", [&] { return ::mkdir(mine.c_str(), 0700) == 0 && ::chmod(mine.c_str(), 0755) == 0; }},
+        {"another user's",
+         [&] { return ::mkdir(mine.c_str(), 0700) == 0 && ::chown(mine.c_str(), ::geteuid() + 1, -1) == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::create_directories(temp);
         ::mkdir(elsewhere.c_str(), 0700);
-        c.make();
+        if (!c.make()) {
+            std::filesystem::remove_all(temp);
+            continue;
+        }
         const testing::EnvironmentOverride tmpdir("TMPDIR", temp.c_str());
         {
             const testing::ReadOnlyDataFolder readOnly;
