@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -140,6 +143,26 @@ void RunEventLoop(int ms) {
     loop.exec();
 }
 
+// The data folder of the whole run, a temporary folder removed at exit: set
+// once, before the first window asks for it, since the program's private
+// folder is made in it once and is kept for the life of the process.
+void UseRunDataFolder() {
+    struct RunDataFolder {
+        std::string path;
+        RunDataFolder() {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "taleron_bench-XXXXXX").string();
+            if (::mkdtemp(tmpl.data())) path = tmpl;
+            setenv("TALERON_DATA_DIR", path.c_str(), 1);
+            ResetAppPathsForTesting();
+        }
+        ~RunDataFolder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static RunDataFolder folder;
+}
+
 // What share of one core the open Device Simulator window takes, its timers
 // running in the event loop as in the application: argument 0 the display
 // model on its main menu, 1 the display model running the full program
@@ -149,9 +172,7 @@ void RunEventLoop(int ms) {
 // wall time, as in BM_PcRunCoreShare.
 void BM_DeviceSimulatorCoreShare(benchmark::State& state) {
     bench::App();
-    QTemporaryDir dir;
-    setenv("TALERON_DATA_DIR", dir.path().toLocal8Bit().constData(), 1);
-    ResetAppPathsForTesting();
+    UseRunDataFolder();
     const int mode = static_cast<int>(state.range(0));
     ProgramModel& doc = Program();
     NewProgram(doc);

@@ -45,15 +45,52 @@ bool LockOwnFolder(const std::string& folder) {
     return true;
 }
 
-// A new private folder under the data folder, locked as this process's own.
-// When no unique name can be made, the folder named for the process id,
-// locked the same way where it can be.
-std::string MakePrivateFolder() {
+// A new private folder in `parent`, locked as this process's own; "" when
+// none can be made there.
+std::string MakePrivateFolderIn(const std::string& parent) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string tmpl = JoinPath(DataFolder(), std::string(kPrivatePrefix) + "XXXXXX");
-        if (!::mkdtemp(tmpl.data())) break;
+        std::string tmpl = JoinPath(parent, std::string(kPrivatePrefix) + "XXXXXX");
+        if (!::mkdtemp(tmpl.data())) return {};
         if (LockOwnFolder(tmpl)) return tmpl;
     }
+    return {};
+}
+
+// The system's temporary folder: $TMPDIR when it names one by its full path,
+// else /tmp.
+std::string TemporaryFolder() {
+    const char* env = std::getenv("TMPDIR");
+    std::string folder = env && *env == '/' ? env : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// This user's folder in the temporary folder, which holds the private folders
+// when the data folder cannot: made (mode 0700) when `make`, and taken only
+// when it is a folder of this user that nobody else may enter, since anyone
+// may put a name there first. "" when there is none to take.
+std::string TemporaryParent(bool make) {
+    const std::string parent = JoinPath(TemporaryFolder(), "Taleron-" + std::to_string(::geteuid()));
+    if (make) ::mkdir(parent.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return parent;
+}
+
+// A new private folder, locked as this process's own: under the data folder,
+// or, when none can be made there (a read-only data folder, a full disk), in
+// this user's folder in the temporary folder. When neither can be had, the
+// folder named for the process id under the data folder, locked the same way
+// where it can be.
+std::string MakePrivateFolder() {
+    std::string folder = MakePrivateFolderIn(DataFolder());
+    if (folder.empty()) {
+        const std::string parent = TemporaryParent(true);
+        if (!parent.empty()) folder = MakePrivateFolderIn(parent);
+    }
+    if (!folder.empty()) return folder;
     std::string fallback = JoinPath(DataFolder(), kPrivatePrefix + std::to_string(::getpid()));
     ::mkdir(fallback.c_str(), 0700);
     LockOwnFolder(fallback);
@@ -63,13 +100,13 @@ std::string MakePrivateFolder() {
 // Removes the private folders that copies of the program left when they
 // ended without removing them (a crash, a kill): a folder whose lock can be
 // taken has no running owner. A running copy's folder is locked and stays.
-void RemoveEndedFolders(const std::string& own) {
-    DIR* dir = ::opendir(DataFolder().c_str());
+void RemoveEndedFolders(const std::string& parent, const std::string& own) {
+    DIR* dir = ::opendir(parent.c_str());
     if (!dir) return;
     std::vector<std::string> folders;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.rfind(kPrivatePrefix, 0) == 0) folders.push_back(JoinPath(DataFolder(), name));
+        if (name.rfind(kPrivatePrefix, 0) == 0) folders.push_back(JoinPath(parent, name));
     }
     ::closedir(dir);
     for (const std::string& folder : folders) {
@@ -89,7 +126,10 @@ void RemoveEndedFolders(const std::string& own) {
 std::string PrivateFolder() {
     if (gPrivateFolder.empty()) {
         gPrivateFolder = MakePrivateFolder();
-        RemoveEndedFolders(gPrivateFolder);
+        // Wherever this copy's folder is, those left in either place go.
+        RemoveEndedFolders(DataFolder(), gPrivateFolder);
+        if (const std::string parent = TemporaryParent(false); !parent.empty())
+            RemoveEndedFolders(parent, gPrivateFolder);
         static bool registered = false;
         if (!registered) std::atexit(RemovePrivateFolder);
         registered = true;

@@ -45,6 +45,7 @@
 #include "support/ScrollBarParts.h"
 #include "support/ChildProcess.h"
 #include "support/FakeMessages.h"
+#include "support/ReadOnlyDataFolder.h"
 #include "support/StartedApplication.h"
 #include <sys/stat.h>
 
@@ -1168,6 +1169,31 @@ TEST(DeviceSimulatorImage, ARefusedImageIsDeletedAtClose) {
     EXPECT_FALSE(std::filesystem::exists(image));
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"plant.q53", "plant.q53.temp"}));
     std::filesystem::remove_all(folder);
+}
+
+// With a data folder the user cannot write, the Device Simulator of an
+// untitled program opens without a word, runs the program and gives the
+// device's own edits back at close, as it does on a writable one.
+TEST(DeviceSimulatorImage, AReadOnlyDataFolderLeavesTheSimulatorWorking) {
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    const taleron::testing::ReadOnlyDataFolder readOnly;
+    taleron::testing::StartedApplication app;
+    ASSERT_NE(app.main, nullptr);
+    SampleProgram(0, {0, 0, 0}, "");
+    frmDevSimulation* w = OpenDeviceSimulator(*app.main);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) {  // PROGRAM, DELETE, DELETE!
+        w->DeviceKey(key, true);
+        w->DeviceKey(key, false);
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    EXPECT_EQ(Program().Cell(0, 0), kEmptyCell) << "the device's edit did not come back";
 }
 
 // Copy B of the application for EachCopyKeepsItsOwnProgram, run in a process

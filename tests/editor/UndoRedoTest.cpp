@@ -3,6 +3,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +14,10 @@
 #include "document/ProgramFile.h"
 #include "editor/UndoRedo.h"
 #include "sim/SimulationState.h"
+#include "support/EnvironmentOverride.h"
 #include "support/FakeMessages.h"
 #include "support/NoWriteOverride.h"
+#include "support/ReadOnlyDataFolder.h"
 
 namespace taleron {
 namespace {
@@ -319,6 +323,96 @@ TEST_F(UndoRedoTest, HistoriesOfCopiesThatEndedAreRemovedOnlyThose) {
     EXPECT_FALSE(std::filesystem::exists(running.folder));  // removed at its normal end
     EXPECT_TRUE(UndoManager().CanUndoMore());
     EndUndoManager();
+}
+
+// With a data folder the user cannot write, the history lives in this user's
+// folder in the system's temporary folder: Undo works and nothing is said;
+// the history is this copy's alone (mode 0700) and goes when the copy ends.
+TEST_F(UndoRedoTest, WithAReadOnlyDataFolderTheHistoryLivesInTheTemporaryFolder) {
+    const testing::ReadOnlyDataFolder readOnly;
+    Program() = ProgramModel();
+    RecordUndoStep();
+    const std::filesystem::path history =
+        std::filesystem::path(UndoManager().SnapshotPath(false, UndoManager().UndoIndex())).parent_path().parent_path();
+    Program().Ladder.LadderCells[0] = 73;
+    UndoEdit();
+    EXPECT_EQ(Program().Ladder.LadderCells[0], 128);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    EXPECT_NE(history.string().rfind(readOnly.folder, 0), 0u) << history;
+    for (const std::filesystem::path& folder : {history, history.parent_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    EndUndoManager();
+    EXPECT_FALSE(std::filesystem::exists(history));
+}
+
+// Anyone may put a name into the temporary folder first: this user's folder
+// there is taken only when it is a folder of this user that nobody else may
+// enter. Otherwise no history goes into it (or where it leads), and the
+// history that cannot be written is told as it is on a full disk.
+TEST_F(UndoRedoTest, AFolderInTheTemporaryFolderThatIsNotThisUsersAloneIsNotUsed) {
+    const std::string temp = JoinPath(DataFolder(), "temporary");
+    const std::string mine = JoinPath(temp, "Taleron-" + std::to_string(::geteuid()));
+    const std::string elsewhere = JoinPath(DataFolder(), "elsewhere");
+    struct Case {
+        const char* what;
+        std::function<bool()> make;  // false when it cannot be made here (a user's folder given away)
+    };
+    const Case cases[] = {
+        {"a link", [&] { return ::symlink(elsewhere.c_str(), mine.c_str()) == 0; }},
+        {"open to others", [&] { return ::mkdir(mine.c_str(), 0700) == 0 && ::chmod(mine.c_str(), 0755) == 0; }},
+        {"another user's",
+         [&] { return ::mkdir(mine.c_str(), 0700) == 0 && ::chown(mine.c_str(), ::geteuid() + 1, -1) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(temp);
+        ::mkdir(elsewhere.c_str(), 0700);
+        if (!c.make()) {
+            std::filesystem::remove_all(temp);
+            continue;
+        }
+        const testing::EnvironmentOverride tmpdir("TMPDIR", temp.c_str());
+        {
+            const testing::ReadOnlyDataFolder readOnly;
+            messages.shown.clear();
+            Program() = ProgramModel();
+            RecordUndoStep();
+            EXPECT_FALSE(UndoManager().CanUndoMore());
+            EXPECT_EQ(messages.shown.size(), 1u);
+            EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+            if (!std::filesystem::is_symlink(mine)) EXPECT_TRUE(std::filesystem::is_empty(mine));
+        }
+        std::filesystem::remove_all(temp);
+        std::filesystem::remove_all(elsewhere);
+    }
+}
+
+// The histories that copies on a read-only data folder left in the temporary
+// folder when they ended without removing them go when the next copy starts,
+// on a read-only data folder or a writable one; a running copy's stays.
+TEST_F(UndoRedoTest, HistoriesLeftInTheTemporaryFolderAreRemovedOnlyThose) {
+    EndUndoManager();
+    for (bool nextOnReadOnly : {true, false}) {
+        SCOPED_TRACE(nextOnReadOnly ? "next copy on the read-only data folder" : "next copy on a writable one");
+        Program() = ProgramModel();
+        std::optional<testing::ReadOnlyDataFolder> readOnly(std::in_place);
+        RunningCopy crashed, running;
+        for (const std::string& folder : {crashed.folder, running.folder}) {
+            EXPECT_NE(folder.rfind(readOnly->folder, 0), 0u) << folder;
+            EXPECT_TRUE(std::filesystem::exists(JoinPath(folder, "Undo"))) << folder;
+        }
+        crashed.Crash();
+        if (!nextOnReadOnly) readOnly.reset();
+        RecordUndoStep();
+        EXPECT_FALSE(std::filesystem::exists(crashed.folder));
+        EXPECT_TRUE(std::filesystem::exists(JoinPath(running.folder, "Undo")));
+        EXPECT_TRUE(running.End());
+        EXPECT_FALSE(std::filesystem::exists(running.folder));
+        EndUndoManager();
+    }
 }
 
 TEST_F(UndoRedoTest, CommandsFollowTheFoldersAndTheRunMode) {
