@@ -1329,3 +1329,83 @@ TEST(DeviceSimulatorOnX, EnterHeldOnTheKeyboardStartsTheLedModelOnce) {
     EXPECT_TRUE(s.BaseShape(F::kPowerLed));
     EXPECT_FALSE(s.w->blnDeviceRunning);
 }
+
+// Opened from the menu of the started program on a screen of 1024x768, the
+// Device Simulator keeps the keys with its device picture when the user
+// clicks into the window beside the controls: on the picture away from its
+// keys, on the white canvas between the supply wires, or on an extension
+// module's picture, also with the main window active before (a click that
+// brings the window forward). Real clicks and keys on X: Return then reaches
+// the device. On a display model it opens the device's menu and ESC leads
+// back; on an LED model a tap of Enter starts the device (I1 on: its output
+// Q1 lights) and the next one stops it.
+TEST(DeviceSimulatorOnX, AClickBesideTheControlsLeavesTheKeysWithTheDevice) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs X (ctest runs it under tools/with-x)";
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(model);
+        taleron::testing::StartedApplication app;
+        frmMain* main = app.main;
+        ASSERT_NE(main, nullptr);
+        SampleProgram(model, {1, 0, 0}, "");
+        app.w.editor->RefreshLadderView(-1);
+        frmDevSimulation* w = OpenDeviceSimulator(*main);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+        auto* canvas = w->findChild<QWidget*>("picDeviceSimulation");
+        ASSERT_NE(canvas, nullptr);
+        w->chkInput[0][0]->setChecked(true);
+        // The device's screen after some steps, without its first column,
+        // where the cursor blinks.
+        auto step = [&] {
+            QTest::qWait(300);
+            for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+            std::vector<uint16_t> text = LibraryScreen();
+            for (int row = 0; row < 4; ++row) text[row * 12] = 0;
+            return text;
+        };
+        auto key = [&](const char* name) {
+            ASSERT_EQ(QProcess::execute("xdotool", {"key", name}), 0);
+        };
+        auto outputOn = [&] { return w->picZorbel->Shapes[frmDevSimulation::kOutputLed0].visible; };
+        // Places in the canvas's twips.
+        auto onCanvas = [&](int x, int y) {
+            return canvas->mapToGlobal(QPoint(x * canvas->width() / 15255, y * canvas->height() / 11055));
+        };
+        const struct {
+            const char* what;
+            QPoint at;
+            bool fromMainWindow;
+        } clicks[] = {
+            {"the device picture beside its keys", w->picZorbel->mapToGlobal(QPoint(8, 8)), false},
+            {"the canvas between the supply wires", onCanvas(3600, 840), false},
+            {"the canvas, bringing the window forward", onCanvas(3600, 840), true},
+            {"module A's picture", w->picExt[0]->mapToGlobal(QPoint(w->picExt[0]->width() / 2, 10)), false},
+        };
+        for (const auto& click : clicks) {
+            SCOPED_TRACE(click.what);
+            if (click.fromMainWindow) {
+                main->activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 3000));
+            }
+            const auto before = step();
+            const bool wasOn = outputOn();
+            ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(click.at.x()),
+                                                    QString::number(click.at.y()), "click", "1"}),
+                      0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+            key("Return");
+            if (model < 2) {
+                EXPECT_NE(step(), before) << "OK did not open the device's menu";
+                key("Escape");
+                EXPECT_EQ(step(), before);
+            } else {
+                step();
+                EXPECT_NE(outputOn(), wasOn) << "Enter did not start or stop the device";
+            }
+        }
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
