@@ -18,7 +18,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -887,6 +889,95 @@ TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
     const auto back = step();
     EXPECT_EQ(back, menu);
     EXPECT_EQ(step(), back);  // nothing held: a second look sees no more keys
+    w->close();
+}
+
+namespace {
+
+// Item `number` of the README's section `heading`, its lines joined by single
+// spaces and without the bold marks; empty when the README or the item is
+// not there.
+std::string ReadmeItem(const std::string& heading, int number) {
+    const char* source = std::getenv("TALERON_SOURCE_DIR");
+    if (!source) return "";
+    std::ifstream in(std::string(source) + "/README.md");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t section = text.find("\n## " + heading + "\n");
+    if (section == std::string::npos) return "";
+    const std::size_t end = text.find("\n## ", section + 1);
+    const std::size_t start = text.find("\n" + std::to_string(number) + ". ", section);
+    if (start == std::string::npos || start > end) return "";
+    const std::size_t next = std::min(end, text.find("\n" + std::to_string(number + 1) + ". ", start));
+    std::string item;
+    for (std::size_t i = start + 1; i < next && i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '*') continue;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!item.empty() && item.back() != ' ') item += ' ';
+        } else {
+            item += c;
+        }
+    }
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    return item;
+}
+
+}  // namespace
+
+// What the README tells of inputs 7 and 8 of a DC display model in the Device
+// Simulator, read against what the window and the device do in RUN (its run
+// screen shows the inputs that are on highlighted).
+TEST(DeviceSimulatorLibrary, InputsSevenAndEightAsTheReadmeTellsThem) {
+    const std::string item = ReadmeItem("Where Simulate with PC and the device differ", 5);
+    if (item.empty() && !std::getenv("TALERON_SOURCE_DIR")) GTEST_SKIP() << "TALERON_SOURCE_DIR not set";
+    ASSERT_FALSE(item.empty()) << "the README has no item 5 in that section";
+    auto says = [&](const char* words) { EXPECT_NE(item.find(words), std::string::npos) << "not said: " << words; };
+
+    frmDevSimulation* w = RunningOnLibrary(1);
+    ASSERT_NE(w, nullptr);
+    auto step = [&] {
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    for (int key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) {  // RUN, CONTINUE
+        w->DeviceKey(key, true);
+        w->DeviceKey(key, false);
+        step();
+    }
+    // Input n (1..8) as the run screen shows it: its number highlighted when on.
+    auto shownOn = [&](int n) {
+        const uint16_t cell = step()[n];
+        EXPECT_TRUE(cell == 0xA9 + n || cell == 0xD1 + n) << "no run screen: " << cell;
+        return cell == 0xA9 + n;
+    };
+    auto bar8 = [&](int count) { w->scrVolt[0][1]->setValue(1023 - count); };
+
+    says("The device switches such an input on when its voltage rises above 235 counts and off when it falls "
+         "below 150.");
+    for (const auto& [count, on] : {std::pair{235, false}, {236, true}, {150, true}, {149, false}}) {
+        bar8(count);
+        EXPECT_EQ(shownOn(8), on) << count;
+    }
+
+    says("The Device Simulator's input switches, too, move only when the voltage bar reaches 819 counts or falls "
+         "to 408, while the device it runs takes the bar's count as the relay does: with input 8's bar at 300 "
+         "counts the device's run screen shows input 8 on and its switch shows it off.");
+    bar8(300);
+    EXPECT_TRUE(shownOn(8));
+    EXPECT_FALSE(w->chkInput[0][7]->isChecked());
+
+    says("A click on another input switch of that unit sends the device the inputs as the switches show them, and "
+         "input 8 goes off;");
+    QTest::mouseClick(w->chkInput[0][0], Qt::LeftButton);
+    EXPECT_TRUE(shownOn(1));
+    EXPECT_FALSE(shownOn(8));
+
+    says("the next move of either voltage bar of the unit takes both counts again, and input 8, still at 300 "
+         "counts, comes back on.");
+    w->scrVolt[0][0]->setValue(1023 - 100);
+    EXPECT_TRUE(shownOn(8));
+    EXPECT_FALSE(shownOn(7));
+    EXPECT_FALSE(w->chkInput[0][7]->isChecked());
     w->close();
 }
 
