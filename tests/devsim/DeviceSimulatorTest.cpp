@@ -18,7 +18,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -891,6 +893,95 @@ TEST(DeviceSimulatorLibrary, ShortKeyTapsReachTheDevice) {
     w->close();
 }
 
+namespace {
+
+// Item `number` of the README's section `heading`, its lines joined by single
+// spaces and without the bold marks; empty when the README or the item is
+// not there.
+std::string ReadmeItem(const std::string& heading, int number) {
+    const char* source = std::getenv("TALERON_SOURCE_DIR");
+    if (!source) return "";
+    std::ifstream in(std::string(source) + "/README.md");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t section = text.find("\n## " + heading + "\n");
+    if (section == std::string::npos) return "";
+    const std::size_t end = text.find("\n## ", section + 1);
+    const std::size_t start = text.find("\n" + std::to_string(number) + ". ", section);
+    if (start == std::string::npos || start > end) return "";
+    const std::size_t next = std::min(end, text.find("\n" + std::to_string(number + 1) + ". ", start));
+    std::string item;
+    for (std::size_t i = start + 1; i < next && i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '*') continue;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!item.empty() && item.back() != ' ') item += ' ';
+        } else {
+            item += c;
+        }
+    }
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    return item;
+}
+
+}  // namespace
+
+// What the README tells of inputs 7 and 8 of a DC display model in the Device
+// Simulator, read against what the window and the device do in RUN (its run
+// screen shows the inputs that are on highlighted).
+TEST(DeviceSimulatorLibrary, InputsSevenAndEightAsTheReadmeTellsThem) {
+    const std::string item = ReadmeItem("Where Simulate with PC and the device differ", 5);
+    if (item.empty() && !std::getenv("TALERON_SOURCE_DIR")) GTEST_SKIP() << "TALERON_SOURCE_DIR not set";
+    ASSERT_FALSE(item.empty()) << "the README has no item 5 in that section";
+    auto says = [&](const char* words) { EXPECT_NE(item.find(words), std::string::npos) << "not said: " << words; };
+
+    frmDevSimulation* w = RunningOnLibrary(1);
+    ASSERT_NE(w, nullptr);
+    auto step = [&] {
+        for (int i = 0; i < 15; ++i) w->tmrInfinit_Timer();
+        return LibraryScreen();
+    };
+    for (int key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}) {  // RUN, CONTINUE
+        w->DeviceKey(key, true);
+        w->DeviceKey(key, false);
+        step();
+    }
+    // Input n (1..8) as the run screen shows it: its number highlighted when on.
+    auto shownOn = [&](int n) {
+        const uint16_t cell = step()[n];
+        EXPECT_TRUE(cell == 0xA9 + n || cell == 0xD1 + n) << "no run screen: " << cell;
+        return cell == 0xA9 + n;
+    };
+    auto bar8 = [&](int count) { w->scrVolt[0][1]->setValue(1023 - count); };
+
+    says("The device switches such an input on when its voltage rises above 235 counts and off when it falls "
+         "below 150.");
+    for (const auto& [count, on] : {std::pair{235, false}, {236, true}, {150, true}, {149, false}}) {
+        bar8(count);
+        EXPECT_EQ(shownOn(8), on) << count;
+    }
+
+    says("The Device Simulator's input switches, too, move only when the voltage bar reaches 819 counts or falls "
+         "to 408, while the device it runs takes the bar's count as the relay does: with input 8's bar at 300 "
+         "counts the device's run screen shows input 8 on and its switch shows it off.");
+    bar8(300);
+    EXPECT_TRUE(shownOn(8));
+    EXPECT_FALSE(w->chkInput[0][7]->isChecked());
+
+    says("A click on another input switch of that unit sends the device the inputs as the switches show them, and "
+         "input 8 goes off;");
+    QTest::mouseClick(w->chkInput[0][0], Qt::LeftButton);
+    EXPECT_TRUE(shownOn(1));
+    EXPECT_FALSE(shownOn(8));
+
+    says("the next move of either voltage bar of the unit takes both counts again, and input 8, still at 300 "
+         "counts, comes back on.");
+    w->scrVolt[0][0]->setValue(1023 - 100);
+    EXPECT_TRUE(shownOn(8));
+    EXPECT_FALSE(shownOn(7));
+    EXPECT_FALSE(w->chkInput[0][7]->isChecked());
+    w->close();
+}
+
 // The application built as start-up builds it, a saved program open, the
 // Device Simulator opened from its menu command: the program is deleted on the
 // emulated device through its own keys, then the user exits.
@@ -1354,4 +1445,84 @@ TEST(DeviceSimulatorOnX, EnterHeldOnTheKeyboardStartsTheLedModelOnce) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"up11"}));
     EXPECT_TRUE(s.BaseShape(F::kPowerLed));
     EXPECT_FALSE(s.w->blnDeviceRunning);
+}
+
+// Opened from the menu of the started program on a screen of 1024x768, the
+// Device Simulator keeps the keys with its device picture when the user
+// clicks into the window beside the controls: on the picture away from its
+// keys, on the white canvas between the supply wires, or on an extension
+// module's picture, also with the main window active before (a click that
+// brings the window forward). Real clicks and keys on X: Return then reaches
+// the device. On a display model it opens the device's menu and ESC leads
+// back; on an LED model a tap of Enter starts the device (I1 on: its output
+// Q1 lights) and the next one stops it.
+TEST(DeviceSimulatorOnX, AClickBesideTheControlsLeavesTheKeysWithTheDevice) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs X (ctest runs it under tools/with-x)";
+    taleron::testing::FakeMessages messages;
+    const NoDeviceSimulatorPause noPause;
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(model);
+        taleron::testing::StartedApplication app;
+        frmMain* main = app.main;
+        ASSERT_NE(main, nullptr);
+        SampleProgram(model, {1, 0, 0}, "");
+        app.w.editor->RefreshLadderView(-1);
+        frmDevSimulation* w = OpenDeviceSimulator(*main);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+        auto* canvas = w->findChild<QWidget*>("picDeviceSimulation");
+        ASSERT_NE(canvas, nullptr);
+        w->chkInput[0][0]->setChecked(true);
+        // The device's screen after some steps, without its first column,
+        // where the cursor blinks.
+        auto step = [&] {
+            QTest::qWait(300);
+            for (int i = 0; i < 30; ++i) w->tmrInfinit_Timer();
+            std::vector<uint16_t> text = LibraryScreen();
+            for (int row = 0; row < 4; ++row) text[row * 12] = 0;
+            return text;
+        };
+        auto key = [&](const char* name) {
+            ASSERT_EQ(QProcess::execute("xdotool", {"key", name}), 0);
+        };
+        auto outputOn = [&] { return w->picZorbel->Shapes[frmDevSimulation::kOutputLed0].visible; };
+        // Places in the canvas's twips.
+        auto onCanvas = [&](int x, int y) {
+            return canvas->mapToGlobal(QPoint(x * canvas->width() / 15255, y * canvas->height() / 11055));
+        };
+        const struct {
+            const char* what;
+            QPoint at;
+            bool fromMainWindow;
+        } clicks[] = {
+            {"the device picture beside its keys", w->picZorbel->mapToGlobal(QPoint(8, 8)), false},
+            {"the canvas between the supply wires", onCanvas(3600, 840), false},
+            {"the canvas, bringing the window forward", onCanvas(3600, 840), true},
+            {"module A's picture", w->picExt[0]->mapToGlobal(QPoint(w->picExt[0]->width() / 2, 10)), false},
+        };
+        for (const auto& click : clicks) {
+            SCOPED_TRACE(click.what);
+            if (click.fromMainWindow) {
+                main->activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 3000));
+            }
+            const auto before = step();
+            const bool wasOn = outputOn();
+            ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(click.at.x()),
+                                                    QString::number(click.at.y()), "click", "1"}),
+                      0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+            key("Return");
+            if (model < 2) {
+                EXPECT_NE(step(), before) << "OK did not open the device's menu";
+                key("Escape");
+                EXPECT_EQ(step(), before);
+            } else {
+                step();
+                EXPECT_NE(outputOn(), wasOn) << "Enter did not start or stop the device";
+            }
+        }
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }

@@ -392,7 +392,13 @@ void UnitPicture::keyReleaseEvent(QKeyEvent* e) {
     else QWidget::keyReleaseEvent(e);
 }
 void UnitPicture::mousePressEvent(QMouseEvent* e) {
-    setFocus();
+    // An extension module's picture has no keys: its click goes on to the
+    // window, which gives the keys to the base unit.
+    if (!base_) {
+        e->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
     if (MouseHandler) MouseHandler(ToDesign(e->position()), true);
 }
 void UnitPicture::mouseReleaseEvent(QMouseEvent* e) {
@@ -423,6 +429,8 @@ void frmDevSimulation::BuildControls() {
     scroll_->setObjectName("picDeviceSimulationScroll");
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->installEventFilter(this);  // its size sets the canvas's zoom
+    // The device picture is the one part of the window that takes the keys.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     canvas_ = new QWidget;
     canvas_->setObjectName("picDeviceSimulation");
     canvas_->setAutoFillBackground(true);
@@ -1062,6 +1070,12 @@ void frmDevSimulation::RefreshSimOutputs() {
 }
 
 void frmDevSimulation::focusInEvent(QFocusEvent*) { picZorbel->setFocus(); }
+
+// A click that no control took (the canvas, a wire, a lamp, a label, an
+// extension module's picture) gives the keys to the device picture, as a
+// click on a voltage bar does: a user who clicks into the window to bring it
+// forward goes on with the device's keys.
+void frmDevSimulation::mousePressEvent(QMouseEvent*) { picZorbel->setFocus(Qt::MouseFocusReason); }
 
 bool frmDevSimulation::eventFilter(QObject* watched, QEvent* event) {
     // A window larger than the canvas (maximised on a large screen) shows the

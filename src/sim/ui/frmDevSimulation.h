@@ -179,6 +179,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void focusInEvent(QFocusEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
