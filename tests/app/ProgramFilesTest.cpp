@@ -448,6 +448,47 @@ TEST_F(ProgramFilesTest, UndoThatTakesAModuleAwayLeavesNoRowsOfIt) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Ctrl+Z and Ctrl+Y after a Save take the grid away from the file: closing
+// then asks to save, and Yes writes what the grid shows.
+TEST_F(ProgramFilesTest, UndoOrRedoAfterASaveAsksToSaveAtClose) {
+    const std::string path = Write("plant.q53", ProgramModel());
+    Start();
+    dialogs.answers = {path};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ProgramPath, path);
+    Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+    Click(Grid().Pict_contact(1));  // a wire
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(Program().ProgramModified);
+    auto wireInFile = [&] {
+        ProgramModel saved;
+        EXPECT_TRUE(LoadProgramFile(saved, path));
+        return saved.Cell(0, 3) == kWireCell;
+    };
+    ASSERT_TRUE(wireInFile());
+
+    struct Case { const char* name; Qt::Key key; bool wire; MsgResult answer; };
+    const Case cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, false, MsgResult::Cancel},  // stays open, then Ctrl+S
+        {"Ctrl+Y", Qt::Key_Y, true, MsgResult::Yes},      // saved and closed
+    };
+    for (const Case& c : cases) {
+        Key(c.key, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 3) == kWireCell, c.wire) << c.name;
+        messages.shown.clear();
+        messages.answers = {c.answer};
+        QApplication::setActiveWindow(&Main());
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Do you want to save the changes you made?"}) << c.name;
+        if (c.answer == MsgResult::Cancel) {
+            ASSERT_TRUE(Main().isVisible()) << c.name;
+            Key(Qt::Key_S, Qt::ControlModifier);
+        }
+        EXPECT_EQ(wireInFile(), c.wire) << c.name;
+    }
+    EXPECT_FALSE(Main().isVisible());
+}
+
 // Whichever way a program comes in, the status bar and the toolbox's model
 // buttons show its model: the command line, Open, New (which keeps the
 // model), a drop, and a program read from the device.
