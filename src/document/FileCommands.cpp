@@ -1,6 +1,7 @@
 #include "document/FileCommands.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
@@ -89,13 +90,23 @@ void RememberProgramFolder(const ProgramModel& doc) {
     if (!doc.ProgramPath.empty()) FileCommands().LastProgramFolder = FolderOf(doc.ProgramPath);
 }
 
+// Reads a program file into the program in place. The file is read into a
+// copy, taken only when it was read whole: one that fails part way leaves
+// nothing of itself (its messages, its analog options) in the program.
+bool LoadWholeProgramFile(ProgramModel& doc, const std::string& file) {
+    auto read = std::make_unique<ProgramModel>(doc);
+    if (!LoadProgramFile(*read, file)) return false;
+    doc = std::move(*read);
+    return true;
+}
+
 // Open, once the file's lock is settled: the file becomes the program.
 void ReadOpenedFile(ProgramModel& doc, const std::string& file) {
     doc.ProgramPath = file;
     doc.ProgramTitle = TitleOfPath(file);
     doc.ProgramModified = false;
     ClearProgram(doc);
-    if (!LoadProgramFile(doc, doc.ProgramPath)) {
+    if (!LoadWholeProgramFile(doc, doc.ProgramPath)) {
         // The program is untitled now; the lock of the unreadable file goes
         // back, and its side files stay (they are not ours).
         ResetProgram(doc);
@@ -383,7 +394,7 @@ void LoadStartupProgram(ProgramModel& doc) {
         NewProgram(doc);
     } else {
         ClearProgram(doc);
-        if (LoadProgramFile(doc, file)) {
+        if (LoadWholeProgramFile(doc, file)) {
             doc.ProgramPath = file;
             doc.ProgramTitle = TitleOfPath(file);
             RememberProgramFolder(doc);

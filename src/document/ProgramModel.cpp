@@ -164,11 +164,9 @@ void ResetProgram(ProgramModel& doc) {
     doc.ProgramPath.clear();
     // Analog bytes 4 and 5 keep their values on purpose.
     ResetGridAndBlocks(doc, AnalogOperatorReset::Kept);
-    // Messages 8..15 keep their characters; 2 and 7 end in 19 blanks.
-    for (int m : {0, 1, 3, 4, 5, 6}) doc.Ladder.SoftText[m].fill(0);
-    for (int m : {2, 7}) {
-        for (int i = 0; i < kSoftTextChars; ++i) doc.Ladder.SoftText[m][i] = i <= 16 ? 0 : 32;
-    }
+    // Every message empty, as New leaves them: no message of a program that
+    // failed to load may stay behind to reach the device.
+    for (auto& m : doc.Ladder.SoftText) m.fill(0);
     ClearComments(doc.Comments);
     ClearAll(doc.LineComments);
     ClearAll(doc.FooterInfo);

@@ -252,8 +252,9 @@ FileCommandState& FileCommands();
 
 // ---- The resets ---------------------------------------------------------------
 
-// Every field to its default (after a failed load). The caller fits the
-// toolbox to the model (Hooks().ApplyModelToSelector) once the program is in place.
+// Every field to its default (after a failed load); the soft text messages
+// are emptied as New empties them. The caller fits the toolbox to the model
+// (Hooks().ApplyModelToSelector) once the program is in place.
 void ResetProgram(ProgramModel& doc);
 // Empties the program but keeps model, modules, title, path and the modified mark.
 void ClearProgram(ProgramModel& doc);

@@ -114,7 +114,9 @@ bool ClassUndoRedo::Perform(bool redo, int16_t& charPointer, bool& bLine) {
         }
         scratch->ProgramTitle = doc_.ProgramTitle;
         scratch->ProgramPath = doc_.ProgramPath;
-        scratch->ProgramModified = doc_.ProgramModified;
+        // The program in place no longer matches its file, even when the
+        // step being undone was saved: closing and New ask to save it again.
+        scratch->ProgramModified = true;
         doc_ = std::move(*scratch);
     }
     // A snapshot that cannot be read, damaged or gone (the reader has said

@@ -31,9 +31,10 @@ public:
     // could not be written; the step is then not counted. A failure is told
     // once, not again until a snapshot has been written.
     bool AddUndoAction(int16_t charPointer, bool bLine);
-    // Restores the newest undo snapshot. False when there is none, or when it
-    // could not be read (damaged or gone): the document then stays as it is,
-    // the snapshot is dropped and the next undo goes on to the step before it.
+    // Restores the newest undo snapshot and marks the program modified. False
+    // when there is none, or when it could not be read (damaged or gone): the
+    // document then stays as it is, the snapshot is dropped and the next undo
+    // goes on to the step before it.
     bool PerformUndoAction(int16_t& charPointer, bool& bLine);
     bool CanUndoMore() const;
     bool PerformRedoAction(int16_t& charPointer, bool& bLine);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "base/AppPaths.h"
 #include "comm/DeviceFiles.h"
@@ -37,6 +38,19 @@ namespace {
 using testing::ApplicationTest;
 using testing::Click;
 using testing::Key;
+
+// The lines of two files that differ, numbered from 1, as "N: a | b".
+std::string LinesThatDiffer(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string differ;
+    for (int n = 1; left || right; ++n) {
+        std::string l, r;
+        std::getline(left, l);
+        std::getline(right, r);
+        if (l != r) differ += std::to_string(n) + ": " + l + " | " + r + "\n";
+    }
+    return differ;
+}
 
 class ProgramFilesTest : public ApplicationTest {
 protected:
@@ -543,6 +557,120 @@ TEST_F(ProgramFilesTest, UndoThatTakesAModuleAwayLeavesNoRowsOfIt) {
     ASSERT_EQ(Program().ExtModulePresent[0], 1);
     EXPECT_TRUE(Toolbox().Picture5[1]->isVisible()) << "Ctrl+Y";
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Ctrl+Z and Ctrl+Y after a Save take the grid away from the file: closing
+// then asks to save, and Yes writes what the grid shows.
+TEST_F(ProgramFilesTest, UndoOrRedoAfterASaveAsksToSaveAtClose) {
+    const std::string path = Write("plant.q53", ProgramModel());
+    Start();
+    dialogs.answers = {path};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Program().ProgramPath, path);
+    Grid().BlinkTimer_Timer();  // 750 ms later the grid takes clicks
+    Click(Grid().Pict_contact(1));  // a wire
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(Program().ProgramModified);
+    auto wireInFile = [&] {
+        ProgramModel saved;
+        EXPECT_TRUE(LoadProgramFile(saved, path));
+        return saved.Cell(0, 3) == kWireCell;
+    };
+    ASSERT_TRUE(wireInFile());
+
+    struct Case { const char* name; Qt::Key key; bool wire; MsgResult answer; };
+    const Case cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, false, MsgResult::Cancel},  // stays open, then Ctrl+S
+        {"Ctrl+Y", Qt::Key_Y, true, MsgResult::Yes},      // saved and closed
+    };
+    for (const Case& c : cases) {
+        Key(c.key, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 3) == kWireCell, c.wire) << c.name;
+        messages.shown.clear();
+        messages.answers = {c.answer};
+        QApplication::setActiveWindow(&Main());
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Do you want to save the changes you made?"}) << c.name;
+        if (c.answer == MsgResult::Cancel) {
+            ASSERT_TRUE(Main().isVisible()) << c.name;
+            Key(Qt::Key_S, Qt::ControlModifier);
+        }
+        EXPECT_EQ(wireInFile(), c.wire) << c.name;
+    }
+    EXPECT_FALSE(Main().isVisible());
+}
+
+// A file that stops being readable part way leaves nothing of itself, named
+// on the command line or opened with Ctrl+O: after "Unable to open file." the
+// program is the one File > New makes, in the bytes its Save writes and in
+// what the windows show.
+TEST_F(ProgramFilesTest, AFailedOpenLeavesTheProgramThatNewMakes) {
+    // A program of another model, with messages X9..X16 (X10 with a
+    // character no editor types), an analog option and comments.
+    ProgramModel other;
+    other.ModelIndex = 0;
+    other.ExtModulePresent = {1, 0, 0};
+    other.Cell(0, 0) = 'I';
+    other.Cell(0, 1) = 210;
+    for (int m = 8; m < kSoftTextMessages; ++m)
+        for (int i = 0; i < kSoftTextChars; ++i) other.Ladder.SoftText[m][i] = static_cast<uint8_t>('A' + m);
+    other.Ladder.SoftText[9][0] = 7;
+    for (auto& analog : other.Ladder.Blocks.AnalogParams) analog[4] = 3;
+    other.Comments.BaseInputComments[0] = "Pump start";
+    other.FooterInfo[0] = "Plant";
+    const std::string text = ProgramFileText(other, ProgramFileCodePage());
+    const std::string cutShort = text.substr(0, text.size() - 20);  // before its footer
+    const std::string oldLayout = text.substr(text.find('\n') + 1);  // no version line: misread
+    struct Case { const char* name; const std::string& bytes; bool commandLine; };
+    const Case cases[] = {
+        {"the command line, cut short", cutShort, true},  // first: it starts the program
+        {"Ctrl+O, cut short", cutShort, false},
+        {"Ctrl+O, the old layout", oldLayout, false},
+    };
+
+    auto shown = [&] {
+        const QLabel* status = Main().findChild<QLabel*>("Status");
+        std::string seen = Main().windowTitle().toStdString() + "\n" + status->text().toStdString() + " ";
+        for (const char* button : {"Analog Functions", "Text Display", "Z Keys"})
+            seen += Toolbox().Button(button)->isEnabled() ? '+' : '-';
+        for (int k = 1; k < 4; ++k) seen += Toolbox().Picture5[k]->isVisible() ? '+' : '-';
+        for (int k = 0; k < 8; ++k) seen += "|" + Toolbox().Text1[k]->text().toStdString();
+        for (int r = 0; r < Errors().gd1->rowCount(); ++r)
+            for (int c = 0; c < Errors().gd1->columnCount(); ++c)
+                if (const QTableWidgetItem* item = Errors().gd1->item(r, c))
+                    seen += "\n" + item->text().toStdString();
+        return seen;
+    };
+    // The bytes Ctrl+S writes, the Save dialog answered with name.
+    auto saved = [&](const std::string& name) {
+        const std::string path = JoinPath(folder, name);
+        dialogs.answers = {path};
+        Key(Qt::Key_S, Qt::ControlModifier);
+        std::string bytes, error;
+        EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+        return bytes;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = JoinPath(folder, "failing.q53");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        messages.shown.clear();
+        if (c.commandLine) {
+            Start(file);
+        } else {
+            dialogs.answers = {file};
+            Key(Qt::Key_O, Qt::ControlModifier);
+        }
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open file.\r\n" + file}) << c.name;
+        ASSERT_EQ(Program().ProgramPath, "") << c.name;
+        const std::string afterOpen = shown();
+        const std::string openBytes = saved("open-" + std::to_string(++n) + ".q53");
+
+        Key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(afterOpen, shown()) << c.name;
+        EXPECT_EQ(LinesThatDiffer(openBytes, saved("new-" + std::to_string(n) + ".q53")), "") << c.name;
+        EXPECT_EQ(messages.shown.size(), 1u) << c.name << ": " << messages.shown.back().text;
+    }
 }
 
 // Whichever way a program comes in, the status bar and the toolbox's model

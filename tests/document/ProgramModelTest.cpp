@@ -99,14 +99,9 @@ TEST(ProgramModelTest, ResetProgramSetsItsDefaultsAndKeepsTheRest) {
         EXPECT_EQ(std::vector<int>(p.begin(), p.end()), (std::vector<int>{128, 0, 0, 0, 0, 0, 0}));
     }
     EXPECT_EQ(doc.Ladder.Blocks.TimerParams[15][10], 0);
-    for (int m : {0, 1, 3, 4, 5, 6})
-        for (auto ch : doc.Ladder.SoftText[m]) EXPECT_EQ(ch, 0);
-    for (int m : {2, 7}) {
-        EXPECT_EQ(doc.Ladder.SoftText[m][16], 0);
-        EXPECT_EQ(doc.Ladder.SoftText[m][17], 32);
-        EXPECT_EQ(doc.Ladder.SoftText[m][35], 32);
-    }
-    for (int m = 8; m < 16; ++m) EXPECT_EQ(doc.Ladder.SoftText[m][0], 65);
+    // Every message empty, as New leaves them (none of the failed file's).
+    for (int m = 0; m < kSoftTextMessages; ++m)
+        EXPECT_EQ(doc.Ladder.SoftText[m], (std::array<uint8_t, kSoftTextChars>{})) << "message " << m;
     EXPECT_EQ(doc.Ladder.SoftTextUsed[0], 1);  // left alone
     EXPECT_EQ(doc.Comments.ZKeyComments[3], "");
     EXPECT_EQ(doc.LineComments[249], "");
