@@ -146,16 +146,25 @@ TEST(FitWindow, ShrinksNoFurtherThanItsTextsAllow) {
     EXPECT_GE(window.height(), qRound(533 / 1.28));
 }
 
+// A dialog of 9000 x 10500 twips on a screen 600 pixels high, whose label at
+// its top is no higher than its text: the texts keep it higher than the screen.
+struct HighDialog {
+    MetricsScope scope;
+    QDialog window;
+    HighDialog() {
+        MeasureScreenHeight(Screen(), 600);
+        PlaceTwips(&window, 0, 0, 9000, 10500);
+        window.setFixedSize(window.size());
+        auto* top = new QLabel("Bloqueado", &window);
+        PlaceTwips(top, 120, 120, top->sizeHint().width() * kTwipsPerPixel, top->sizeHint().height() * kTwipsPerPixel);
+    }
+};
+
 // A dialog whose texts keep it higher than the screen shows what fits and
 // scrolls to the rest: nothing of it lies beyond the screen's edge.
 TEST(FitWindow, ADialogHigherThanTheScreenScrolls) {
-    MetricsScope scope;
-    MeasureScreenHeight(Screen(), 600);
-    QDialog window;
-    PlaceTwips(&window, 0, 0, 9000, 10500);
-    window.setFixedSize(window.size());
-    auto* top = new QLabel("Bloqueado", &window);
-    PlaceTwips(top, 120, 120, top->sizeHint().width() * kTwipsPerPixel, top->sizeHint().height() * kTwipsPerPixel);
+    HighDialog high;
+    QDialog& window = high.window;
     auto* bottom = new QPushButton("Aprovação", &window);
     PlaceTwips(bottom, 7000, 9900, 1500, bottom->sizeHint().height() * kTwipsPerPixel);
     FitControlsToScreen(&window);
@@ -178,13 +187,8 @@ TEST(FitWindow, ADialogHigherThanTheScreenScrolls) {
 // designed and with as much room above; the page ends as far below its lowest
 // control; Tab still walks the controls in their order.
 TEST(FitWindow, AScrollingDialogKeepsItsButtonsInView) {
-    MetricsScope scope;
-    MeasureScreenHeight(Screen(), 600);
-    QDialog window;
-    PlaceTwips(&window, 0, 0, 9000, 10500);
-    window.setFixedSize(window.size());
-    auto* title = new QLabel("Bloqueado", &window);  // no lower than its text: the dialog keeps its height
-    PlaceTwips(title, 120, 120, title->sizeHint().width() * kTwipsPerPixel, title->sizeHint().height() * kTwipsPerPixel);
+    HighDialog high;
+    QDialog& window = high.window;
     auto* top = new QLineEdit(&window);
     PlaceTwips(top, 120, 600, 3000, 315);
     auto* lowest = new QLineEdit(&window);
