@@ -93,13 +93,15 @@ PasswordOutcome CheckDevicePassword(ModbusLink& link, const GateServices& s) {
     return result;
 }
 
-bool VerifyDevicePassword(ModbusLink& link, const GateServices& s) {
+bool VerifyDevicePassword(ModbusLink& link, const GateServices& s, int deviceStateId) {
     const PasswordOutcome result = CheckDevicePassword(link, s);
-    if (result == PasswordOutcome::SettingsUnread) ShowReplyFault(link.State(), kNothingChangedText);
+    if (result == PasswordOutcome::SettingsUnread) ShowDeviceState(link.State(), deviceStateId);
     return result == PasswordOutcome::Passed;
 }
 
-bool VerifyDevicePassword() { return VerifyDevicePassword(DeviceLink(), DeviceGateServices()); }
+bool VerifyDevicePassword(int deviceStateId) {
+    return VerifyDevicePassword(DeviceLink(), DeviceGateServices(), deviceStateId);
+}
 
 bool StartDevice(ModbusLink& link, const GateServices& s) {
     bool result = false;

@@ -18,6 +18,7 @@
 #include "comm/CommSettings.h"
 #include "comm/DeviceSettings.h"
 #include "comm/ModbusLink.h"
+#include "comm/ReplyFault.h"
 #include "document/ProgramModel.h"
 
 namespace taleron {
@@ -61,9 +62,11 @@ enum class PasswordOutcome { Passed, Refused, SettingsUnread };
 PasswordOutcome CheckDevicePassword(ModbusLink& link, const GateServices& s);
 
 // True when the check passed. A settings block the read could not take is
-// told (what the device answered wrongly, and that nothing changed).
-bool VerifyDevicePassword(ModbusLink& link, const GateServices& s);
-bool VerifyDevicePassword();
+// told after the link's messages: what the device answered wrongly (when it
+// did) and what became of the device, the text deviceStateId (nothing on it
+// changed, unless the caller stopped it before the check).
+bool VerifyDevicePassword(ModbusLink& link, const GateServices& s, int deviceStateId = kNothingChangedText);
+bool VerifyDevicePassword(int deviceStateId = kNothingChangedText);
 
 // The run and stop commands (device file 9). True when the device accepted it.
 // StopDevice waits 400 ms after opening the port before it sends, handling

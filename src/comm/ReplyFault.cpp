@@ -50,9 +50,13 @@ std::string WithDeviceState(const std::string& text, const LinkState& state, int
     return out;
 }
 
+void ShowDeviceState(const LinkState& state, int deviceStateId) {
+    ShowMessage(WithDeviceState(std::string(), state, deviceStateId), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+}
+
 bool ShowReplyFault(const LinkState& state, int deviceStateId) {
     if (state.Fault == ReplyFault::None) return false;
-    ShowMessage(WithDeviceState(std::string(), state, deviceStateId), MsgButtons::OK, MsgIcon::Exclamation, kAppTitle);
+    ShowDeviceState(state, deviceStateId);
     return true;
 }
 

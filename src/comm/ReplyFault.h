@@ -43,8 +43,10 @@ inline constexpr int kMayBeRunningText = 4388;
 // the text of deviceStateId.
 std::string WithDeviceState(const std::string& text, const LinkState& state, int deviceStateId);
 
-// When a fault is noted: shows what the device answered wrongly and the text
-// of deviceStateId (warning icon) and gives true.
+// Shows what the device answered wrongly (when a fault is noted) and the text
+// of deviceStateId, with the warning icon.
+void ShowDeviceState(const LinkState& state, int deviceStateId);
+// When a fault is noted: shows it as ShowDeviceState does and gives true.
 bool ShowReplyFault(const LinkState& state, int deviceStateId);
 
 // A reply too short for what a read takes from it: notes fault and shows it,

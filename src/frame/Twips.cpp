@@ -37,6 +37,7 @@ const char kRectProperty[] = "twipRect";
 const char kLineProperty[] = "twipLine";
 const char kLineThickness[] = "twipLinePixels";
 const char kPictureProperty[] = "pictureBox";
+const char kKeptInViewProperty[] = "keptInView";
 
 // The room a push button leaves between its caption and its frame on each side.
 constexpr int kButtonTextAirPixels = 2;
@@ -263,10 +264,22 @@ QScreen* ScreenOf(QWidget* widget) {
 constexpr int kFrameWidthPixels = 16;
 constexpr int kTitleBarPixels = 40;
 
+// The controls of a window that take the keyboard, in the order Tab walks
+// them.
+std::vector<QWidget*> TabChain(QWidget* window) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+    return chain;
+}
+
 // A window of fixed size that its texts keep larger than its screen shows
 // what fits and scrolls to the rest: its controls move onto a page inside a
-// scrolled area that fills the window. (A window that can be resized lays
-// itself out for the size the window manager gives it.)
+// scrolled area that fills the window. When it scrolls down, the controls
+// kept in view stay on the window, on a strip below the scrolled area, as
+// far from the window's bottom as designed and with as much room above them
+// as below. (A window that can be resized lays itself out for the size the
+// window manager gives it.)
 void ScrollWhereLargerThanScreen(QWidget* window) {
     // Its title bar takes a line of the screen's height; its borders, a few
     // pixels that hide nothing of the window, are let be.
@@ -274,29 +287,48 @@ void ScrollWhereLargerThanScreen(QWidget* window) {
     const QSize full = window->size();
     if (window->minimumSize() != window->maximumSize()) return;
     if (full.width() <= room.width() && full.height() <= room.height()) return;
+    const bool tooHigh = full.height() > room.height();
+    const std::vector<QWidget*> tabOrder = TabChain(window);
     auto* area = new QScrollArea(window);
     area->setObjectName("windowScrollArea");
     area->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     page->setObjectName("windowPage");
+    std::vector<QWidget*> kept;
+    int keptTop = full.height(), keptBottom = 0, pageBottom = 0;
     for (QObject* child : window->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w == area || w->isWindow()) continue;
-        const bool hidden = w->isHidden();
         const QRect at = w->geometry();
+        if (tooHigh && w->property(kKeptInViewProperty).toBool()) {
+            kept.push_back(w);
+            keptTop = std::min(keptTop, at.top());
+            keptBottom = std::max(keptBottom, at.bottom() + 1);
+            continue;
+        }
+        const bool hidden = w->isHidden();
         w->setParent(page);
         w->setGeometry(at);
         w->setVisible(!hidden);
+        pageBottom = std::max(pageBottom, at.bottom() + 1);
     }
-    page->resize(full);
+    // The strip of the controls kept in view; the page ends as far below its
+    // lowest control (shown or not) as they lie above the window's bottom.
+    const int air = kept.empty() ? 0 : std::max(0, full.height() - keptBottom);
+    const int strip = kept.empty() ? 0 : full.height() - keptTop + air;
+    page->resize(full.width(), kept.empty() ? full.height() : std::min(full.height(), pageBottom + air));
     area->setWidget(page);
     // The scroll bar that one axis needs takes room from the other.
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    const bool down = full.height() > room.height(), across = full.width() > room.width();
+    const QSize pageRoom(room.width(), room.height() - strip);
+    const bool down = page->height() > pageRoom.height(), across = full.width() > room.width();
     const QSize shown(std::min(room.width(), full.width() + (down ? bar : 0)),
-                      std::min(room.height(), full.height() + (across ? bar : 0)));
+                      std::min(pageRoom.height(), page->height() + (across ? bar : 0)) + strip);
     window->setFixedSize(shown);
-    area->setGeometry(QRect(QPoint(0, 0), shown));
+    area->setGeometry(0, 0, shown.width(), shown.height() - strip);
+    for (QWidget* w : kept) w->move(w->x(), w->y() - full.height() + shown.height());
+    // Tab walks the controls as it did before they moved onto the page.
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 }  // namespace
@@ -325,6 +357,8 @@ void PlaceTwipLine(QWidget* widget, double x1, double y1, double x2, double y2, 
 }
 
 void MarkPictureBox(QWidget* widget) { widget->setProperty(kPictureProperty, true); }
+
+void KeepInView(QWidget* control) { control->setProperty(kKeptInViewProperty, true); }
 
 void ShowTwipsScaled(QWidget* widget, double factor) {
     const QVariant line = widget->property(kLineProperty);

@@ -38,6 +38,11 @@ void ShowTwipsScaled(QWidget* widget, double factor);
 // Marks a control as a picture box: the one kind FitPictureToScreen changes.
 void MarkPictureBox(QWidget* widget);
 
+// Marks a control of a window (a dialog's OK or Cancel, placed on the window
+// itself) that stays in view when the window scrolls: it is kept out of the
+// scrolled page, on a strip along the window's bottom.
+void KeepInView(QWidget* control);
+
 // Measure the screen the widget is on (ScreenFactor) and its logical DPI.
 void MeasureScreen(QWidget* widget);
 void MeasureDpi(QWidget* widget);
@@ -45,7 +50,8 @@ void MeasureDpi(QWidget* widget);
 // The fitting routines over a Qt window built with PlaceTwips, with the
 // values last measured (Screen()). FitControlsToDpi, the last of them, lets a
 // window that is still larger than its screen (with a frame around it) scroll:
-// its controls move onto a page in a scrolled area that fills the window.
+// its controls move onto a page in a scrolled area that fills the window, but
+// for those kept in view (KeepInView) when it scrolls down.
 // A window whose fonts follow its own scale (the ladder editor) shrinks by the
 // whole factor: boundedByTexts false.
 void FitControlsToScreen(QWidget* window, bool boundedByTexts = true);

@@ -31,8 +31,10 @@ struct MaintenanceDevice {
     std::function<std::string()> ReadFirmwareVersion;
     // Port open: 0 for firmware without clock registers (also on failure).
     std::function<uint8_t()> ReadFirmwareFeatureLevel;
-    // The device's own password prompt when it has one.
-    std::function<bool()> VerifyDevicePassword;
+    // The device's own password prompt when it has one. A settings block it
+    // could not read is told with the text deviceStateId: what became of the
+    // device (nothing changed, or stopped by the operation before the check).
+    std::function<bool(int deviceStateId)> VerifyDevicePassword;
     // The Yes/No question before the device leaves run mode.
     std::function<bool()> ConfirmLeaveRunMode;
     std::function<bool()> StartDevice;

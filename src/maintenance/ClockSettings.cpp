@@ -5,6 +5,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "comm/ReplyFault.h"
 
 namespace taleron {
 namespace {
@@ -161,7 +162,7 @@ void ClockSettingsLogic::ClockOperation(bool write) {
         if (!VersionGate()) break;
         if (device_.CheckCommPort()) {
             link_.AbortFlag() = false;
-            if (device_.VerifyDevicePassword() && link_.OpenCommPort()) {
+            if (device_.VerifyDevicePassword(kNothingChangedText) && link_.OpenCommPort()) {
                 if (write) Inform(WriteDeviceClock() ? 4298 : 4299);
                 else Inform(ReadDeviceClock() ? 4306 : 4307);
             }
@@ -194,7 +195,7 @@ void ClockSettingsLogic::DstOperation(bool write) {
         }
         if (device_.CheckCommPort()) {
             link_.AbortFlag() = false;
-            if (device_.VerifyDevicePassword() && link_.OpenCommPort()) {
+            if (device_.VerifyDevicePassword(kNothingChangedText) && link_.OpenCommPort()) {
                 if (device_.ReadFirmwareFeatureLevel() == 0) {
                     Warn(ResText(304));
                 } else if (!write) {

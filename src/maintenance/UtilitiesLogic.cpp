@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/StringTable.h"
+#include "comm/ReplyFault.h"
 
 namespace taleron {
 namespace {
@@ -233,7 +234,8 @@ void UtilitiesLogic::SetModeButton_Click() {
         const DeviceProbe probe = device_.ProbeConnection();
         if (probe == DeviceProbe::StartAgain) continue;
         if (probe == DeviceProbe::End) break;
-        if (!device_.VerifyDevicePassword()) break;
+        // The device has been stopped above.
+        if (!device_.VerifyDevicePassword(kStoppedUnchangedText)) break;
         if (device_.OpenCommPort()) {
             if (!device_.CheckDeviceModelFamily()) {
                 device_.CloseCommPort();

@@ -1,12 +1,14 @@
 // Fitting a Qt window built in twips to the measured screen and DPI.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRectF>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include "base/ScreenFit.h"
 #include "frame/Twips.h"
@@ -143,16 +146,25 @@ TEST(FitWindow, ShrinksNoFurtherThanItsTextsAllow) {
     EXPECT_GE(window.height(), qRound(533 / 1.28));
 }
 
+// A dialog of 9000 x 10500 twips on a screen 600 pixels high, whose label at
+// its top is no higher than its text: the texts keep it higher than the screen.
+struct HighDialog {
+    MetricsScope scope;
+    QDialog window;
+    HighDialog() {
+        MeasureScreenHeight(Screen(), 600);
+        PlaceTwips(&window, 0, 0, 9000, 10500);
+        window.setFixedSize(window.size());
+        auto* top = new QLabel("Bloqueado", &window);
+        PlaceTwips(top, 120, 120, top->sizeHint().width() * kTwipsPerPixel, top->sizeHint().height() * kTwipsPerPixel);
+    }
+};
+
 // A dialog whose texts keep it higher than the screen shows what fits and
 // scrolls to the rest: nothing of it lies beyond the screen's edge.
 TEST(FitWindow, ADialogHigherThanTheScreenScrolls) {
-    MetricsScope scope;
-    MeasureScreenHeight(Screen(), 600);
-    QDialog window;
-    PlaceTwips(&window, 0, 0, 9000, 10500);
-    window.setFixedSize(window.size());
-    auto* top = new QLabel("Bloqueado", &window);
-    PlaceTwips(top, 120, 120, top->sizeHint().width() * kTwipsPerPixel, top->sizeHint().height() * kTwipsPerPixel);
+    HighDialog high;
+    QDialog& window = high.window;
     auto* bottom = new QPushButton("Aprovação", &window);
     PlaceTwips(bottom, 7000, 9900, 1500, bottom->sizeHint().height() * kTwipsPerPixel);
     FitControlsToScreen(&window);
@@ -168,6 +180,50 @@ TEST(FitWindow, ADialogHigherThanTheScreenScrolls) {
     EXPECT_EQ(bottom->parentWidget(), area->widget());
     EXPECT_EQ(bottom->geometry().bottom(), 660 + bottom->height() - 1);
     EXPECT_EQ(testing::ClippedTexts(&window), std::vector<std::string>{});
+}
+
+// A dialog that scrolls down keeps the buttons marked to stay in view (its OK
+// and Cancel) on a strip below the scrolled area, as far from its bottom as
+// designed and with as much room above; the page ends as far below its lowest
+// control; Tab still walks the controls in their order.
+TEST(FitWindow, AScrollingDialogKeepsItsButtonsInView) {
+    HighDialog high;
+    QDialog& window = high.window;
+    auto* top = new QLineEdit(&window);
+    PlaceTwips(top, 120, 600, 3000, 315);
+    auto* lowest = new QLineEdit(&window);
+    PlaceTwips(lowest, 120, 8700, 3000, 315);  // ends at 601 pixels
+    auto* ok = new QPushButton("OK", &window);
+    auto* cancel = new QPushButton("Cancel", &window);
+    PlaceTwips(ok, 5500, 9750, 1500, 495);  // 650..683, 17 pixels above the bottom
+    PlaceTwips(cancel, 7200, 9750, 1500, 495);
+    for (QPushButton* b : {ok, cancel}) KeepInView(b);
+    QWidget::setTabOrder(top, ok);
+    QWidget::setTabOrder(ok, cancel);
+    QWidget::setTabOrder(cancel, lowest);
+    FitControlsToScreen(&window);
+    FitControlsToDpi(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(testing::ClippedTexts(&window), std::vector<std::string>{});
+    EXPECT_EQ(testing::ButtonsHiddenUntilScrolled(&window), std::vector<std::string>{});
+    auto* area = window.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(window.height(), window.screen()->availableGeometry().height() - 40);
+    EXPECT_EQ(area->geometry(), QRect(0, 0, window.width(), window.height() - 50 - 17));
+    EXPECT_EQ(area->widget()->height(), 618);
+    EXPECT_EQ(lowest->parentWidget(), area->widget());
+    for (QPushButton* b : {ok, cancel}) {
+        EXPECT_EQ(b->parentWidget(), &window);
+        EXPECT_EQ(b->geometry().bottom(), window.height() - 17 - 1);
+    }
+    EXPECT_EQ(ok->x(), 367);
+    top->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), top);
+    for (QWidget* next : std::initializer_list<QWidget*>{ok, cancel, lowest}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 // started as start-up starts it, each window is built as the program builds
 // it, in each of its states, and no label, button, option, frame title, tab,
 // grid header or column, list or box may cut its text, overlap another's text
-// or reach beyond the screen. A window of fixed size asks for a title bar
-// without boxes to minimise or maximise it, and does not stay minimised. The
-// windows that the window manager would place anywhere open over the middle
-// of the main window.
+// or reach beyond the screen, and a dialog shows its buttons without being
+// scrolled. A window of fixed size asks for a title bar without boxes to
+// minimise or maximise it, and does not stay minimised. The windows that the
+// window manager would place anywhere open over the middle of the main window.
 // TALERON_SHOTS names a folder for a picture of each window.
 #include <gtest/gtest.h>
 
@@ -124,6 +124,9 @@ protected:
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         for (const std::string& cut : testing::ClippedTexts(w, scrolledPage))
             if (!(qobject_cast<I_O_form*>(w) && IsValueLabelHairline(cut))) found.push_back(name + ": " + cut);
+        // A dialog's buttons (its OK and Cancel) show without scrolling.
+        if (qobject_cast<QDialog*>(w))
+            for (const std::string& hidden : testing::ButtonsHiddenUntilScrolled(w)) found.push_back(name + ": " + hidden);
         if (w->minimumSize() == w->maximumSize() && w != app->main && !(w->windowFlags() & Qt::FramelessWindowHint)) {
             const Qt::WindowFlags flags = w->windowFlags();
             if (!flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint) ||

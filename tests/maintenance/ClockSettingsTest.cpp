@@ -40,7 +40,7 @@ protected:
         // The identification requests as the application sends them.
         ops.ReadFirmwareVersion = [this] { return ReadFirmwareVersion(link, identity); };
         ops.ReadFirmwareFeatureLevel = [this] { return ReadFirmwareFeatureLevel(link); };
-        ops.VerifyDevicePassword = [this] { return password; };
+        ops.VerifyDevicePassword = [this](int) { return password; };
         dst.fill("0");
         logic.Load();
     }

@@ -9,15 +9,19 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "base/StringTable.h"
 #include "comm/ClockRegisters.h"
+#include "comm/ReplyFault.h"
 #include "comm/ui/SerialSettingsDialog.h"
 #include "frame/MainWindow.h"
 #include "maintenance/ui/ClockSettingsDialog.h"
 #include "maintenance/ui/ClockWiring.h"
 #include "maintenance/ui/UtilitiesDialog.h"
 #include "peers/PtyDevice.h"
+#include "peers/WithCrc.h"
 #include "platform/QtSerialPort.h"
 #include "support/FakeMessages.h"
+#include "support/LinkFixtures.h"
 
 namespace taleron {
 namespace {
@@ -75,6 +79,84 @@ TEST(ClockWiring, MenuCommandsAndLinkSettingsExchange) {
     InstallDeviceLink(nullptr, nullptr);
     Comm() = saved;
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The password check of the Device Clock and Device Utilities windows, when
+// the device's settings block cannot be read for it (an exception reply, or
+// no reply at all): after the link's message the user is told, as by a
+// transfer, what became of the device: nothing on it has been changed, or
+// (Set mode, which stops the device before the check) it has been stopped.
+TEST(ClockWiring, PasswordCheckWithoutTheSettingsTellsWhatBecameOfTheDevice) {
+    FakeMessages messages;
+    frmMain main;
+    ConnectDeviceClock(main);
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    PtyDevice device(pty);
+    testing::SerialPortOverride over(pty.slavePath);
+    QtSerialPort port;
+    testing::FastLinkClock clock(30);  // three silent attempts in a fraction of a second
+    struct PutBack {
+        const CommSettings saved = Comm();
+        ~PutBack() {
+            InstallDeviceLink(nullptr, nullptr);
+            Comm() = saved;
+        }
+    } putBack;
+    Comm().CommPortNo = 1;
+    Comm().ModbusId = 1;
+    Comm().BaudText = "9600";
+    ApplyCommSettings();
+    InstallDeviceLink(&port, &clock);
+
+    const std::string question = ResText(4279) + "\r\n" + ResText(4282);
+    struct Operation {
+        const char* name;
+        const char* menu;
+        const char* button;
+        const char* close;
+        std::vector<std::string> before;  // what the window asks before the check
+        int state;
+    } operations[] = {
+        {"Read Device Clock", "mnuTransferDeviceClock", "cmdReadClock", "cmdClose", {}, kNothingChangedText},
+        {"Set DST", "mnuTransferDeviceClock", "CmdSetDst", "cmdClose", {}, kNothingChangedText},
+        {"Set mode", "mnuConfigDeviceUtilities", "SetModeButton", "Command3", {question}, kStoppedUnchangedText},
+    };
+    const struct {
+        const char* name;
+        bool answered;  // an exception reply, else none
+        std::string told;
+    } faults[] = {{"exception reply", true, kInvalidReplyText}, {"no reply", false, kCommFailureText}};
+    for (const Operation& op : operations) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(op.name) + ", " + fault.name);
+            device.With([answered = fault.answered](SimulatedRelay& r) {
+                r.files.files[kFileSettings] = Frame{0, 0, 0, 0, 0, 0, 0, 0};
+                r.files.runMode = kModeRun;
+                r.line.handler = [&r, answered](const Frame& req) -> std::optional<Frame> {
+                    if (!testing::FirstBlockRead(kFileSettings)(req)) return r.Answer(req);
+                    if (!answered) return std::nullopt;
+                    return testing::WithCrc({req[0], static_cast<uint8_t>(req[1] | 0x80), 4});
+                };
+                return 0;
+            });
+            messages.shown.clear();
+            messages.answers = {MsgResult::Yes};  // the device may leave run mode
+            QTimer::singleShot(0, [&op] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    w->findChild<QPushButton*>(op.button)->click();
+                    w->findChild<QPushButton*>(op.close)->click();
+                }
+            });
+            main.Item(op.menu)->trigger();
+            std::vector<std::string> expected = op.before;
+            expected.insert(expected.end(), {fault.told, ResText(op.state)});
+            EXPECT_EQ(messages.Texts(), expected);
+            EXPECT_EQ(messages.shown.back().icon, MsgIcon::Exclamation);
+            EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.runMode; }),
+                      op.state == kStoppedUnchangedText ? kModeStop : kModeRun);
+        }
+    }
 }
 
 }  // namespace

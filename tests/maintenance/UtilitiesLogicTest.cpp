@@ -35,7 +35,7 @@ protected:
         };
         ops.StartDevice = [this] { return Mode(kModeRun); };
         ops.StopDevice = [this] { return Mode(kModeStop); };
-        ops.VerifyDevicePassword = [] { return true; };
+        ops.VerifyDevicePassword = [](int) { return true; };
         ops.OpenCommPort = [this] { return link.OpenCommPort(); };
         ops.CloseCommPort = [this] { link.CloseCommPort(); };
         ops.CheckDeviceModelFamily = [this] { return familyMatches; };

@@ -289,6 +289,25 @@ inline std::vector<std::string> ClippedTexts(QWidget* window, QWidget* scrolledP
     return cut;
 }
 
+// The push buttons of a dialog that do not show whole where the dialog opens:
+// each is cut by the controls that hold it, a scrolled area's view among them
+// (as the area shows its page before it is scrolled), and by the window.
+inline std::vector<std::string> ButtonsHiddenUntilScrolled(QWidget* window) {
+    std::vector<std::string> hidden;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window) || b->window() != window) continue;
+        QRect shown = b->rect();
+        QPoint offset(0, 0);
+        for (QWidget* at = b; at != window && at->parentWidget(); at = at->parentWidget()) {
+            offset += at->pos();
+            shown = shown.intersected(at->parentWidget()->rect().translated(-offset));
+        }
+        if (shown != b->rect())
+            hidden.push_back(Described(b, "button hidden until scrolled", b->text(), shown.height(), b->height()));
+    }
+    return hidden;
+}
+
 // The controls of the window that lie on the title line of their frame or
 // reach out of it, and the push buttons that come nearer than `air` pixels
 // to the window's right or bottom edge.

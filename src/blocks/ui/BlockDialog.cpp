@@ -140,6 +140,10 @@ void BlockDialog::FinishLoad(int titleId, int helpContext, double width, double 
         connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
     }
     if (CancelButton) connect(CancelButton, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    // On a screen too low for the whole dialog, OK and Cancel stay in view
+    // while the rest scrolls.
+    for (QPushButton* button : {OkButton, CancelButton})
+        if (button) KeepInView(button);
     ApplyLanguage(this);
     // The "Used in program" box and the controls the dialog names take the
     // width their texts need in the language shown (room is left right of them).

@@ -46,7 +46,7 @@ void FillOperations(MaintenanceDevice& ops) {
     };
     ops.ReadFirmwareVersion = [] { return ReadFirmwareVersion(); };
     ops.ReadFirmwareFeatureLevel = [] { return ReadFirmwareFeatureLevel(); };
-    ops.VerifyDevicePassword = [] { return VerifyDevicePassword(); };
+    ops.VerifyDevicePassword = [](int deviceStateId) { return VerifyDevicePassword(deviceStateId); };
     ops.ConfirmLeaveRunMode = [] { return ConfirmLeaveRunMode(); };
     ops.StartDevice = [] { return StartDevice(); };
     ops.StopDevice = [] { return StopDevice(); };
