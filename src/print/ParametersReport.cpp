@@ -210,7 +210,7 @@ void PrintSoftTextParameters(ReportRun& run) {
             // A field whose number or option (the bytes the report reads) no
             // field has would print a block, an input or a value the device
             // does not show: the report ends there.
-            auto CheckField = [&](int kind, int number, int option) {
+            auto checkField = [&](int kind, int number, int option) {
                 if (kind == kFieldTimer && (number < 1 || number > kTimerBlocks))
                     Damaged(kNoSuchTimerText, message + ", T" + std::to_string(number));
                 if (!IsWellFormedField({uint8_t(kind), uint8_t(number), uint8_t(option)}))
@@ -231,14 +231,14 @@ void PrintSoftTextParameters(ReportRun& run) {
                     } else {
                         const int kind = cell(i + 1);
                         if (kind == 2) {
-                            CheckField(kind, cell(i + 2), cell(i + 3));
+                            checkField(kind, cell(i + 2), cell(i + 3));
                             s += "C " + TwoDigitText(cell(i + 2)) +
                                  (cell(i + 3) != 0 ? " :- Current Count " : " :- Set Point ") + "\t";
                             i += 5;
                         } else if (kind == 1) {
                             const int number = cell(i + 2);
                             const int option = cell(i + 3);
-                            CheckField(kind, number, option);
+                            checkField(kind, number, option);
                             s += "T " + TwoDigitText(number);
                             if (option == 1) {
                                 s += " :- Current Time";
@@ -252,11 +252,11 @@ void PrintSoftTextParameters(ReportRun& run) {
                             s += "\t";
                             i += 5;
                         } else if (kind == 4) {
-                            CheckField(kind, cell(i + 2), kSoftTextBlank);
+                            checkField(kind, cell(i + 2), kSoftTextBlank);
                             s += "V " + TwoDigitText(cell(i + 2)) + "\t";
                             i += 4;
                         } else if (kind == 7) {
-                            CheckField(kind, kSoftTextBlank, cell(i + 3));
+                            checkField(kind, kSoftTextBlank, cell(i + 3));
                             if (cell(i + 3) != 0) {
                                 s += "Time\t";
                                 i += 5;
