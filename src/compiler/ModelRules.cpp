@@ -8,6 +8,7 @@
 #include "base/StringTable.h"
 #include "compiler/ProgramChecks.h"
 #include "compiler/RuleSupport.h"
+#include "softtext/SoftTextStore.h"
 
 namespace taleron {
 
@@ -18,7 +19,6 @@ using rules::RuleContext;
 namespace {
 
 constexpr int kSoftTextCoilCode = 'X';
-constexpr uint8_t kFieldMarker = 96;
 constexpr uint8_t kBlank = 32;
 
 bool IsDcModel(int model) { return model == 1 || model == 3; }
@@ -91,15 +91,17 @@ int FieldWidth(const std::array<uint8_t, kSoftTextChars>& message, int i) {
 }
 
 // Whether a line of the message holds a control character outside its
-// fields, walking each line as the readers do. A field is taken up to its
-// line's end; what follows a marker of no kind is left to the layout row.
-bool HasControlCharacter(const std::array<uint8_t, kSoftTextChars>& message) {
+// fields, or a field whose coded bytes the Embedded Data dialog never writes,
+// walking each line as the readers do. A field is taken up to its line's end;
+// what follows a marker of no kind is left to the layout row.
+bool HasDamagedBytes(const std::array<uint8_t, kSoftTextChars>& message) {
     for (int line = 0; line < 3; ++line) {
         const int end = 12 * line + 12;
         for (int i = 12 * line; i < end;) {
             const uint8_t b = message[i];
             if (b == kFieldMarker) {
                 const int width = i + 3 < kSoftTextChars ? FieldWidth(message, i) : 0;
+                if (width > 0 && !IsWellFormedField({message[i + 1], message[i + 2], message[i + 3]})) return true;
                 i = width > 0 ? i + width : end;
                 continue;
             }
@@ -199,11 +201,12 @@ void CheckTextBlocks(const ProgramModel& doc, ProgramErrorList& list) {
         }
     }
 
-    // D: a control character outside the fields (damaged data): the soft
-    // text editor types none, and the Device Screen and the device's display
-    // show it differently. 0 is a cell of a message never opened.
+    // D: a control character outside the fields, or a field option or number
+    // the field has not (damaged data): the soft text editor writes none, and
+    // the Device Screen and the device's display show them differently. 0 is
+    // a cell of a message never opened.
     for (int m = 0; m < kSoftTextMessages; ++m)
-        if (HasControlCharacter(texts[m]))
+        if (HasDamagedBytes(texts[m]))
             r.Damaged(rules::kDamagedTextText, -1, kLocationNone, 0, Num(m + 1));
 }
 

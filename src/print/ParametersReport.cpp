@@ -34,9 +34,10 @@ constexpr int kFieldPastMessageText = 4389;
 constexpr int kNoSuchTimerText = 4390;
 constexpr int kNoSuchWeekdayText = 4391;
 constexpr int kReportEndsText = 4392;
+constexpr int kNoSuchFieldValueText = 4399;
 
 [[noreturn]] void Damaged(int textId, const std::string& which) {
-    throw PrintFailure(ResText(textId) + which + "\r\n\r\n" + ResText(kReportEndsText));
+    throw DamagedReportData(ResText(textId) + which + "\r\n\r\n" + ResText(kReportEndsText));
 }
 
 // Two-letter weekday of day number `day` of time switch `block`. An unset day
@@ -206,6 +207,15 @@ void PrintSoftTextParameters(ReportRun& run) {
                 if (i < 0 || i >= kSoftTextChars) Damaged(kFieldPastMessageText, message);
                 return msg[static_cast<std::size_t>(i)];
             };
+            // A field whose number or option (the bytes the report reads) no
+            // field has would print a block, an input or a value the device
+            // does not show: the report ends there.
+            auto checkField = [&](int kind, int number, int option) {
+                if (kind == kFieldTimer && (number < 1 || number > kTimerBlocks))
+                    Damaged(kNoSuchTimerText, message + ", T" + std::to_string(number));
+                if (!IsWellFormedField({uint8_t(kind), uint8_t(number), uint8_t(option)}))
+                    Damaged(kNoSuchFieldValueText, message);
+            };
             std::vector<std::string> lines{"\t\t\tX" + std::to_string(b + 1) + " - "};
             for (int row = 0; row < 3; ++row) {
                 std::string s = "\t\t\t\t\t";
@@ -221,18 +231,18 @@ void PrintSoftTextParameters(ReportRun& run) {
                     } else {
                         const int kind = cell(i + 1);
                         if (kind == 2) {
+                            checkField(kind, cell(i + 2), cell(i + 3));
                             s += "C " + TwoDigitText(cell(i + 2)) +
                                  (cell(i + 3) != 0 ? " :- Current Count " : " :- Set Point ") + "\t";
                             i += 5;
                         } else if (kind == 1) {
                             const int number = cell(i + 2);
                             const int option = cell(i + 3);
+                            checkField(kind, number, option);
                             s += "T " + TwoDigitText(number);
                             if (option == 1) {
                                 s += " :- Current Time";
                             } else if (option == 0) {
-                                if (number < 1 || number > kTimerBlocks)
-                                    Damaged(kNoSuchTimerText, message + ", T" + std::to_string(number));
                                 s += doc.Ladder.Blocks.TimerParams[static_cast<std::size_t>(number - 1)][2] == 3
                                          ? " :- Preset Off Time"
                                          : " :- Preset Time";
@@ -242,9 +252,11 @@ void PrintSoftTextParameters(ReportRun& run) {
                             s += "\t";
                             i += 5;
                         } else if (kind == 4) {
+                            checkField(kind, cell(i + 2), kSoftTextBlank);
                             s += "V " + TwoDigitText(cell(i + 2)) + "\t";
                             i += 4;
                         } else if (kind == 7) {
+                            checkField(kind, kSoftTextBlank, cell(i + 3));
                             if (cell(i + 3) != 0) {
                                 s += "Time\t";
                                 i += 5;

@@ -1,5 +1,6 @@
 #include "print/ReportEngine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/CodePage.h"
@@ -39,6 +40,41 @@ void PrintPageFooter(ReportRun& run) {
     s.PrintLine("\t\tApproved by  : " + Footer(run, 3));
     s.PrintLine("\t\tVersion      : " + Footer(run, 2) + "\t\tDate         : " + Footer(run, 4));
     for (const auto& line : WrapLongLine("\t\tFile Name    : " + run.doc.ProgramPath, "\t\t\t\t")) s.PrintLine(line);
+}
+
+// The lines of a text of paragraphs separated by "\r\n", each paragraph
+// broken between words into lines of at most `width` characters (a longer
+// word stands alone on its line); an empty paragraph is an empty line.
+std::vector<std::string> WordWrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        std::string line;
+        std::size_t i = start;
+        while (i < end) {
+            const std::size_t space = std::min(text.find(' ', i), end);
+            const std::string word = text.substr(i, space - i);
+            if (!line.empty() && CharCount(line) + 1 + CharCount(word) > width) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            i = space + 1;
+        }
+        lines.push_back(line);
+        if (end == text.size()) return lines;
+        start = end + 2;
+    }
+}
+
+// The end of a report: fills the last page with empty lines and prints its
+// footer; a last page with nothing on it is left out (but the first).
+void FinishLastPage(ReportRun& run) {
+    if (run.LineCounter > 0 && (run.PageHasText || run.PageNumber == 1)) {
+        while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
+        AdvanceReportLine(run);
+    }
 }
 
 }  // namespace
@@ -96,7 +132,7 @@ void PrintReportLine(ReportRun& run, const std::string& text) {
 void PrintParameterSectionTitle(ReportRun& run, const std::string& title) {
     for (int i = 0; i < 3; ++i) PrintReportLine(run, "");
     PrintReportLine(run, "\t\t" + title);
-    PrintReportLine(run, "\t\t" + std::string(95, '_'));
+    PrintReportLine(run, "\t\t" + std::string(kReportTextWidth, '_'));
     PrintReportLine(run, "");
 }
 
@@ -111,11 +147,19 @@ void RunTextReport(ProgramModel& doc, PrinterProvider& printers, int reportTextI
     MarkUsedBlocks(doc.Ladder);
     ReportRun run{*printer, doc};
     try {
-        sections(run);
-        if (run.LineCounter > 0 && (run.PageHasText || run.PageNumber == 1)) {
-            while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
-            AdvanceReportLine(run);
+        try {
+            sections(run);
+        } catch (const DamagedReportData& damaged) {
+            // The page says why the report stops here, as the screen does.
+            PrintReportLine(run, "");
+            for (const auto& line : WordWrapped(damaged.what(), kReportTextWidth))
+                PrintReportLine(run, line.empty() ? line : "\t\t" + line);
+            FinishLastPage(run);
+            printer->EndDoc();
+            ShowMessage(damaged.what(), MsgButtons::OK, MsgIcon::Critical, kAppTitle);
+            return;
         }
+        FinishLastPage(run);
         printer->EndDoc();
     } catch (const std::exception& e) {
         EndDocAfterFailure(*printer, e.what());

@@ -17,6 +17,16 @@ namespace taleron {
 inline constexpr int16_t kReportLineLimit = 64;
 // Longest text of a wrapped line (file name, line comment) before " - ".
 inline constexpr int kWrapWidth = 55;
+// Characters of a section's rule, and of the lines that explain why a
+// report ends early.
+inline constexpr std::size_t kReportTextWidth = 95;
+
+// A value of the program that a report cannot print truly (damaged data). It
+// ends the report: the page says what is damaged and keeps its footer, and
+// the same text is shown on the screen.
+struct DamagedReportData : PrintFailure {
+    using PrintFailure::PrintFailure;
+};
 
 // The state of one report run.
 struct ReportRun {
@@ -46,8 +56,9 @@ std::vector<std::string> WrapLongLine(std::string text, const std::string& conti
 // (portrait), recomputes the used marks, prints the sections, fills the last
 // page and prints its footer, ends the document. A last page that would hold
 // only empty lines and its footer is left out (the first page is always
-// printed). A failure while printing
-// ends the document and is shown with its description.
+// printed). Damaged data ends the report with its explanation on the page,
+// whose footer is printed; any other failure while printing ends the document
+// where it stands. Either is shown with its description.
 void RunTextReport(ProgramModel& doc, PrinterProvider& printers, int reportTextId,
                    const std::function<void(ReportRun&)>& sections);
 

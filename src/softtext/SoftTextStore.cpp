@@ -65,17 +65,18 @@ std::optional<EmbeddedField> ReadField(const SoftTextMessages& text, int message
                          bytes[static_cast<std::size_t>(cell) + 3]};
 }
 
-bool WriteField(SoftTextMessages& text, int message, int cell, const EmbeddedField& f) {
-    if (!InRange(message, cell)) return false;
-    bool valid = false;
+bool IsWellFormedField(const EmbeddedField& f) {
     switch (f.kind) {
-    case kFieldTimer: valid = f.number >= 1 && f.number <= 16 && f.option <= 2; break;
-    case kFieldCounter: valid = f.number >= 1 && f.number <= 16 && f.option <= 1; break;
-    case kFieldAnalog: valid = f.number >= 1 && f.number <= 8 && f.option == kSoftTextBlank; break;
-    case kFieldDateTime: valid = f.number == kSoftTextBlank && f.option <= 1; break;
-    default: break;
+    case kFieldTimer: return f.number >= 1 && f.number <= kTimerBlocks && f.option <= 2;
+    case kFieldCounter: return f.number >= 1 && f.number <= kCounterBlocks && f.option <= 1;
+    case kFieldAnalog: return f.number >= 1 && f.number <= 8 && f.option == kSoftTextBlank;
+    case kFieldDateTime: return f.number == kSoftTextBlank && f.option <= 1;
+    default: return false;
     }
-    if (!valid) return false;
+}
+
+bool WriteField(SoftTextMessages& text, int message, int cell, const EmbeddedField& f) {
+    if (!InRange(message, cell) || !IsWellFormedField(f)) return false;
     const int width = FieldWidth(f.kind, f.option);
     if (cell % kSoftTextColumns + width > kSoftTextColumns) return false;
     auto& bytes = text[static_cast<std::size_t>(message)];

@@ -61,6 +61,12 @@ struct EmbeddedField {
 // 0 for a kind that is no field.
 int FieldWidth(int kind, int subKind);
 
+// Whether a field's coded bytes are ones the Embedded Data dialog writes: a
+// timer 1..16 with option 0..2, a counter 1..16 with option 0..1, an analog
+// input 1..8 with a blank option, a date or time with a blank number. Any
+// other is damaged data, which the device and the PC read differently.
+bool IsWellFormedField(const EmbeddedField& field);
+
 // The field starting at cell of message m, when that cell holds the marker,
 // the kind is a field kind and the field lies within its line; else empty.
 std::optional<EmbeddedField> ReadField(const SoftTextMessages& text, int message, int cell);

@@ -576,5 +576,44 @@ TEST_F(DamagedProgramTest, NoValueTheEditorOrADialogWritesIsDamaged) {
     }
 }
 
+// A coded byte of a field that the Embedded Data dialog never writes: an
+// option or a number the field has not, or a byte that should be blank. The
+// PC and the device read it differently (or index past their tables), so the
+// message gets its damaged row and the gate blocks, used by a coil (X1) or
+// not (X2). Kind by byte by value, in the fields of the program above.
+TEST_F(DamagedProgramTest, EachFieldByteNoFieldHoldsIsBlocked) {
+    const std::string x1 = "--|--|Damaged characters in Soft Text Message X1";
+    const std::string x2 = "--|--|Damaged characters in Soft Text Message X2";
+    struct Case {
+        const char* field;
+        int message, cell;  // the byte
+        std::vector<int> values;
+        Rows rows;
+    } cases[] = {
+        {"date (X2), option", 2, 3, {2, 5, 14, 255}, {x2}},
+        {"date (X2), number byte", 2, 2, {0, 1, 5}, {x2}},
+        {"time, option", 1, 32, {2, 255}, {x1}},
+        {"time, number byte", 1, 31, {1, 5}, {x1}},
+        {"timer T1, option", 1, 6, {3, 5, 9}, {x1}},
+        {"timer, number 0", 1, 5, {0}, {"--|--|Soft Text Message  X1 contain  SP OFF data for Timer T0", x1}},
+        {"timer, number 17", 1, 5, {17}, {"--|--|Soft Text Message  X1 contain  SP OFF data for Timer T17", x1}},
+        {"counter C1, option", 1, 15, {2, 9}, {x1}},
+        {"counter, number 17", 1, 14, {17}, {"--|--|Soft Text Message  X1 contain PV data for Counter C17", x1}},
+        {"analog, input", 1, 26, {0, 9}, {x1}},
+        {"analog V1, option byte", 1, 27, {0, 7}, {x1}},
+    };
+    for (const auto& c : cases)
+        for (int value : c.values) {
+            SCOPED_TRACE(std::string(c.field) + " " + std::to_string(value));
+            LadderBuilder b = EveryBlock();
+            b.Text(c.message, c.cell, {value});
+            ProgramErrorList list;
+            std::vector<std::string> shown;
+            EXPECT_TRUE(Blocked(b.doc, list, shown));
+            EXPECT_EQ(RowsOf(list), c.rows);
+            EXPECT_TRUE(!shown.empty() && shown.back() == kGate);
+        }
+}
+
 }  // namespace
 }  // namespace taleron

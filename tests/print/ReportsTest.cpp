@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/Language.h"
 #include "base/StringTable.h"
@@ -86,8 +87,17 @@ TEST(ParametersReport, ProgramWithoutBlocksPrintsOneFilledPage) {
     EXPECT_EQ(page[65], "\t\tPage         : 1");
 }
 
+// The characters of a text without its blanks, tabs and line breaks.
+std::string Squeezed(const std::string& text) {
+    std::string s;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) s += c;
+    return s;
+}
+
 // A damaged block or message ends the report with what is damaged, where,
-// and that the report ends there (never a bare trap text), in every language.
+// and that the report ends there (never a bare trap text), in every language:
+// on the screen, and on the page, which keeps its footer.
 TEST(ParametersReport, DamagedBlockEndsTheReportWithWhatIsDamaged) {
     struct Case {
         const char* name;
@@ -110,6 +120,22 @@ TEST(ParametersReport, DamagedBlockEndsTheReportWithWhatIsDamaged) {
              auto& m = d.Ladder.SoftText[0];
              m[12] = 96, m[13] = 1, m[14] = 99, m[15] = 0;
          }, 4390, "X1, T99"},
+        // Field bytes the report reads that no field holds: it would print
+        // an input, a value or a block the device does not show.
+        {"analog field of input 9", [](ProgramModel& d) {
+             auto& m = d.Ladder.SoftText[0];
+             m[12] = 96, m[13] = 4, m[14] = 9, m[15] = 32;
+         }, 4399, "X1"},
+        {"date field with option 2", [](ProgramModel& d) { d.Ladder.SoftText[0][5] = 2; }, 4399, "X1"},
+        {"timer field with option 3", [](ProgramModel& d) {
+             auto& m = d.Ladder.SoftText[0];
+             m[18] = 1, m[19] = 1, m[20] = 3;
+         }, 4399, "X1"},
+        {"counter field with option 2", [](ProgramModel& d) { d.Ladder.SoftText[0][15] = 2; }, 4399, "X1"},
+        {"timer field of timer 17 showing its time", [](ProgramModel& d) {
+             auto& m = d.Ladder.SoftText[0];
+             m[18] = 1, m[19] = 17, m[20] = 1;
+         }, 4390, "X1, T17"},
     };
     for (int offset : kLanguageOffsets) {
         Language().LanguageOffset = static_cast<int16_t>(offset);
@@ -120,11 +146,28 @@ TEST(ParametersReport, DamagedBlockEndsTheReportWithWhatIsDamaged) {
             c.damage(doc);
             RecordingPrinters printers;
             PrintParametersReport(doc, printers);
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.which + "\r\n\r\n" + ResText(4392));
-            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-            EXPECT_EQ(messages.shown[0].title, "Taleron");
+            EXPECT_EQ(messages.shown.size(), 1u);
+            if (messages.shown.size() == 1u) {
+                EXPECT_EQ(messages.shown[0].text, ResText(c.textId) + c.which + "\r\n\r\n" + ResText(4392));
+                EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+                EXPECT_EQ(messages.shown[0].title, "Taleron");
+            }
             EXPECT_EQ(printers.record.endDocs, 1);
+            // The page ends with the same explanation, then its footer; only
+            // empty lines come after it.
+            const auto lines = Printed(printers);
+            const auto rule = std::find(lines.rbegin(), lines.rend(), std::string(96, '_'));
+            const std::size_t footer = static_cast<std::size_t>(lines.rend() - rule) - 1;
+            if (rule == lines.rend() || footer + 9 > lines.size()) {
+                ADD_FAILURE() << "no footer";
+                continue;
+            }
+            EXPECT_EQ(lines[footer + 2].rfind("\t\tPage         : ", 0), 0u);
+            for (std::size_t i = footer + 9; i < lines.size(); ++i) EXPECT_TRUE(IsBlankLine(lines[i])) << lines[i];
+            std::string page;
+            for (std::size_t i = 0; i < footer; ++i) page += lines[i];
+            EXPECT_NE(Squeezed(page).find(Squeezed(ResText(c.textId) + c.which + ResText(4392))), std::string::npos);
+            EXPECT_EQ(page.find("V 09"), std::string::npos);
         }
     }
     Language().LanguageOffset = 0;
