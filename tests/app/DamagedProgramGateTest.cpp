@@ -1,7 +1,7 @@
 // A damaged program file through the started program: F5, the Device
 // Simulator command and the download each stop at the compile gate with its
 // request to verify the program, in the user's language, and the Program
-// Errors list names what is damaged and on which line. The compiler's own
+// Errors list names what is damaged and where (its line, or its message). The compiler's own
 // run-time failure text never reaches the user.
 #include "app/ApplicationFixture.h"
 
@@ -61,11 +61,14 @@ TEST_F(DamagedProgramGateTest, EveryGateNamesTheDamagedElementInTheUsersLanguage
         const char* name;
         std::vector<std::pair<int, int16_t>> cells;  // offset and value on line 2
         const char* location[3];                     // English, Portuguese, Polish
+        std::string message;                         // X1's first line, when set
     } files[] = {
         // An output numbered beyond the base unit's four.
-        {"q5.q53", {{kCoilNumberOffset, 214}}, {"Coil", "Bobina", "Coil"}},
+        {"q5.q53", {{kCoilNumberOffset, 214}}, {"Coil", "Bobina", "Coil"}, {}},
         // A contact whose number has no operand at all.
-        {"m32767.q53", {{0, 'M'}, {1, 32767}}, {"Contact - 1", "Contato - 1", "Contact - 1"}},
+        {"m32767.q53", {{0, 'M'}, {1, 32767}}, {"Contact - 1", "Contato - 1", "Contact - 1"}, {}},
+        // Line 2 shows message X1, whose field names analog input 9.
+        {"x1-v9.q53", {{kCoilCodeOffset, 'X'}, {kCoilNumberOffset, 210}}, {}, "Level \x60\x04\x09   "},
     };
     const int16_t offsets[] = {0, 900, 1800};
     for (const File& f : files) {
@@ -75,6 +78,7 @@ TEST_F(DamagedProgramGateTest, EveryGateNamesTheDamagedElementInTheUsersLanguage
             for (int i = 0; i < 12; ++i) doc.Cell(line, i) = rung[i];
         doc.Cell(1, 1) = doc.Cell(1, 11) = 211;
         for (auto [offset, value] : f.cells) doc.Cell(1, offset) = value;
+        if (!f.message.empty()) std::copy(f.message.begin(), f.message.end(), doc.Ladder.SoftText[0].begin());
         const std::string path = JoinPath(folder, f.name);
         ASSERT_TRUE(SaveProgramFile(doc, path));
         for (int k = 0; k < 3; ++k) {
@@ -83,7 +87,8 @@ TEST_F(DamagedProgramGateTest, EveryGateNamesTheDamagedElementInTheUsersLanguage
             Start(path);
             ASSERT_EQ(Program().Cell(1, f.cells.back().first), f.cells.back().second);
             const std::string gate = ResText(4257) + ResText(4258);
-            const std::string row = std::string("002|") + f.location[k] + "|" + ResText(4330);
+            const std::string row = f.message.empty() ? std::string("002|") + f.location[k] + "|" + ResText(4330)
+                                                      : "--|--|" + ResText(4366) + "1";
             EXPECT_EQ(ShownRows(), std::vector<std::string>{row});
 
             messages.shown.clear();

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <QLabel>
 #include <QProcess>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -38,7 +36,6 @@
 
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
-#include "compiler/ui/ErrorForm.h"
 #include "document/FileCommands.h"
 #include "document/ProgramFile.h"
 #include "comm/DeviceRecord.h"
@@ -1130,77 +1127,6 @@ TEST(DeviceSimulatorGate, AnyProgramThatIsNotEmptyIsCheckedFirst) {
     EXPECT_TRUE(messages.shown.empty());
     w->close();
     QCoreApplication::processEvents();
-}
-
-// A program file whose used message X1 shows analog input 9 (a damaged field
-// byte): the error list names the message, and the PC simulation, the Device
-// Simulator and the download each stop at the gate, before anything runs.
-TEST(DeviceSimulatorGate, AMessageWithADamagedFieldShutsEveryGate) {
-    taleron::testing::FakeMessages messages;
-    const NoDeviceSimulatorPause noPause;
-    const std::string path = JoinPath(DataFolder(), "damaged-field.q53");
-    SampleProgram(1, {0, 0, 0}, path);
-    const int16_t message[12] = {'I', 211, 133, 133, 133, 133, 133, 133, 133, kCoilNormal, 'X', 210};
-    for (int i = 0; i < 12; ++i) Program().Cell(1, i) = message[i];
-    const uint8_t text[12] = {'L', 'e', 'v', 'e', 'l', ' ', 96, 4, 9, 32, 32, ' '};
-    Program().Ladder.SoftText[0].fill(32);
-    std::copy(std::begin(text), std::end(text), Program().Ladder.SoftText[0].begin());
-    ASSERT_TRUE(SaveProgramFile(Program(), path));
-    taleron::testing::StartedApplication app(path);
-    frmMain* main = app.main;
-    ASSERT_NE(main, nullptr);
-    ASSERT_EQ(Program().ProgramPath, path);
-    bool listed = false;
-    for (int r = 0; r < app.w.errors->gd1->rowCount(); ++r)
-        if (auto* item = app.w.errors->gd1->item(r, 4))
-            listed |= item->text() == "Damaged characters in Soft Text Message X1";
-    EXPECT_TRUE(listed);
-    const std::string gate = ResText(4257) + ResText(4258);
-
-    // F5: a run that started anyway is ended by the watcher, so that the
-    // command returns.
-    bool ran = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!Simulation().RunMode) return;
-        ran = true;
-        main->mnuSimulationEnd_Click();
-    });
-    watcher.start(10);
-    messages.shown.clear();
-    main->Item("mnuSimulateWithPC")->trigger();
-    watcher.stop();
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(messages.shown.empty() || messages.shown.back().text != gate) << "PC simulation";
-
-    messages.shown.clear();
-    main->Item("mnuOptionDevSim")->trigger();
-    if (auto* w = main->findChild<frmDevSimulation*>()) {
-        ADD_FAILURE() << "the Device Simulator opened";
-        w->close();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_FALSE(messages.shown.empty() || messages.shown.back().text != gate) << "Device Simulator";
-
-    // Transfer > Program, PC to device: the gate's message, nothing asked (a
-    // question to leave the run mode would be answered No).
-    messages.shown.clear();
-    messages.answers = {MsgResult::No};
-    bool clicked = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        auto* download = dialog ? dialog->findChild<QPushButton*>("pc_to_zov") : nullptr;
-        auto* close = dialog ? dialog->findChild<QPushButton*>("Command2") : nullptr;
-        if (!download || !close) return;
-        download->click();
-        clicked = true;
-        close->click();
-    });
-    main->Item("mnuTransferProg")->trigger();
-    ASSERT_TRUE(clicked);
-    ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back().text, gate) << "download";
-    for (const auto& m : messages.shown) EXPECT_EQ(m.buttons, MsgButtons::OK) << m.text;
 }
 
 // Opened from the main window's menu, the Device Simulator is the active
