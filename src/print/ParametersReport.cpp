@@ -35,6 +35,7 @@ constexpr int kNoSuchTimerText = 4390;
 constexpr int kNoSuchWeekdayText = 4391;
 constexpr int kReportEndsText = 4392;
 constexpr int kNoSuchFieldValueText = 4399;
+constexpr int kNoCharacterText = 4398;
 
 [[noreturn]] void Damaged(int textId, const std::string& which) {
     throw DamagedReportData(ResText(textId) + which + "\r\n\r\n" + ResText(kReportEndsText));
@@ -110,14 +111,31 @@ void PrintSection(ReportRun& run, const std::string& title, int blocks, Used use
 
 const BlockParams& Blocks(const ReportRun& run) { return run.doc.Ladder.Blocks; }
 
+// The name a block has in the report: its letters and number ("T1", "RTC3").
+std::string BlockLabel(BlockKind kind, int block) {
+    static const char* const letters[kBlockKindCount] = {"T", "C", "RTC", "A", "P"};
+    return letters[static_cast<int>(kind)] + std::to_string(block + 1);
+}
+
 // The section of the parameter table of a block kind: one line per block the
-// program uses, made by line(block, fields).
+// program uses, made by line(block, fields). A byte of a damaged block that
+// has no character at all (a digit above 207, a timer mode above 190) ends
+// the report with the block's name.
 template <typename Table, typename Line>
 void PrintBlockSection(ReportRun& run, const std::string& title, BlockKind kind, const Table& table, Line line,
                        const std::vector<std::string>& header = {}) {
     PrintSection(
         run, title, BlockCount(kind), [&](int b) { return IsBlockUsed(Blocks(run), kind, b); },
-        [&](int b) { return std::vector<std::string>{line(b, table.at(static_cast<std::size_t>(b)))}; }, header);
+        [&](int b) {
+            try {
+                return std::vector<std::string>{line(b, table.at(static_cast<std::size_t>(b)))};
+            } catch (const DamagedReportData&) {
+                throw;
+            } catch (const PrintFailure&) {
+                Damaged(kNoCharacterText, BlockLabel(kind, b));
+            }
+        },
+        header);
 }
 
 }  // namespace

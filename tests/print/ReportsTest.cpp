@@ -136,6 +136,11 @@ TEST(ParametersReport, DamagedBlockEndsTheReportWithWhatIsDamaged) {
              auto& m = d.Ladder.SoftText[0];
              m[18] = 1, m[19] = 17, m[20] = 1;
          }, 4390, "X1, T17"},
+        // Block bytes that have no character to print at all.
+        {"counter set point digit 208", [](ProgramModel& d) { d.Ladder.Blocks.CounterParams[15][3] = 208; }, 4398, "C16"},
+        {"timer mode 200", [](ProgramModel& d) { d.Ladder.Blocks.TimerParams[1][2] = 200; }, 4398, "T2"},
+        {"timer preset digit 255", [](ProgramModel& d) { d.Ladder.Blocks.TimerParams[0][6] = 255; }, 4398, "T1"},
+        {"compare constant digit 250", [](ProgramModel& d) { d.Ladder.Blocks.CompareParams[1][1] = 250; }, 4398, "P2"},
     };
     for (int offset : kLanguageOffsets) {
         Language().LanguageOffset = static_cast<int16_t>(offset);
