@@ -251,11 +251,14 @@ void OpenProgram(ProgramModel& doc) {
         HoldRestoredPath(doc, file);
     } else if (ProgramLocks().Refusal == LockRefusal::FolderNotWritable) {
         // A folder the user cannot write (shared examples, a read-only
-        // medium): the program opens read-only and is saved elsewhere.
-        ShowFolderNotWritable(4343, file);
+        // medium): the program opens read-only and is saved elsewhere. It is
+        // told once the file is read and is the program: one that cannot be
+        // read is not opened at all, and the autosave file brings back a
+        // program of another folder, whose own lock decides.
         if (doc.ProgramPath != file) ReleaseProgramFile(doc.ProgramPath);
         OpenReadOnly(file);
         ReadOpenedFile(doc, file);
+        if (doc.ProgramPath == file) ShowFolderNotWritable(4343, file);
         HoldRestoredPath(doc, file);
     } else if (ProgramLocks().Refusal == LockRefusal::Failed) {
         ShowLockFailure();

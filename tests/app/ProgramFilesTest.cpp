@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "base/AppPaths.h"
 #include "comm/DeviceFiles.h"
@@ -30,6 +31,7 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessages.h"
 #include "support/LinkFixtures.h"
+#include "support/ReadOnlyDataFolder.h"
 #include "support/SecondCopy.h"
 
 namespace taleron {
@@ -374,6 +376,66 @@ TEST_F(ProgramFilesTest, ARestoredProgramHoldsTheLockOfItsPath) {
         EXPECT_TRUE(other.Finish()) << "the second copy:\n" << other.Log();
         EXPECT_TRUE(Bytes(plantFile) == plantBytes);
     }
+}
+
+// The autosave file of a data folder that cannot be written brings back the
+// program that was open at exit, and that program is told read-only only
+// when it is: when its own folder cannot be written. A program whose folder
+// can be written opens with its lock, said nothing of, and Save writes it; an
+// untitled one stays untitled and Save asks a name.
+TEST_F(ProgramFilesTest, TheAutosaveFileOfAReadOnlyDataFolderIsReadOnlyOnlyWhereItsProgramIs) {
+    ProgramModel plant;
+    plant.Cell(0, 0) = 'I';
+    plant.Cell(0, 1) = 210;
+    const std::string shared = JoinPath(folder, "shared");
+    std::filesystem::create_directories(shared);
+    const std::string free = Write("plant.q53", plant), inShared = Write("shared/plant.q53", plant);
+    ::chmod(shared.c_str(), 0555);
+    const testing::ReadOnlyDataFolder readOnly;
+    const std::string readOnlyText =
+        "The folder of this program cannot be written, so the program is opened read-only. "
+        "Save your changes with Save As in another folder.\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string restored, told, title;
+    };
+    const Case cases[] = {
+        {"a program of a folder that can be written", free, "", "plant.q53"},
+        {"an untitled program", "", "", "Untitled.q53"},
+        {"a program of a folder that cannot be written", inShared, readOnlyText + shared, "plant.q53"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramModel autosaved;
+        autosaved.Cell(0, 0) = 'M';
+        autosaved.Cell(0, 1) = 212;
+        autosaved.ProgramPath = c.restored;
+        autosaved.ProgramTitle = c.restored.empty() ? "Untitled.q53" : TitleOfPath(c.restored);
+        ::chmod(readOnly.folder.c_str(), 0700);
+        ASSERT_TRUE(SaveProgramFile(autosaved, AutosaveFilePath()));
+        ::chmod(readOnly.folder.c_str(), 0555);
+        messages.shown.clear();
+        dialogs.answers = {AutosaveFilePath()};
+        Key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(Program().Cell(0, 0), 'M');
+        EXPECT_EQ(messages.Texts(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+        EXPECT_EQ(Program().ProgramTitle, c.title);
+
+        const std::string chosen = JoinPath(folder, "chosen.q53");
+        const bool asks = c.restored != free;
+        dialogs.answers = {chosen};
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.answers.empty(), asks) << "Save asked where";
+        EXPECT_EQ(Program().ProgramPath, asks ? chosen : free);
+        ProgramModel saved;
+        ASSERT_TRUE(LoadProgramFile(saved, Program().ProgramPath));
+        EXPECT_EQ(saved.Cell(0, 0), 'M');
+        Key(Qt::Key_N, Qt::ControlModifier);
+        std::filesystem::remove(chosen);
+    }
+    app.reset();
+    ::chmod(shared.c_str(), 0755);
 }
 
 // Other programs saved under the names of a program's side files (plant.LAD
