@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     ops.ReadFirmwareVersion = [&] { return ReadFirmwareVersion(link, identity); };
     ops.ReadFirmwareFeatureLevel = [&] { return ReadFirmwareFeatureLevel(link); };
-    ops.VerifyDevicePassword = [&] { return VerifyDevicePassword(link, gates); };
+    ops.VerifyDevicePassword = [&](int deviceStateId) { return VerifyDevicePassword(link, gates, deviceStateId); };
     ops.ConfirmLeaveRunMode = [] { return ConfirmLeaveRunMode(); };
     ops.StartDevice = [&] { return StartDevice(link, gates); };
     ops.StopDevice = [&] { return StopDevice(link, gates); };
