@@ -159,15 +159,16 @@ bool CheckDeviceExtensionModules(ModbusLink& link, const ProgramModel& doc) {
 
 bool CheckDeviceExtensionModules() { return CheckDeviceExtensionModules(DeviceLink(), Program()); }
 
-bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s) {
+bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s,
+                            int deviceStateId) {
     const bool result = ExchangeSettings(link, block, read, s);
     // A settings block the read could not take has no message yet.
-    if (!result && read) ShowReplyFault(link.State(), kNothingChangedText);
+    if (!result && read) ShowDeviceState(link.State(), deviceStateId);
     return result;
 }
 
-bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read) {
-    return ExchangeDeviceSettings(DeviceLink(), block, read, DeviceGateServices());
+bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read, int deviceStateId) {
+    return ExchangeDeviceSettings(DeviceLink(), block, read, DeviceGateServices(), deviceStateId);
 }
 
 }  // namespace taleron

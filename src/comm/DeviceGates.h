@@ -85,9 +85,13 @@ bool CheckDeviceExtensionModules();
 // read true: fills block from the device; false: writes it to the device. The
 // password field is in the application's order in the caller's block; a
 // written block comes back with its password bytes in the device's order when
-// BigEndian is set. True on success.
-bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s);
-bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read);
+// BigEndian is set. True on success. A block the read could not take is told
+// after the link's messages: what the device answered wrongly (when it did)
+// and what became of the device, the text deviceStateId (nothing on it
+// changed, unless the caller stopped it before the read).
+bool ExchangeDeviceSettings(ModbusLink& link, DeviceSettingsBlock& block, bool read, const GateServices& s,
+                            int deviceStateId = kNothingChangedText);
+bool ExchangeDeviceSettings(DeviceSettingsBlock& block, bool read, int deviceStateId = kNothingChangedText);
 
 // The port check before the device is asked anything: the settings dialog's
 // check (CheckCommPort), or without it the link's own check.

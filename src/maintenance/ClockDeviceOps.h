@@ -45,7 +45,9 @@ struct MaintenanceDevice {
     // Port open: the device's family (display or LED) is the program's.
     std::function<bool()> CheckDeviceModelFamily;
     // Opens and closes the port: reads (read true) or writes the whole block.
-    std::function<bool(DeviceSettingsBlock&, bool read)> ExchangeDeviceSettings;
+    // A block it could not read is told with the text deviceStateId, as by
+    // VerifyDevicePassword.
+    std::function<bool(DeviceSettingsBlock&, bool read, int deviceStateId)> ExchangeDeviceSettings;
     // Ends a probe in progress (the Stop button of a running operation).
     std::function<void()> EndProbe;
     // The Comm Port Settings button.

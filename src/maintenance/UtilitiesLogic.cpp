@@ -31,9 +31,9 @@ void UtilitiesLogic::Forget() {
     current_ = new_ = DeviceSettingsBlock{};
 }
 
-bool UtilitiesLogic::AccessDeviceSettings(DeviceSettingsBlock& block, bool read) {
+bool UtilitiesLogic::AccessDeviceSettings(DeviceSettingsBlock& block, bool read, int deviceStateId) {
     view_.SetDialogEnabled(false);
-    const bool ok = device_.ExchangeDeviceSettings(block, read);
+    const bool ok = device_.ExchangeDeviceSettings(block, read, deviceStateId);
     view_.SetDialogEnabled(true);
     return ok;
 }
@@ -177,7 +177,8 @@ bool UtilitiesLogic::OldPasswordMatches() {
 }
 
 bool UtilitiesLogic::SetDevicePassword() {
-    if (!AccessDeviceSettings(current_, true)) {
+    // OK of the entry has stopped the device.
+    if (!AccessDeviceSettings(current_, true, kStoppedUnchangedText)) {
         Say(4237, MsgIcon::Exclamation);
         return false;
     }
@@ -197,7 +198,8 @@ bool UtilitiesLogic::SetDevicePassword() {
 }
 
 bool UtilitiesLogic::RemoveDevicePassword() {
-    if (!AccessDeviceSettings(current_, true)) {
+    // OK of the entry has stopped the device.
+    if (!AccessDeviceSettings(current_, true, kStoppedUnchangedText)) {
         Say(4238, MsgIcon::Exclamation);
         return false;
     }
@@ -254,7 +256,8 @@ void UtilitiesLogic::WriteBacklightMode() {
         SayUntitled(4240);
         return;
     }
-    if (AccessDeviceSettings(current_, true)) {
+    // Set mode has stopped the device.
+    if (AccessDeviceSettings(current_, true, kStoppedUnchangedText)) {
         new_ = current_;
         new_.BacklightMode = static_cast<uint8_t>(Controls.Backlight);
         if (device_.Sleep) device_.Sleep(200);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "comm/ReplyFault.h"
 #include "maintenance/ClockDeviceOps.h"
 
 namespace taleron {
@@ -61,7 +62,9 @@ public:
     void WriteBacklightMode();
 
 private:
-    bool AccessDeviceSettings(DeviceSettingsBlock& block, bool read);
+    // A failed read is told with the text deviceStateId: what became of the
+    // device (nothing changed, or stopped by the operation before the read).
+    bool AccessDeviceSettings(DeviceSettingsBlock& block, bool read, int deviceStateId = kNothingChangedText);
     bool Gate(bool wholeDialog, bool selectAuto);
     void EndOperation(bool wholeDialog);
     void ShowPasswordEntry(bool show);

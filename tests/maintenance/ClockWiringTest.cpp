@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -81,11 +82,12 @@ TEST(ClockWiring, MenuCommandsAndLinkSettingsExchange) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-// The password check of the Device Clock and Device Utilities windows, when
-// the device's settings block cannot be read for it (an exception reply, or
-// no reply at all): after the link's message the user is told, as by a
-// transfer, what became of the device: nothing on it has been changed, or
-// (Set mode, which stops the device before the check) it has been stopped.
+// The password check of the Device Clock and Device Utilities windows, and
+// the Device Utilities' own reads of the settings block, when the device's
+// settings block cannot be read (an exception reply, or no reply at all):
+// after the link's message the user is told, as by a transfer, what became of
+// the device: nothing on it has been changed, or (Set mode, and OK of the
+// password entry, which stop the device first) it has been stopped.
 TEST(ClockWiring, PasswordCheckWithoutTheSettingsTellsWhatBecameOfTheDevice) {
     FakeMessages messages;
     frmMain main;
@@ -117,10 +119,20 @@ TEST(ClockWiring, PasswordCheckWithoutTheSettingsTellsWhatBecameOfTheDevice) {
         const char* close;
         std::vector<std::string> before;  // what the window asks before the check
         int state;
+        int answered = 0;                // settings reads answered before the one that fails
+        std::vector<std::string> after;  // what the window says after
     } operations[] = {
         {"Read Device Clock", "mnuTransferDeviceClock", "cmdReadClock", "cmdClose", {}, kNothingChangedText},
         {"Set DST", "mnuTransferDeviceClock", "CmdSetDst", "cmdClose", {}, kNothingChangedText},
         {"Set mode", "mnuConfigDeviceUtilities", "SetModeButton", "Command3", {question}, kStoppedUnchangedText},
+        {"Set password", "mnuConfigDeviceUtilities", "SetPasswordButton", "Command3", {}, kNothingChangedText},
+        {"Remove password", "mnuConfigDeviceUtilities", "RemovePassswordButton", "Command3", {}, kNothingChangedText},
+        // The check passed; the backlight's own read fails.
+        {"Set mode, its own read", "mnuConfigDeviceUtilities", "SetModeButton", "Command3", {question},
+         kStoppedUnchangedText, 1},
+        // The entry opened; OK stops the device and reads the settings again.
+        {"OK of the new password", "mnuConfigDeviceUtilities", "SetPasswordButton", "Command3", {question},
+         kStoppedUnchangedText, 1, {ResText(4237)}},
     };
     const struct {
         const char* name;
@@ -130,11 +142,11 @@ TEST(ClockWiring, PasswordCheckWithoutTheSettingsTellsWhatBecameOfTheDevice) {
     for (const Operation& op : operations) {
         for (const auto& fault : faults) {
             SCOPED_TRACE(std::string(op.name) + ", " + fault.name);
-            device.With([answered = fault.answered](SimulatedRelay& r) {
+            device.With([answered = fault.answered, reads = op.answered](SimulatedRelay& r) {
                 r.files.files[kFileSettings] = Frame{0, 0, 0, 0, 0, 0, 0, 0};
                 r.files.runMode = kModeRun;
-                r.line.handler = [&r, answered](const Frame& req) -> std::optional<Frame> {
-                    if (!testing::FirstBlockRead(kFileSettings)(req)) return r.Answer(req);
+                r.line.handler = [&r, answered, reads](const Frame& req) mutable -> std::optional<Frame> {
+                    if (!testing::FirstBlockRead(kFileSettings)(req) || reads-- > 0) return r.Answer(req);
                     if (!answered) return std::nullopt;
                     return testing::WithCrc({req[0], static_cast<uint8_t>(req[1] | 0x80), 4});
                 };
@@ -145,14 +157,20 @@ TEST(ClockWiring, PasswordCheckWithoutTheSettingsTellsWhatBecameOfTheDevice) {
             QTimer::singleShot(0, [&op] {
                 if (QWidget* w = QApplication::activeModalWidget()) {
                     w->findChild<QPushButton*>(op.button)->click();
+                    if (auto* entry = w->findChild<QPushButton*>("OKPasswordButton"); entry && entry->isVisible()) {
+                        for (const char* box : {"txtNewPass", "txtConfirmPass"})
+                            w->findChild<QLineEdit*>(box)->setText("4321");
+                        entry->click();
+                    }
                     w->findChild<QPushButton*>(op.close)->click();
                 }
             });
             main.Item(op.menu)->trigger();
             std::vector<std::string> expected = op.before;
             expected.insert(expected.end(), {fault.told, ResText(op.state)});
+            expected.insert(expected.end(), op.after.begin(), op.after.end());
             EXPECT_EQ(messages.Texts(), expected);
-            EXPECT_EQ(messages.shown.back().icon, MsgIcon::Exclamation);
+            EXPECT_EQ(messages.shown[expected.size() - op.after.size() - 1].icon, MsgIcon::Exclamation);
             EXPECT_EQ(device.With([](SimulatedRelay& r) { return r.files.runMode; }),
                       op.state == kStoppedUnchangedText ? kModeStop : kModeRun);
         }

@@ -115,7 +115,7 @@ TEST(UtilitiesWindow, PasswordEntryShowsTheBoxesItNeeds) {
     device.Password = 1234;
     ops.CheckCommPort = [] { return true; };
     ops.ProbeConnection = [] { return DeviceProbe::GoOn; };
-    ops.ExchangeDeviceSettings = [&](DeviceSettingsBlock& b, bool read) {
+    ops.ExchangeDeviceSettings = [&](DeviceSettingsBlock& b, bool read, int) {
         if (read) b = device;
         else device = b;
         return true;

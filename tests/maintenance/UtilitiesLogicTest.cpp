@@ -40,7 +40,7 @@ protected:
         ops.CloseCommPort = [this] { link.CloseCommPort(); };
         ops.CheckDeviceModelFamily = [this] { return familyMatches; };
         // The settings block as device file 4, the password high byte first.
-        ops.ExchangeDeviceSettings = [this](DeviceSettingsBlock& b, bool read) {
+        ops.ExchangeDeviceSettings = [this](DeviceSettingsBlock& b, bool read, int) {
             if (!link.OpenCommPort()) return false;
             bool ok;
             if (read) {

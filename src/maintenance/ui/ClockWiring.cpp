@@ -51,7 +51,9 @@ void FillOperations(MaintenanceDevice& ops) {
     ops.StartDevice = [] { return StartDevice(); };
     ops.StopDevice = [] { return StopDevice(); };
     ops.CheckDeviceModelFamily = [] { return CheckDeviceModelFamily(); };
-    ops.ExchangeDeviceSettings = [](DeviceSettingsBlock& block, bool read) { return ExchangeDeviceSettings(block, read); };
+    ops.ExchangeDeviceSettings = [](DeviceSettingsBlock& block, bool read, int deviceStateId) {
+        return ExchangeDeviceSettings(block, read, deviceStateId);
+    };
 }
 
 }  // namespace
