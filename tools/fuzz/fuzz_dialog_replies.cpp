@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ops.OpenCommPort = [&] { return link.OpenCommPort(); };
     ops.CloseCommPort = [&] { link.CloseCommPort(); };
     ops.CheckDeviceModelFamily = [&] { return CheckDeviceModelFamily(link, doc, identity); };
-    ops.ExchangeDeviceSettings = [&](DeviceSettingsBlock& block, bool read) {
-        return ExchangeDeviceSettings(link, block, read, gates);
+    ops.ExchangeDeviceSettings = [&](DeviceSettingsBlock& block, bool read, int deviceStateId) {
+        return ExchangeDeviceSettings(link, block, read, gates, deviceStateId);
     };
     ops.Sleep = [&](int ms) { line.Sleep(ms); };
 
