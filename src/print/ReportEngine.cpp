@@ -42,9 +42,17 @@ void PrintPageFooter(ReportRun& run) {
     for (const auto& line : WrapLongLine("\t\tFile Name    : " + run.doc.ProgramPath, "\t\t\t\t")) s.PrintLine(line);
 }
 
-// The lines of a text of paragraphs separated by "\r\n", each paragraph
-// broken between words into lines of at most `width` characters (a longer
-// word stands alone on its line); an empty paragraph is an empty line.
+// The end of a report: fills the last page with empty lines and prints its
+// footer; a last page with nothing on it is left out (but the first).
+void FinishLastPage(ReportRun& run) {
+    if (run.LineCounter > 0 && (run.PageHasText || run.PageNumber == 1)) {
+        while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
+        AdvanceReportLine(run);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> WordWrapped(const std::string& text, std::size_t width) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -67,17 +75,6 @@ std::vector<std::string> WordWrapped(const std::string& text, std::size_t width)
         start = end + 2;
     }
 }
-
-// The end of a report: fills the last page with empty lines and prints its
-// footer; a last page with nothing on it is left out (but the first).
-void FinishLastPage(ReportRun& run) {
-    if (run.LineCounter > 0 && (run.PageHasText || run.PageNumber == 1)) {
-        while (run.LineCounter <= kReportLineLimit) PrintReportLine(run, "");
-        AdvanceReportLine(run);
-    }
-}
-
-}  // namespace
 
 std::size_t CharCount(const std::string& utf8) {
     std::size_t n = 0;

@@ -47,6 +47,10 @@ void PrintReportLine(ReportRun& run, const std::string& text);
 // Heading block of a parameters report section (six counted lines).
 void PrintParameterSectionTitle(ReportRun& run, const std::string& title);
 
+// The lines of a text of paragraphs separated by "\r\n", each paragraph
+// broken between words into lines of at most `width` characters (a longer
+// word stands alone on its line); an empty paragraph is an empty line.
+std::vector<std::string> WordWrapped(const std::string& text, std::size_t width);
 // The lines of a long text: while it is longer than kWrapWidth characters,
 // its first kWrapWidth characters and " - ", continuing with `continuation`
 // followed by the rest.

@@ -6,11 +6,16 @@
 #include "base/AppPaths.h"
 #include "base/FileIo.h"
 #include "base/Messages.h"
+#include "base/StringTable.h"
 #include "print/ReportEngine.h"
 
 namespace taleron {
 
 namespace {
+
+// What ends the drawing at a damaged line, and that the print ends there.
+constexpr int kDamagedLineText = 4397;
+constexpr int kReportEndsText = 4392;
 
 // Page geometry in twips: dot pitch 16, left 1200, top 700.
 int DotX(int column, int c) { return static_cast<int16_t>(16 * (7 * column + c) + 1200); }
@@ -61,8 +66,11 @@ bool PlotDotGlyph(int column, int row, int glyph, PrintSurface& surface, const D
 }
 
 bool PrintShortPage(PrintSurface& surface, const DotGlyphs& glyphs, const ProgramModel& doc) {
-    for (int j = 0; j < 5; ++j) {
-        for (int k = 0; k < 50; ++k) {
+    // The first line whose cell no glyph draws (only a damaged file holds
+    // one): the drawing ends there, and the page says so below the rule.
+    int damagedLine = 0;
+    for (int j = 0; j < 5 && !damagedLine; ++j) {
+        for (int k = 0; k < 50 && !damagedLine; ++k) {
             const int line = 50 * j + k + 1;
             const int c0 = 18 * j;
             char digits[8];
@@ -72,6 +80,10 @@ bool PrintShortPage(PrintSurface& surface, const DotGlyphs& glyphs, const Progra
             if (!PlotDotGlyph(c0 + 3, k, kEmptyCell, surface, glyphs)) return false;
             for (int m = 0; m < kCellsPerLine; ++m) {
                 const int cell = doc.Ladder.LadderCells[static_cast<std::size_t>((line - 1) * kCellsPerLine + m)];
+                if (cell < 0 || cell >= kGlyphCount) {
+                    damagedLine = line;
+                    break;
+                }
                 if (!PlotDotGlyph(c0 + 4 + m, k, cell, surface, glyphs)) return false;
             }
         }
@@ -79,6 +91,15 @@ bool PrintShortPage(PrintSurface& surface, const DotGlyphs& glyphs, const Progra
     for (int col = 0; col < 80; ++col)
         if (!PlotDotGlyph(col, 66, kWireCell, surface, glyphs)) return false;
 
+    std::string damaged;
+    if (damagedLine) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", damagedLine);
+        damaged = ResText(kDamagedLineText) + number + "\r\n\r\n" + ResText(kReportEndsText);
+        surface.PrintLine("");
+        for (const auto& line : WordWrapped(damaged, kReportTextWidth))
+            surface.PrintLine(line.empty() ? line : "\t\t" + line);
+    }
     const auto& f = doc.FooterInfo;
     const std::string pad(16, ' ');
     surface.PrintLine("");
@@ -89,6 +110,7 @@ bool PrintShortPage(PrintSurface& surface, const DotGlyphs& glyphs, const Progra
     surface.PrintLine(pad + "Approved by: " + f[3]);
     surface.PrintLine(pad + "Version    : " + f[2] + pad + "Date       : " + f[4]);
     for (const auto& line : WrapLongLine(pad + "File Name    : " + doc.ProgramPath, "\t\t\t")) surface.PrintLine(line);
+    if (damagedLine) throw DamagedReportData(damaged);
     return true;
 }
 

@@ -31,7 +31,9 @@ DotGlyphs ParseDotGlyphs(const std::string& text);
 // not (a glyph number outside the table, a printer failure).
 bool PlotDotGlyph(int column, int row, int glyph, PrintSurface& surface, const DotGlyphs& glyphs);
 // Draws the page: the 250 lines, the rule and the footer; stops at the first
-// glyph that fails and returns false then.
+// glyph that fails and returns false then. A cell value that no glyph has (a
+// damaged file) ends the lines there; the rule, a text that names the line
+// and the footer follow, and DamagedReportData with that text is thrown.
 bool PrintShortPage(PrintSurface& surface, const DotGlyphs& glyphs, const ProgramModel& doc);
 
 // File > Print > Program In Short, with the glyph file of the program folder.

@@ -321,46 +321,65 @@ TEST(PdfPrint, MultiLineCommentsKeepEveryEntryAndFooter) {
     EXPECT_EQ(parts, 2 * lines - 1);
 }
 
-// File > Print > Parameters in the started program, of a program whose used
-// message is damaged: the last printed page says what the screen says and
-// keeps its footer, and nothing of the damaged field is printed.
-TEST(PdfPrint, ADamagedMessageEndsTheParametersReportOnPaperToo) {
+// File > Print in the started program, of a damaged program: the Parameters
+// report (a damaged message, a block byte with no character) and the program
+// in short (a cell no symbol draws) end where the damage is, the last printed
+// page says what the screen says and keeps its footer, and nothing of the
+// damaged value is printed.
+TEST(PdfPrint, DamagedDataEndsThePrintOnPaperToo) {
     testing::FakeMessages messages;
     testing::StartedApplication app;
     ASSERT_NE(app.main, nullptr);
     const struct {
         const char* name;
-        std::array<uint8_t, 4> field;  // at the start of the second line of X1
+        const char* command;
+        void (*damage)(ProgramModel&);
         const char* explanation;
+        const char* printedBefore;  // a heading printed before the damage
     } cases[] = {
-        {"timer field of timer 99", {96, 1, 99, 0},
+        {"timer field of timer 99", "mnuPrintParameters",
+         [](ProgramModel& d) {
+             const uint8_t field[4] = {96, 1, 99, 0};
+             std::copy(field, field + 4, d.Ladder.SoftText[0].begin() + 12);
+         },
          "A soft text message is damaged: one of its embedded data fields names a timer other than T1 to T16. "
-         "Message and timer: X1, T99"},
-        {"analog field of input 9", {96, 4, 9, 32},
+         "Message and timer: X1, T99",
+         "Soft Text Message Block Parameters"},
+        {"analog field of input 9", "mnuPrintParameters",
+         [](ProgramModel& d) {
+             const uint8_t field[4] = {96, 4, 9, 32};
+             std::copy(field, field + 4, d.Ladder.SoftText[0].begin() + 12);
+         },
          "A soft text message is damaged: one of its embedded data fields holds an option or a number that no such "
-         "field has. Message: X1"},
+         "field has. Message: X1",
+         "Soft Text Message Block Parameters"},
+        {"counter set point digit 208", "mnuPrintParameters",
+         [](ProgramModel& d) { d.Ladder.Blocks.CounterParams[15][2] = 208; },
+         "A block is damaged: one of its values is outside its range. Block: C16", "Counter Block Parameters"},
+        {"cell 274 on line 2", "mnuFilePrintShort", [](ProgramModel& d) { d.Cell(1, 5) = 274; },
+         "A program line is damaged: one of its cells holds a value that no symbol has. Line: 002", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         Program() = BlockProgram();
         SetFooter(Program());
-        std::copy(c.field.begin(), c.field.end(), Program().Ladder.SoftText[0].begin() + 12);
-        const QString pdf = PdfPath("parameters-damaged.pdf");
-        PrintToPdf(pdf, [&] { app.main->Item("mnuPrintParameters")->trigger(); });
+        c.damage(Program());
+        const QString pdf = PdfPath("damaged.pdf");
+        PrintToPdf(pdf, [&] { app.main->Item(c.command)->trigger(); });
         const std::string ends = "The report ends here; what has been printed so far stays printed.";
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, std::string(c.explanation) + "\r\n\r\n" + ends);
 
         const QString text = PdfText(pdf);
-        EXPECT_TRUE(Contains(text, "Soft Text Message Block Parameters"));
+        if (c.printedBefore) EXPECT_TRUE(Contains(text, c.printedBefore));
         const QString said = QString(c.explanation).remove(QRegularExpression("\\s")) +
                              QString::fromStdString(ends).remove(QRegularExpression("\\s"));
         const qsizetype at = text.indexOf(said), footer = text.lastIndexOf("Page:");
         EXPECT_GE(at, 0);
         EXPECT_GT(footer, at);  // the footer follows the explanation
-        for (const char* expected : {"Project : Pump station", "Author : R. Alves",
-                                     "File Name : /home/tecnico/programas/bomba.q53"})
+        // (The short print's footer breaks the file name after its 24th character.)
+        for (const char* expected : {"Project : Pump station", "Author : R. Alves", "File Name : /home/tecnico/"})
             EXPECT_GT(text.lastIndexOf(QString(expected).remove(QRegularExpression("\\s"))), at) << expected;
         EXPECT_FALSE(Contains(text, "V 09"));
         EXPECT_FALSE(Contains(text, "T 99 :-"));

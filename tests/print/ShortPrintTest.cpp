@@ -2,9 +2,12 @@
 // footer, and the failures that stop the page.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "base/AppPaths.h"
+#include "base/Language.h"
+#include "base/StringTable.h"
 #include "print/ShortPrint.h"
 #include "support/FakeMessages.h"
 #include "PrintTestSupport.h"
@@ -131,7 +134,6 @@ TEST(ShortPrint, FailuresStopThePrint) {
     } cases[] = {
         {"missing file", JoinPath(dir, "nothing-here.txt"), -1, nullptr, false},
         {"short file", shortFile, -1, "Input past end of file", false},
-        {"cell value 274", good, 1, "Subscript out of range", true},
     };
     for (const auto& c : cases) {
         testing::FakeMessages messages;
@@ -147,6 +149,59 @@ TEST(ShortPrint, FailuresStopThePrint) {
         EXPECT_TRUE(printers.record.pages[0].empty()) << c.name;  // no footer
         EXPECT_EQ(printers.record.orientation, 1);
     }
+}
+
+// A cell value that no glyph has (a damaged file) ends the drawing at its
+// line: the rule and the footer still close the page, which says which line
+// is damaged, as the screen does, in the user's language.
+TEST(ShortPrint, ADamagedCellEndsTheDrawingAndThePageSaysWhere) {
+    const std::string glyphFile = JoinPath(DataFolder(), "glyphs-corner.txt");
+    {
+        std::ofstream out(glyphFile);
+        for (int16_t v : CornerGlyphs()) out << v << ",";
+    }
+    struct Case {
+        int line, cell;  // line index and value of the damaged cell (column 5)
+        const char* lineText;
+        std::size_t dotsBefore;  // glyphs drawn before the damaged one
+    } cases[] = {
+        {1, 274, "002", 16 + 9},
+        {0, -1, "001", 9},
+        {249, 32767, "250", 16 * 249 + 9},
+    };
+    for (int offset : {0, 900, 1800}) {
+        Language().LanguageOffset = static_cast<int16_t>(offset);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.cell) + " " + std::to_string(offset));
+            testing::FakeMessages messages;
+            RecordingPrinters printers;
+            ProgramModel doc = FooterProgram("/srv/programs/mill.q53");
+            doc.Cell(c.line, 5) = static_cast<int16_t>(c.cell);
+            PrintProgramShort(doc, printers, glyphFile);
+            const std::string said = ResText(4397) + c.lineText + "\r\n\r\n" + ResText(4392);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, said);
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+            EXPECT_EQ(printers.record.endDocs, 1);
+            // The grid up to the damaged cell, then the rule.
+            const auto& dots = printers.record.dots;
+            ASSERT_EQ(dots.size(), c.dotsBefore + 80);
+            EXPECT_EQ(dots[c.dotsBefore], std::make_pair(1200, 13372));
+            // Below the rule: what is damaged, then the footer.
+            std::string page;
+            for (const auto& l : printers.record.pages[0]) page += l + " ";
+            std::string squeezed, expected;
+            for (char ch : page)
+                if (!std::isspace(static_cast<unsigned char>(ch))) squeezed += ch;
+            for (char ch : ResText(4397) + c.lineText + ResText(4392))
+                if (!std::isspace(static_cast<unsigned char>(ch))) expected += ch;
+            const auto at = squeezed.find(expected);
+            EXPECT_NE(at, std::string::npos);
+            EXPECT_GT(squeezed.find("Page:1"), at);
+            EXPECT_GT(squeezed.find("FileName:/srv/programs/mill.q53"), at);
+        }
+    }
+    Language().LanguageOffset = 0;
 }
 
 TEST(ShortPrint, ShippedGlyphFileDrawsEveryCellValue) {
